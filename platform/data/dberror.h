@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+/// A failure reported by the database server or its client library. Carries the
+/// server's error number (0 when the failure has none, such as a statement that
+/// could not be prepared for another reason) and the server's own text, so that
+/// the caller can translate it for the user.
+class EDatabaseError : public std::runtime_error
+{
+public:
+    EDatabaseError(int errorCode, const QString &message, const QString &statement = QString());
+
+    int ErrorCode() const { return m_code; }
+    QString Message() const { return m_message; }
+    QString Statement() const { return m_statement; }
+
+    /// True for the error numbers with which the client reports a connection that
+    /// was lost or cannot be used any more (2006, 2013, 2055, 1927, 4031).
+    static bool IsConnectionLost(int errorCode);
+    bool IsConnectionLost() const { return IsConnectionLost(m_code); }
+
+private:
+    int m_code;
+    QString m_message;
+    QString m_statement;
+};
+
+class QSqlError;
+/// Throws the error a Qt SQL call left behind as an EDatabaseError.
+[[noreturn]] void ThrowSqlError(const QSqlError &error, const QString &statement = QString());

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Starts, stops and reports a private MariaDB server: its own data folder and
+# socket, TCP on 127.0.0.1 only, no systemd. The server runs with the settings
+# the program's statements need: sql_mode NO_ENGINE_SUBSTITUTION (no strict
+# mode) and case-insensitive table names (lower_case_table_names=1, fixed when
+# the data folder is created).
+#
+#   dbserver.sh start  <datadir> <port> <root-password>
+#   dbserver.sh stop   <datadir> [<port> <root-password>]
+#   dbserver.sh status <datadir> <port> <root-password>
+#
+# "start" on a server of the same data folder that already runs is a no-op;
+# a port held by anyone else is refused.
+set -euo pipefail
+
+cmd=${1:-}; datadir=${2:-}
+port=${3:-}; password=${4:-}
+[ -n "$cmd" ] && [ -n "$datadir" ] || { echo "usage: $0 start|stop|status <datadir> [port password]" >&2; exit 2; }
+
+PATH="$PATH:/usr/sbin:/usr/bin"
+datadir=$(mkdir -p "$datadir" && cd "$datadir" && pwd)
+db="$datadir/db"
+sock="$datadir/mysqld.sock"
+pidfile="$datadir/mysqld.pid"
+log="$datadir/mysqld.log"
+if [ ${#sock} -ge 107 ]; then
+  echo "dbserver: socket path too long (${#sock} characters): $sock" >&2; exit 2
+fi
+
+port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+our_pid() {
+  [ -f "$pidfile" ] || return 1
+  local pid; pid=$(cat "$pidfile" 2>/dev/null || true)
+  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && echo "$pid"
+}
+
+answers() {
+  MYSQL_PWD="$password" mariadb-admin --no-defaults --protocol=TCP -h 127.0.0.1 -P "$port" \
+    -u root --connect-timeout=2 ping >/dev/null 2>&1
+}
+
+start() {
+  [ -n "$port" ] && [ -n "$password" ] || { echo "dbserver: start needs a port and a password" >&2; exit 2; }
+  if pid=$(our_pid); then
+    if answers; then echo "dbserver: already running (pid $pid) on 127.0.0.1:$port"; return 0; fi
+    echo "dbserver: the server of $datadir runs (pid $pid) but does not answer on port $port" >&2
+    exit 1
+  fi
+  if port_in_use "$port"; then
+    echo "dbserver: port $port on 127.0.0.1 is held by another program; refusing to start" >&2
+    exit 1
+  fi
+
+  local fresh=0
+  if [ ! -d "$db/mysql" ]; then
+    fresh=1
+    mkdir -p "$db"
+    mariadb-install-db --no-defaults --datadir="$db" --user="$(id -un)" \
+      --auth-root-authentication-method=normal --skip-test-db \
+      --lower-case-table-names=1 >"$datadir/install.log" 2>&1 \
+      || { cat "$datadir/install.log" >&2; exit 1; }
+  fi
+
+  mariadbd --no-defaults --datadir="$db" --socket="$sock" --pid-file="$pidfile" \
+    --port="$port" --bind-address=127.0.0.1 --log-error="$log" --user="$(id -un)" \
+    --sql-mode=NO_ENGINE_SUBSTITUTION --lower-case-table-names=1 \
+    --character-set-server=utf8mb3 --collation-server=utf8mb3_general_ci \
+    --innodb-buffer-pool-size=64M --innodb-log-file-size=16M \
+    --skip-log-bin --max-connections=100 >/dev/null 2>&1 &
+
+  # Wait for the socket; a fresh server gets its root password over it.
+  for _ in $(seq 1 120); do
+    if mariadb-admin --no-defaults --socket="$sock" -u root ping >/dev/null 2>&1 && [ $fresh = 1 ]; then break; fi
+    if [ $fresh = 0 ] && answers; then break; fi
+    if ! kill -0 $! 2>/dev/null; then echo "dbserver: server ended at start-up:" >&2; tail -n 20 "$log" >&2; exit 1; fi
+    sleep 0.5
+  done
+  if [ $fresh = 1 ]; then
+    local q=${password//\\/\\\\}; q=${q//\'/\\\'}
+    mariadb --no-defaults --socket="$sock" -u root <<SQL
+CREATE USER IF NOT EXISTS 'root'@'127.0.0.1' IDENTIFIED BY '$q';
+GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
+ALTER USER 'root'@'localhost' IDENTIFIED BY '$q';
+FLUSH PRIVILEGES;
+SQL
+  fi
+  for _ in $(seq 1 60); do answers && break; sleep 0.5; done
+  if ! answers; then echo "dbserver: server does not answer on 127.0.0.1:$port" >&2; tail -n 20 "$log" >&2; exit 1; fi
+  echo "dbserver: running on 127.0.0.1:$port (data in $db)"
+}
+
+stop() {
+  local pid
+  if ! pid=$(our_pid); then echo "dbserver: not running"; return 0; fi
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 1 120); do kill -0 "$pid" 2>/dev/null || { echo "dbserver: stopped"; return 0; }; sleep 0.5; done
+  kill -9 "$pid" 2>/dev/null || true
+  echo "dbserver: killed"
+}
+
+status() {
+  if pid=$(our_pid); then
+    if [ -n "$port" ] && answers; then echo "running (pid $pid) on 127.0.0.1:$port"; else echo "running (pid $pid)"; fi
+  else
+    echo "stopped"; return 3
+  fi
+}
+
+case "$cmd" in
+  start) start ;;
+  stop) stop ;;
+  status) status ;;
+  *) echo "usage: $0 start|stop|status <datadir> [port password]" >&2; exit 2 ;;
+esac
