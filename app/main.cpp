@@ -1,11 +1,17 @@
-#include <QApplication>
+#include "KyDBModule.h"
+#include "KyGuard.h"
+
 #include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TKyApplication app(argc, argv);
     QMainWindow w;
     w.resize(1024, 700);
+    KyDB = new TKyDB(&app);
     w.show();
-    return app.exec();
+    const int rc = app.exec();
+    delete KyDB;
+    KyDB = nullptr;
+    return rc;
 }
