@@ -1,10 +1,13 @@
 #include "KyDBModule.h"
 #include "KyFunctions.h"
+#include "KyStoredProc.h"
 
+#include "dataset.h"
 #include "dateserial.h"
 #include "dbconnection.h"
 #include "dberror.h"
 #include "inifile.h"
+#include "sqlscriptsplitter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,6 +43,11 @@ TKyDB::TKyDB(QObject *parent) : QObject(parent)
     FDBCon->SetAfterConnect([this] { afterConnect(); });
     loadBuiltin();
 
+    FQuery = new DataSet(FDBCon, this);
+    FQuery->setObjectName(QStringLiteral("FQuery"));
+    FQuery->SetParamChar(QLatin1Char('^'));
+    FProc = new TKyStoredProc(FDBCon);
+
     FTimer = new QTimer(this);
     FTimer->setObjectName(QStringLiteral("FTimer"));
     FTimer->setInterval(1000);
@@ -49,6 +57,8 @@ TKyDB::TKyDB(QObject *parent) : QObject(parent)
 
 TKyDB::~TKyDB()
 {
+    delete FProc;
+    FProc = nullptr;
     if (FDBCon && FDBCon->IsConnected())
         FDBCon->Disconnect();
 }
@@ -162,6 +172,37 @@ bool TKyDB::ExecSQL(const QString &SQL, DbConnection *Connection)
     return true;
 }
 
+static void bindAll(QSqlQuery &q, const QVariantMap &params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+}
+
+bool TKyDB::ExecSQL(const QString &SQL, const QVariantMap &Params, DbConnection *Connection)
+{
+    DbConnection *c = con(Connection);
+    if (!c)
+        return false;
+    QSqlQuery q(c->Db());
+    if (!q.prepare(SQL))
+        ThrowSqlError(q.lastError(), SQL);
+    bindAll(q, Params);
+    if (!q.exec())
+        ThrowSqlError(q.lastError(), SQL);
+    return true;
+}
+
+bool TKyDB::ExecScript(const QString &Script, const QString &Delimiter, DbConnection *Connection)
+{
+    DbConnection *c = con(Connection);
+    if (!c)
+        return false;
+    const QList<SqlScriptStatement> statements = SqlScriptSplitter::Split(Script, Delimiter);
+    for (const SqlScriptStatement &st : statements)
+        c->Exec(st.Text);
+    return true;
+}
+
 bool TKyDB::RunSQL(const QString &SQL, DbConnection *Connection)
 {
     return ExecSQL(SQL, Connection);
@@ -243,13 +284,29 @@ static QVariant convert(const QVariant &v, TFieldType t)
 
 QVariant TKyDB::GetData(const QString &SQL, TFieldType FieldType, DbConnection *Connection)
 {
+    return GetData(SQL, QVariantMap(), FieldType, Connection);
+}
+
+QVariant TKyDB::GetData(const QString &SQL, const QVariantMap &Params, TFieldType FieldType,
+                        DbConnection *Connection)
+{
     DbConnection *c = con(Connection);
     if (!c)
         return QVariant();
     QVariant result = defaultOf(FieldType);
     QSqlQuery q(c->Db());
     q.setForwardOnly(true);
-    if (!q.exec(SQL))
+    bool ok = false;
+    if (Params.isEmpty()) {
+        ok = q.exec(SQL);
+    } else {
+        ok = q.prepare(SQL);
+        if (ok) {
+            bindAll(q, Params);
+            ok = q.exec();
+        }
+    }
+    if (!ok)
         ThrowSqlError(q.lastError(), SQL);
     if (q.next()) {
         const int n = q.record().count();
@@ -264,6 +321,33 @@ QVariant TKyDB::GetData(const QString &SQL, TFieldType FieldType, DbConnection *
         }
     }
     return result;
+}
+
+// A lost link under a data set: re-establish it and open the data set again,
+// silently; when the server cannot be reached, say so. Under anything else
+// (a window, a button) nothing is done.
+void TKyDB::reconnectUnder(QObject *Sender)
+{
+    auto *ds = qobject_cast<DataSet *>(Sender);
+    if (!ds || !ds->Connection())
+        return;
+    DbConnection *c = ds->Connection();
+    try {
+        c->Reconnect();
+    } catch (const EDatabaseError &) {
+        c->Disconnect();
+    }
+    if (!c->IsConnected()) {
+        WarningMsg(QStringLiteral("Database terputus, sedang mencoba koneksi ulang"));
+        return;
+    }
+    try {
+        ds->Close();
+        ds->Open();
+    } catch (const std::exception &e) {
+        // Not a lost link any more: show it as any other failure of a control.
+        HandleDBError(nullptr, e);
+    }
 }
 
 bool TKyDB::HandleDBError(QObject *Sender, const std::exception &E)
@@ -294,7 +378,7 @@ bool TKyDB::HandleDBError(QObject *Sender, const std::exception &E)
     case 2055:
     case 1927:
     case 4031:
-        Q_UNUSED(Sender);
+        reconnectUnder(Sender);
         break;
     default:
         WarningMsg(QStringLiteral("Terjadi kesalahan \r\nPesan : ") + message + QStringLiteral("\r\n")

@@ -9,6 +9,9 @@
 #include <exception>
 
 class DbConnection;
+class DataSet;
+class DataSetModel;
+class TKyStoredProc;
 
 /// Requested result types of GetData.
 enum TFieldType {
@@ -45,6 +48,10 @@ public:
     ~TKyDB() override;
 
     DbConnection *FDBCon = nullptr;
+    /// The shared editable query; its parameters are marked with '^'.
+    DataSet *FQuery = nullptr;
+    /// The stored-procedure object.
+    TKyStoredProc *FProc = nullptr;
     QTimer *FTimer = nullptr;
 
     /// The folder of the executable (with a trailing "/"), where setting.ini
@@ -68,9 +75,48 @@ public:
     // Statements.
     bool ExecSQL(const QString &SQL, DbConnection *Connection = nullptr);
     bool RunSQL(const QString &SQL, DbConnection *Connection = nullptr);
+    /// ExecSQL with values bound to the statement's ":name" parameters (for
+    /// typed texts, secrets and blobs, which never go into the text).
+    bool ExecSQL(const QString &SQL, const QVariantMap &Params, DbConnection *Connection = nullptr);
+    /// Runs a script statement by statement, split at Delimiter (DELIMITER
+    /// lines change it). Stops at the first failing statement and raises its
+    /// error; the statements before it stay done.
+    bool ExecScript(const QString &Script, const QString &Delimiter, DbConnection *Connection = nullptr);
     /// Runs the first row of SQL: one column as a value of the requested type,
     /// several as a QVariantList, the type's default when there is no row.
     QVariant GetData(const QString &SQL, TFieldType FieldType, DbConnection *Connection = nullptr);
+    /// GetData with values bound to the statement's ":name" parameters.
+    QVariant GetData(const QString &SQL, const QVariantMap &Params, TFieldType FieldType,
+                     DbConnection *Connection = nullptr);
+
+    // Queries (KyDBQueries.cpp).
+    /// A new query on the connection, owned by the caller, with its control
+    /// notifications off; opened when SQL is not empty. Null without a connection.
+    DataSet *GetQuery(const QString &SQL, DbConnection *Connection = nullptr);
+    /// The same, for a query that is only read.
+    DataSet *GetROQuery(const QString &SQL, DbConnection *Connection = nullptr);
+    /// Re-queries a data set (opens a closed one), re-establishing a lost link
+    /// first. Mode 0 keeps the current row, 1 the row with the same first-field
+    /// value, 2 goes to the first row, 3 does nothing more. Database errors are
+    /// shown through HandleDBError; other failures of the re-query are dropped.
+    void RefreshData(DataSet *DataSet, int Mode);
+    /// Sorts on the client: a new field in the current direction, the same
+    /// field again in the other direction.
+    void SortDataset(DataSet *DataSet, const QString &FieldName);
+    /// SortDataset on the data set of a grid's model by the column's field.
+    void SortByColumn(DataSetModel *Model, int Column);
+
+    // Backup and restore with the server's command-line tools (KyBackup.cpp).
+    /// Dumps the database with mysqldump into FileName, or, with Pack, into an
+    /// archive FileName + ".kwb" holding the member "backupdatabase.sql".
+    /// Returns true when done; a tool that fails raises its own error text.
+    bool BackupDatabase(const QString &FileName, const QString &Host, const QString &User, const QString &Password,
+                        const QString &Database, int Port, bool Pack);
+    /// Drops, re-creates and loads the database from a ".sql" dump or a ".kwb"
+    /// archive. Any other extension returns false and runs nothing. The dump is
+    /// checked before anything is dropped; a tool that fails raises its text.
+    bool RestoreDatabase(const QString &FileName, const QString &Host, const QString &User, const QString &Password,
+                         const QString &Database, int Port);
 
     // Error translation.
     bool HandleDBError(QObject *Sender, const std::exception &E);
@@ -83,6 +129,7 @@ public Q_SLOTS:
 private:
     DbConnection *con(DbConnection *given) const { return given ? given : FDBCon; }
     void afterConnect();
+    void reconnectUnder(QObject *Sender);
     void loadBuiltin();
 
     QString m_appFolder;

@@ -1,0 +1,212 @@
+#include "KyArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <limits>
+#include <zlib.h>
+
+EArchiveError::EArchiveError(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+namespace {
+
+constexpr qint64 kChunk = 64 * 1024;
+/// A member name is a file name; anything longer is not one and is not read.
+constexpr qint32 kMaxNameLength = 4096;
+
+[[noreturn]] void Fail(const QString &message)
+{
+    throw EArchiveError(message);
+}
+
+void WriteAll(QIODevice &out, const char *data, qint64 size, const QString &name)
+{
+    if (out.write(data, size) != size)
+        Fail(QStringLiteral("Cannot write %1: %2").arg(name, out.errorString()));
+}
+
+void WriteInt32(QIODevice &out, qint32 value, const QString &name)
+{
+    const qint32 le = qToLittleEndian(value);
+    WriteAll(out, reinterpret_cast<const char *>(&le), sizeof le, name);
+}
+
+qint32 ReadInt32(QIODevice &in, const QString &archive)
+{
+    qint32 le = 0;
+    if (in.read(reinterpret_cast<char *>(&le), sizeof le) != qint64(sizeof le))
+        Fail(QStringLiteral("The archive %1 is damaged: it ends early").arg(archive));
+    return qFromLittleEndian(le);
+}
+
+/// A member name that stays a plain file name inside the target folder.
+bool IsPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+/// Ends a zlib stream however its use ends.
+struct DeflateStream
+{
+    z_stream z{};
+    DeflateStream()
+    {
+        if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK)
+            Fail(QStringLiteral("Cannot start compression: %1").arg(QString::fromLatin1(z.msg ? z.msg : "")));
+    }
+    ~DeflateStream() { deflateEnd(&z); }
+};
+
+struct InflateStream
+{
+    z_stream z{};
+    InflateStream()
+    {
+        if (inflateInit(&z) != Z_OK)
+            Fail(QStringLiteral("Cannot start decompression: %1").arg(QString::fromLatin1(z.msg ? z.msg : "")));
+    }
+    ~InflateStream() { inflateEnd(&z); }
+};
+
+/// Compresses the whole of `in` into one zlib stream appended to `out`; returns
+/// the number of bytes read.
+qint64 DeflateInto(QIODevice &in, QIODevice &out, const QString &source, const QString &archive)
+{
+    DeflateStream d;
+    QByteArray input(kChunk, Qt::Uninitialized);
+    QByteArray output(kChunk, Qt::Uninitialized);
+    qint64 total = 0;
+    int flush = Z_NO_FLUSH;
+    do {
+        const qint64 got = in.read(input.data(), kChunk);
+        if (got < 0)
+            Fail(QStringLiteral("Cannot read %1: %2").arg(source, in.errorString()));
+        total += got;
+        flush = in.atEnd() || got == 0 ? Z_FINISH : Z_NO_FLUSH;
+        d.z.next_in = reinterpret_cast<Bytef *>(input.data());
+        d.z.avail_in = uInt(got);
+        do {
+            d.z.next_out = reinterpret_cast<Bytef *>(output.data());
+            d.z.avail_out = uInt(kChunk);
+            if (deflate(&d.z, flush) == Z_STREAM_ERROR)
+                Fail(QStringLiteral("Cannot compress %1").arg(source));
+            WriteAll(out, output.constData(), kChunk - d.z.avail_out, archive);
+        } while (d.z.avail_out == 0);
+    } while (flush != Z_FINISH);
+    return total;
+}
+
+/// Inflates one zlib stream from `in` into `out`, which must receive exactly
+/// `size` bytes. Input read past the stream's end belongs to the next member
+/// and is given back to `in`.
+void InflateMember(QFile &in, QIODevice &out, qint64 size, const QString &member, const QString &archive)
+{
+    InflateStream d;
+    QByteArray input(kChunk, Qt::Uninitialized);
+    QByteArray output(kChunk, Qt::Uninitialized);
+    qint64 written = 0;
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        if (d.z.avail_in == 0) {
+            const qint64 got = in.read(input.data(), kChunk);
+            if (got < 0)
+                Fail(QStringLiteral("Cannot read %1: %2").arg(archive, in.errorString()));
+            if (got == 0)
+                Fail(QStringLiteral("The archive %1 is damaged: member %2 ends early").arg(archive, member));
+            d.z.next_in = reinterpret_cast<Bytef *>(input.data());
+            d.z.avail_in = uInt(got);
+        }
+        d.z.next_out = reinterpret_cast<Bytef *>(output.data());
+        d.z.avail_out = uInt(kChunk);
+        rc = inflate(&d.z, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+            Fail(QStringLiteral("The archive %1 is damaged: member %2 cannot be decompressed (%3)")
+                     .arg(archive, member, QString::fromLatin1(d.z.msg ? d.z.msg : zError(rc))));
+        const qint64 produced = kChunk - d.z.avail_out;
+        if (written + produced > size)
+            Fail(QStringLiteral("The archive %1 is damaged: member %2 holds more than its size").arg(archive, member));
+        WriteAll(out, output.constData(), produced, member);
+        written += produced;
+    }
+    if (written != size)
+        Fail(QStringLiteral("The archive %1 is damaged: member %2 ends before its size").arg(archive, member));
+    if (d.z.avail_in > 0 && !in.seek(in.pos() - d.z.avail_in))
+        Fail(QStringLiteral("Cannot read %1: %2").arg(archive, in.errorString()));
+}
+
+} // namespace
+
+void PackBackupFiles(const QStringList &Files, const QString &ArchiveName)
+{
+    if (Files.isEmpty())
+        return;
+    if (Files.size() > std::numeric_limits<qint32>::max())
+        Fail(QStringLiteral("Too many files for one archive"));
+
+    QSaveFile archive(ArchiveName);
+    if (!archive.open(QIODevice::WriteOnly))
+        Fail(QStringLiteral("Cannot create %1: %2").arg(ArchiveName, archive.errorString()));
+    WriteInt32(archive, qint32(Files.size()), ArchiveName);
+
+    for (const QString &path : Files) {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            Fail(QStringLiteral("Cannot open %1: %2").arg(path, in.errorString()));
+        const QString name = QFileInfo(path).fileName();
+        if (!IsPlainFileName(name))
+            Fail(QStringLiteral("Cannot archive %1: its name is not a plain file name").arg(path));
+        const qint64 size = in.size();
+        if (size > std::numeric_limits<qint32>::max())
+            Fail(QStringLiteral("Cannot archive %1: a member must be smaller than 2 GiB").arg(path));
+        const QByteArray encoded = QFile::encodeName(name);
+        WriteInt32(archive, qint32(encoded.size()), ArchiveName);
+        WriteAll(archive, encoded.constData(), encoded.size(), ArchiveName);
+        WriteInt32(archive, qint32(size), ArchiveName);
+        if (DeflateInto(in, archive, path, ArchiveName) != size)
+            Fail(QStringLiteral("Cannot archive %1: the file changed while it was read").arg(path));
+    }
+    if (!archive.commit())
+        Fail(QStringLiteral("Cannot write %1: %2").arg(ArchiveName, archive.errorString()));
+}
+
+void UnpackBackupFiles(const QString &ArchiveName, const QString &Folder)
+{
+    QFile archive(ArchiveName);
+    if (!archive.open(QIODevice::ReadOnly))
+        Fail(QStringLiteral("Cannot open %1: %2").arg(ArchiveName, archive.errorString()));
+    const QDir folder(Folder);
+
+    const qint32 count = ReadInt32(archive, ArchiveName);
+    if (count < 0)
+        Fail(QStringLiteral("The archive %1 is damaged: it holds %2 members").arg(ArchiveName).arg(count));
+    for (qint32 i = 0; i < count; ++i) {
+        const qint32 length = ReadInt32(archive, ArchiveName);
+        if (length <= 0 || length > kMaxNameLength)
+            Fail(QStringLiteral("The archive %1 is damaged: a member name is %2 bytes long").arg(ArchiveName).arg(length));
+        const QByteArray encoded = archive.read(length);
+        if (encoded.size() != length)
+            Fail(QStringLiteral("The archive %1 is damaged: it ends early").arg(ArchiveName));
+        const QString name = QFile::decodeName(encoded);
+        if (!IsPlainFileName(name))
+            Fail(QStringLiteral("The archive %1 holds the member \"%2\", which is not a plain file name")
+                     .arg(ArchiveName, name));
+        const qint32 size = ReadInt32(archive, ArchiveName);
+        if (size < 0)
+            Fail(QStringLiteral("The archive %1 is damaged: member %2 has the size %3").arg(ArchiveName, name).arg(size));
+
+        const QString target = folder.filePath(name);
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly))
+            Fail(QStringLiteral("Cannot create %1: %2").arg(target, out.errorString()));
+        InflateMember(archive, out, size, name, ArchiveName);
+        if (!out.commit())
+            Fail(QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));
+    }
+}

@@ -1,0 +1,96 @@
+// The data module's query factories, refresh and client-side sort.
+
+#include "KyDBModule.h"
+
+#include "datafield.h"
+#include "dataset.h"
+#include "datasetmodel.h"
+#include "dbconnection.h"
+#include "dberror.h"
+
+DataSet *TKyDB::GetQuery(const QString &SQL, DbConnection *Connection)
+{
+    DbConnection *c = con(Connection);
+    if (!c)
+        return nullptr;
+    auto *q = new DataSet(c);
+    // Code walks these rows itself: no control follows them.
+    q->DisableControls();
+    q->SetSQL(SQL);
+    if (!SQL.isEmpty()) {
+        try {
+            q->Open();
+        } catch (...) {
+            delete q;
+            throw;
+        }
+    }
+    return q;
+}
+
+DataSet *TKyDB::GetROQuery(const QString &SQL, DbConnection *Connection)
+{
+    return GetQuery(SQL, Connection);
+}
+
+void TKyDB::RefreshData(DataSet *ds, int Mode)
+{
+    if (!ds)
+        return;
+    DataBookmark bookmark;
+    QVariant firstValue;
+    const bool wasOpen = ds->Active();
+    if (wasOpen && !ds->IsEmpty()) {
+        if (Mode == 0)
+            bookmark = ds->GetBookmark();
+        else if (Mode == 1 && ds->FieldCount() > 0)
+            firstValue = ds->Field(0)->AsVariant();
+    }
+
+    try {
+        DbConnection *c = ds->Connection();
+        if (c && !c->IsConnected())
+            c->Reconnect();
+        if (ds->Active())
+            ds->Refresh();
+        else
+            ds->Open();
+    } catch (const std::exception &e) {
+        // Database errors are shown (a lost link is re-established there);
+        // anything else leaves the list as the failed step left it.
+        HandleDBError(ds, e);
+    }
+
+    switch (Mode) {
+    case 0:
+        if (!bookmark.IsNull() && ds->Active() && ds->BookmarkValid(bookmark))
+            ds->GotoBookmark(bookmark);
+        break;
+    case 1:
+        if (firstValue.isValid() && ds->Active() && ds->FieldCount() > 0)
+            ds->Locate(ds->Field(0)->Name(), firstValue);
+        break;
+    case 2:
+        if (ds->Active())
+            ds->First();
+        break;
+    default:
+        break;
+    }
+}
+
+void TKyDB::SortDataset(DataSet *ds, const QString &FieldName)
+{
+    if (!ds || FieldName.isEmpty())
+        return;
+    const bool same = ds->SortedField().compare(FieldName, Qt::CaseInsensitive) == 0;
+    ds->SortBy(FieldName, same ? !ds->SortAscending() : ds->SortAscending());
+}
+
+void TKyDB::SortByColumn(DataSetModel *Model, int Column)
+{
+    if (!Model)
+        return;
+    if (DataField *f = Model->FieldAt(Column))
+        SortDataset(Model->GetDataSet(), f->Name());
+}

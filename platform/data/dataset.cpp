@@ -1,0 +1,535 @@
+#include "dataset.h"
+
+#include "dbconnection.h"
+#include "dberror.h"
+#include "masterlink.h"
+#include "sqlparams.h"
+#include "updatesql.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <stdexcept>
+
+// Column type numbers of the MySQL client protocol, as QSqlField::typeID() gives them.
+namespace {
+enum MySqlType {
+    kDecimal = 0, kTiny = 1, kShort = 2, kLong = 3, kFloat = 4, kDouble = 5, kTimestamp = 7, kLongLong = 8,
+    kInt24 = 9, kDate = 10, kTime = 11, kDateTime = 12, kYear = 13, kNewDate = 14, kBit = 16, kNewDecimal = 246
+};
+
+FieldType TypeOf(const QSqlField &f)
+{
+    switch (f.typeID()) {
+    case kTiny: case kShort: case kLong: case kLongLong: case kInt24: case kYear:
+        return FieldType::Integer;
+    case kDecimal: case kNewDecimal:
+        return FieldType::Decimal;
+    case kFloat: case kDouble:
+        return FieldType::Float;
+    case kDate: case kNewDate:
+        return FieldType::Date;
+    case kTime:
+        return FieldType::Time;
+    case kTimestamp: case kDateTime:
+        return FieldType::DateTime;
+    case kBit:
+        return f.length() == 1 ? FieldType::Boolean : FieldType::Integer;
+    default:
+        break;
+    }
+    switch (f.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::UChar:
+        return FieldType::Integer;
+    case QMetaType::Double: case QMetaType::Float:
+        return FieldType::Float;
+    case QMetaType::Bool:
+        return FieldType::Boolean;
+    case QMetaType::QDate:
+        return FieldType::Date;
+    case QMetaType::QTime:
+        return FieldType::Time;
+    case QMetaType::QDateTime:
+        return FieldType::DateTime;
+    case QMetaType::QByteArray:
+        return FieldType::Blob;
+    default:
+        return FieldType::String;
+    }
+}
+
+int CanonicalId(FieldType t)
+{
+    switch (t) {
+    case FieldType::String: return QMetaType::QString;
+    case FieldType::Integer: return QMetaType::LongLong;
+    case FieldType::Decimal: return QMetaType::QString;
+    case FieldType::Float: return QMetaType::Double;
+    case FieldType::Date: return QMetaType::QDate;
+    case FieldType::Time: return QMetaType::QTime;
+    case FieldType::DateTime: return QMetaType::QDateTime;
+    case FieldType::Boolean: return QMetaType::Bool;
+    case FieldType::Blob: return QMetaType::QByteArray;
+    }
+    return QMetaType::UnknownType;
+}
+
+// "HH:mm:ss" as the server sends a TIME, without the cost of a format parse.
+QVariant FastTime(const QString &s)
+{
+    if (s.size() == 8 && s.at(2) == QLatin1Char(':') && s.at(5) == QLatin1Char(':')) {
+        auto two = [&](int i) { return (s.at(i).unicode() - '0') * 10 + (s.at(i + 1).unicode() - '0'); };
+        const QTime t(two(0), two(3), two(6));
+        if (t.isValid())
+            return QVariant(t);
+    }
+    return DataField::ToCanonical(FieldType::Time, s);
+}
+
+bool IsCall(const QString &sql)
+{
+    return sql.trimmed().left(5).compare(QLatin1String("call "), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+DataSet::DataSet(DbConnection *connection, QObject *parent) : QObject(parent), m_connection(connection)
+{
+}
+
+DataSet::~DataSet()
+{
+    for (MasterLink *link : std::as_const(m_detailLinks))
+        link->Detach();
+    delete m_masterLink;
+    qDeleteAll(m_fields);
+}
+
+// ---------------------------------------------------------------- statement and parameters
+
+void DataSet::SetSQL(const QString &sql)
+{
+    if (Active())
+        Close();
+    m_sql = sql;
+    const QStringList oldNames = m_paramNames;
+    const QList<QVariant> oldValues = m_paramValues;
+    m_paramNames.clear();
+    m_paramValues.clear();
+    for (const QString &name : SqlParams::Parse(sql, m_paramChar).names) {
+        if (HasParam(name))
+            continue;
+        m_paramNames << name;
+        QVariant value;
+        for (int i = 0; i < oldNames.size(); ++i)
+            if (oldNames[i].compare(name, Qt::CaseInsensitive) == 0)
+                value = oldValues[i];
+        m_paramValues << value;
+    }
+}
+
+void DataSet::SetParamChar(QChar marker)
+{
+    m_paramChar = marker;
+    SetSQL(m_sql);
+}
+
+QStringList DataSet::ParamNames() const
+{
+    return m_paramNames;
+}
+
+bool DataSet::HasParam(const QString &name) const
+{
+    return m_paramNames.contains(name, Qt::CaseInsensitive);
+}
+
+QVariant DataSet::Param(const QString &name) const
+{
+    for (int i = 0; i < m_paramNames.size(); ++i)
+        if (m_paramNames[i].compare(name, Qt::CaseInsensitive) == 0)
+            return m_paramValues[i];
+    throw std::invalid_argument(QStringLiteral("Parameter '%1' not found").arg(name).toStdString());
+}
+
+void DataSet::SetParam(const QString &name, const QVariant &value)
+{
+    for (int i = 0; i < m_paramNames.size(); ++i) {
+        if (m_paramNames[i].compare(name, Qt::CaseInsensitive) == 0) {
+            m_paramValues[i] = value;
+            return;
+        }
+    }
+    throw std::invalid_argument(QStringLiteral("Parameter '%1' not found").arg(name).toStdString());
+}
+
+void DataSet::SetKeyFields(const QString &fields)
+{
+    m_keyFields = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString &f : m_keyFields)
+        f = f.trimmed();
+}
+
+// ---------------------------------------------------------------- opening
+
+void DataSet::Open()
+{
+    if (Active())
+        return;
+    Fetch();
+    SetState(DataSetState::Browse);
+    RebuildView();
+    if (AfterOpen)
+        AfterOpen(*this);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void DataSet::Close()
+{
+    if (!Active())
+        return;
+    m_buffer.clear();
+    m_old.clear();
+    m_modified = false;
+    ClearRows();
+    SetState(DataSetState::Inactive);
+    NotifyReset();
+    if (AfterClose)
+        AfterClose(*this);
+}
+
+void DataSet::Refresh()
+{
+    RequireActive("refresh");
+    CheckBrowseMode();
+    try {
+        Fetch();
+    } catch (...) {
+        // The old rows no longer stand for the server's; the data set is left closed.
+        ClearRows();
+        SetState(DataSetState::Inactive);
+        NotifyReset();
+        throw;
+    }
+    RebuildView();
+    if (AfterRefresh)
+        AfterRefresh(*this);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void DataSet::ClearRows()
+{
+    m_rows.clear();
+    m_view.clear();
+    m_cur = -1;
+    m_bof = m_eof = true;
+}
+
+void DataSet::Fetch()
+{
+    if (!m_connection)
+        throw EDatabaseError(0, QStringLiteral("The data set has no connection"), m_sql);
+    const SqlParams parsed = SqlParams::Parse(m_sql, m_paramChar);
+    QSqlQuery q(m_connection->Db());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok = false;
+    if (parsed.names.isEmpty()) {
+        ok = q.exec(parsed.text);
+    } else if (IsCall(parsed.text)) {
+        // A procedure call is never prepared (the driver would lose its rows):
+        // the values go in as literals the driver escapes.
+        QString text = parsed.text;
+        const QSqlDriver *driver = m_connection->Db().driver();
+        qsizetype pos = 0;
+        for (const QString &name : parsed.names) {
+            const QVariant v = Param(name);
+            QSqlField f(QString(), v.isValid() ? v.metaType() : QMetaType::fromType<QString>());
+            f.setValue(v);
+            const QString literal = v.isValid() ? driver->formatValue(f) : QStringLiteral("NULL");
+            pos = text.indexOf(QLatin1Char('?'), pos);
+            text.replace(pos, 1, literal);
+            pos += literal.size();
+        }
+        ok = q.exec(text);
+    } else {
+        ok = q.prepare(parsed.text);
+        if (ok) {
+            for (const QString &name : parsed.names)
+                q.addBindValue(Param(name));
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        ThrowSqlError(q.lastError(), m_sql);
+    if (!q.isSelect())
+        throw EDatabaseError(0, QStringLiteral("The statement returns no rows"), m_sql);
+
+    BuildFields(q.record());
+    ClearRows();
+    ++m_generation;
+    const int n = FieldCount();
+    std::vector<int> canon(n);
+    std::vector<bool> rawBits(n);
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < n; ++i) {
+        canon[i] = CanonicalId(m_fields[i]->Type());
+        rawBits[i] = rec.field(i).typeID() == kBit && m_fields[i]->Type() == FieldType::Integer;
+    }
+    while (q.next()) {
+        Row row(n);
+        for (int i = 0; i < n; ++i) {
+            QVariant v = q.value(i);
+            if (v.isNull())
+                continue;
+            if (v.typeId() == canon[i]) {
+                row[i] = std::move(v);
+            } else if (rawBits[i]) {
+                qlonglong bits = 0;
+                for (char c : v.toByteArray())
+                    bits = (bits << 8) | static_cast<unsigned char>(c);
+                row[i] = bits;
+            } else if (m_fields[i]->Type() == FieldType::Time) {
+                row[i] = FastTime(v.toString());
+            } else {
+                row[i] = DataField::ToCanonical(m_fields[i]->Type(), v);
+            }
+        }
+        m_rows.push_back(std::move(row));
+    }
+}
+
+void DataSet::BuildFields(const QSqlRecord &record)
+{
+    bool same = record.count() == m_fields.size();
+    for (int i = 0; same && i < record.count(); ++i)
+        same = m_fields[i]->Name() == record.fieldName(i) && m_fields[i]->Type() == TypeOf(record.field(i));
+    if (same)
+        return;
+    // Fields that keep their name and kind keep their settings (labels, visibility, formats).
+    QList<DataField *> old = m_fields;
+    m_fields.clear();
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField f = record.field(i);
+        const FieldType type = TypeOf(f);
+        DataField *field = nullptr;
+        for (int j = 0; j < old.size(); ++j) {
+            if (old[j]->Name() == f.name() && old[j]->Type() == type) {
+                field = old.takeAt(j);
+                break;
+            }
+        }
+        if (!field)
+            field = new DataField(this, f.name(), type, i);
+        field->m_index = i;
+        field->m_size = f.length();
+        field->m_scale = type == FieldType::Decimal ? f.precision() : 0;
+        field->m_autoIncrement = f.isAutoValue();
+        m_fields << field;
+    }
+    qDeleteAll(old);
+    if (!m_filterExpr.IsEmpty())
+        m_filterExpr.Bind(m_fields);
+}
+
+// ---------------------------------------------------------------- fields
+
+DataField *DataSet::FindField(const QString &name) const
+{
+    for (DataField *f : m_fields)
+        if (f->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    return nullptr;
+}
+
+DataField *DataSet::FieldByName(const QString &name) const
+{
+    DataField *f = FindField(name);
+    if (!f)
+        throw std::invalid_argument(
+            QStringLiteral("%1: Field '%2' not found").arg(objectName(), name).toStdString());
+    return f;
+}
+
+const QList<QVariant> *DataSet::CurrentRowValues() const
+{
+    if (m_filterRow >= 0)
+        return &m_rows[m_filterRow];
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        return &m_buffer;
+    if (m_cur < 0)
+        return nullptr;
+    return &m_rows[m_view[m_cur]];
+}
+
+QVariant DataSet::CurrentValue(int field) const
+{
+    const Row *row = CurrentRowValues();
+    return row ? row->at(field) : QVariant();
+}
+
+QString DataSet::RecordText(QChar separator, bool upperCase) const
+{
+    QString out;
+    const Row *row = CurrentRowValues();
+    if (!row)
+        return out;
+    out.reserve(256);
+    for (int i = 0; i < m_fields.size(); ++i) {
+        DataField::AppendTextOf(m_fields[i]->Type(), row->at(i), out);
+        out += separator;
+    }
+    if (upperCase) {
+        for (QChar *c = out.data(), *end = c + out.size(); c != end; ++c)
+            if (c->unicode() >= u'a' && c->unicode() <= u'z')
+                *c = QChar(c->unicode() - (u'a' - u'A'));
+    }
+    return out;
+}
+
+QVariant DataSet::ValueAt(int row, int field) const
+{
+    if (row < 0 || row >= m_view.size() || field < 0 || field >= m_fields.size())
+        return QVariant();
+    if (row == m_cur && (m_state == DataSetState::Edit || m_state == DataSetState::Insert))
+        return m_buffer.at(field);
+    return m_rows[m_view[row]].at(field);
+}
+
+void DataSet::FieldLayoutChanged()
+{
+    NotifyReset();
+}
+
+// ---------------------------------------------------------------- cursor
+
+void DataSet::RequireActive(const char *what) const
+{
+    if (!Active())
+        throw std::logic_error(QStringLiteral("%1: cannot %2 a closed data set")
+                                   .arg(objectName(), QLatin1String(what))
+                                   .toStdString());
+}
+
+void DataSet::MoveTo(int pos, bool force)
+{
+    if (pos == m_cur && !force)
+        return;
+    m_cur = pos;
+    NotifyScroll();
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void DataSet::First()
+{
+    RequireActive("move in");
+    CheckBrowseMode();
+    MoveTo(m_view.isEmpty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_view.isEmpty();
+}
+
+void DataSet::Last()
+{
+    RequireActive("move in");
+    CheckBrowseMode();
+    MoveTo(int(m_view.size()) - 1);
+    m_eof = true;
+    m_bof = m_view.isEmpty();
+}
+
+void DataSet::Next()
+{
+    MoveBy(1);
+}
+
+void DataSet::Prior()
+{
+    MoveBy(-1);
+}
+
+int DataSet::MoveBy(int distance)
+{
+    RequireActive("move in");
+    CheckBrowseMode();
+    const int n = int(m_view.size());
+    if (n == 0) {
+        m_bof = m_eof = true;
+        return 0;
+    }
+    const int target = qBound(0, m_cur + distance, n - 1);
+    const int moved = target - m_cur;
+    // Bof and Eof tell that a move ran into the first or last row.
+    m_bof = distance < 0 && moved != distance;
+    m_eof = distance > 0 && moved != distance;
+    MoveTo(target);
+    return moved;
+}
+
+void DataSet::SetRecNo(int recNo)
+{
+    RequireActive("move in");
+    CheckBrowseMode();
+    if (m_view.isEmpty())
+        return;
+    MoveTo(qBound(1, recNo, int(m_view.size())) - 1);
+    m_bof = m_eof = false;
+}
+
+// ---------------------------------------------------------------- notifications
+
+void DataSet::SetState(DataSetState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT StateChanged();
+}
+
+void DataSet::DisableControls()
+{
+    ++m_disableCount;
+}
+
+void DataSet::EnableControls()
+{
+    if (m_disableCount == 0)
+        return;
+    if (--m_disableCount == 0) {
+        Q_EMIT Reset();
+        Q_EMIT Scrolled(m_cur);
+        Q_EMIT DataChanged(nullptr);
+        NotifyDetails();
+    }
+}
+
+void DataSet::NotifyScroll()
+{
+    if (m_disableCount)
+        return;
+    Q_EMIT Scrolled(m_cur);
+    Q_EMIT DataChanged(nullptr);
+    NotifyDetails();
+}
+
+void DataSet::NotifyReset()
+{
+    if (m_disableCount)
+        return;
+    Q_EMIT Reset();
+    Q_EMIT Scrolled(m_cur);
+    Q_EMIT DataChanged(nullptr);
+    NotifyDetails();
+}
+
+void DataSet::NotifyRow(int row)
+{
+    if (m_disableCount || row < 0)
+        return;
+    Q_EMIT RowChanged(row);
+}

@@ -1,0 +1,362 @@
+// Editing a DataSet: the edit buffer, the states and the update statements.
+#include "dataset.h"
+
+#include "dbconnection.h"
+#include "dberror.h"
+#include "sqlparams.h"
+#include "updatesql.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <stdexcept>
+
+namespace {
+
+// A value as it is bound to a write statement. Empty texts must stay empty
+// (the driver binds a null QString as NULL), zero dates stay zero dates.
+QVariant BindValue(FieldType type, const QVariant &v)
+{
+    if (!v.isValid())
+        return QVariant();
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Decimal: {
+        const QString s = v.toString();
+        return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+    }
+    case FieldType::Blob: {
+        const QByteArray b = v.toByteArray();
+        return b.isNull() ? QVariant(QByteArray("")) : QVariant(b);
+    }
+    case FieldType::Date:
+        return v.toDate().isValid() ? v : QVariant(QStringLiteral("0000-00-00"));
+    case FieldType::DateTime:
+        return v.toDateTime().isValid() ? v : QVariant(QStringLiteral("0000-00-00 00:00:00"));
+    case FieldType::Time:
+        return v.typeId() == QMetaType::QTime ? QVariant(v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"))) : v;
+    case FieldType::Boolean:
+        return QVariant(v.toBool() ? 1 : 0);
+    default:
+        return v;
+    }
+}
+
+} // namespace
+
+void DataSet::Edit()
+{
+    RequireActive("edit");
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        return;
+    if (m_view.isEmpty()) {
+        Insert();
+        return;
+    }
+    if (BeforeEdit)
+        BeforeEdit(*this);
+    m_old = m_rows[m_view[m_cur]];
+    m_buffer = m_old;
+    m_modified = false;
+    SetState(DataSetState::Edit);
+    if (AfterEdit)
+        AfterEdit(*this);
+}
+
+void DataSet::Insert()
+{
+    InsertRow(false);
+}
+
+void DataSet::Append()
+{
+    InsertRow(true);
+}
+
+void DataSet::InsertRow(bool append)
+{
+    RequireActive("insert into");
+    CheckBrowseMode();
+    if (BeforeInsert)
+        BeforeInsert(*this);
+    const int n = FieldCount();
+    // A new row goes before the current one, or after the last.
+    const int pos = append ? int(m_view.size()) : qMax(m_cur, 0);
+    if (!m_disableCount)
+        Q_EMIT RowAboutToBeInserted(pos);
+    m_rows.push_back(Row(n));
+    m_view.insert(pos, int(m_rows.size()) - 1);
+    m_buffer = Row(n);
+    m_old = Row(n);
+    m_cur = pos;
+    m_bof = m_eof = false;
+    SetState(DataSetState::Insert);
+    if (!m_disableCount)
+        Q_EMIT RowInserted(pos);
+    NotifyScroll();
+    if (OnNewRecord)
+        OnNewRecord(*this);
+    // Defaults filled in for a new row do not count as the user's change.
+    m_modified = false;
+    if (AfterInsert)
+        AfterInsert(*this);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void DataSet::SetFieldValue(DataField *field, const QVariant &value)
+{
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        throw std::logic_error(
+            QStringLiteral("%1: not in edit or insert mode").arg(objectName()).toStdString());
+    m_buffer[field->Index()] = value;
+    m_modified = true;
+    if (!m_disableCount) {
+        Q_EMIT DataChanged(field);
+        Q_EMIT RowChanged(m_cur);
+    }
+}
+
+void DataSet::CheckBrowseMode()
+{
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        return;
+    if (m_modified)
+        Post();
+    else
+        Cancel();
+}
+
+void DataSet::Post()
+{
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        return;
+    if (BeforePost)
+        BeforePost(*this);
+    const bool inserting = m_state == DataSetState::Insert;
+    const QString sql = !m_update ? QString() : inserting ? m_update->InsertSQL() : m_update->ModifySQL();
+    if (sql.trimmed().isEmpty())
+        throw EDatabaseError(0, QStringLiteral("%1: no statement to %2 the row")
+                                    .arg(objectName(), inserting ? QLatin1String("insert") : QLatin1String("update")));
+    Row row = m_buffer;
+    try {
+        ExecWrite(sql, row, m_old, inserting);
+    } catch (const EDatabaseError &e) {
+        if (OnPostError)
+            OnPostError(*this, e);
+        throw;
+    }
+    // Written: the row takes the buffer, then what the server made of it.
+    const int storage = m_view[m_cur];
+    const Row old = m_old;
+    m_rows[storage] = row;
+    m_buffer.clear();
+    m_old.clear();
+    m_modified = false;
+    SetState(DataSetState::Browse);
+    if (m_update && !m_update->RefreshSQL().trimmed().isEmpty()) {
+        try {
+            RefreshRow(m_rows[storage], old);
+        } catch (...) {
+            NotifyRow(m_cur);
+            throw;
+        }
+    }
+    NotifyRow(m_cur);
+    if (!m_disableCount)
+        Q_EMIT DataChanged(nullptr);
+    if (AfterPost)
+        AfterPost(*this);
+}
+
+void DataSet::RemoveCurrentRow()
+{
+    const int pos = m_cur;
+    const int storage = m_view[pos];
+    if (!m_disableCount)
+        Q_EMIT RowAboutToBeRemoved(pos);
+    if (storage == int(m_rows.size()) - 1)
+        m_rows.pop_back();
+    else
+        m_rows[storage] = Row(); // an empty row marks a deleted one
+    m_view.removeAt(pos);
+    m_cur = m_view.isEmpty() ? -1 : qMin(pos, int(m_view.size()) - 1);
+    m_bof = m_eof = m_view.isEmpty();
+    if (!m_disableCount)
+        Q_EMIT RowRemoved(pos);
+}
+
+void DataSet::Cancel()
+{
+    if (m_state == DataSetState::Edit) {
+        m_buffer.clear();
+        m_old.clear();
+        m_modified = false;
+        SetState(DataSetState::Browse);
+        NotifyRow(m_cur);
+        if (!m_disableCount)
+            Q_EMIT DataChanged(nullptr);
+    } else if (m_state == DataSetState::Insert) {
+        m_buffer.clear();
+        m_old.clear();
+        m_modified = false;
+        SetState(DataSetState::Browse);
+        RemoveCurrentRow();
+        NotifyScroll();
+    } else {
+        return;
+    }
+    if (AfterCancel)
+        AfterCancel(*this);
+}
+
+void DataSet::Delete()
+{
+    RequireActive("delete from");
+    if (m_state == DataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    CheckBrowseMode();
+    if (m_view.isEmpty())
+        throw std::logic_error(QStringLiteral("%1: cannot delete from an empty data set").arg(objectName()).toStdString());
+    if (BeforeDelete)
+        BeforeDelete(*this);
+    const QString sql = m_update ? m_update->DeleteSQL() : QString();
+    if (sql.trimmed().isEmpty())
+        throw EDatabaseError(0, QStringLiteral("%1: no statement to delete the row").arg(objectName()));
+    Row row = m_rows[m_view[m_cur]];
+    try {
+        ExecWrite(sql, row, row, false);
+    } catch (const EDatabaseError &e) {
+        if (OnDeleteError)
+            OnDeleteError(*this, e);
+        throw;
+    }
+    RemoveCurrentRow();
+    NotifyScroll();
+    if (AfterDelete)
+        AfterDelete(*this);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+// ---------------------------------------------------------------- update statements
+
+QVariant DataSet::WriteParam(const QString &name, const Row &newValues, const Row &oldValues, const QString &sql) const
+{
+    if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
+        if (const DataField *f = FindField(name.mid(4)))
+            return BindValue(f->Type(), oldValues.at(f->Index()));
+    }
+    if (const DataField *f = FindField(name))
+        return BindValue(f->Type(), newValues.at(f->Index()));
+    if (HasParam(name))
+        return Param(name);
+    throw EDatabaseError(0, QStringLiteral("%1: Parameter '%2' not found").arg(objectName(), name), sql);
+}
+
+void DataSet::ExecWrite(const QString &sql, Row &newValues, const Row &oldValues, bool isInsert)
+{
+    if (!m_connection)
+        throw EDatabaseError(0, QStringLiteral("The data set has no connection"), sql);
+    const QChar marker = m_update && !m_update->ParamChar().isNull() ? m_update->ParamChar() : m_paramChar;
+    const SqlParams parsed = SqlParams::Parse(sql, marker);
+    QSqlQuery q(m_connection->Db());
+    if (!q.prepare(parsed.text))
+        ThrowSqlError(q.lastError(), sql);
+    for (const QString &name : parsed.names)
+        q.addBindValue(WriteParam(name, newValues, oldValues, sql));
+    if (!q.exec())
+        ThrowSqlError(q.lastError(), sql);
+    if (!isInsert)
+        return;
+    // A new row's auto-increment key comes from the server.
+    const QVariant id = q.lastInsertId();
+    if (!id.isValid() || id.toLongLong() == 0)
+        return;
+    for (const DataField *f : m_fields) {
+        QVariant &v = newValues[f->Index()];
+        if (f->IsAutoIncrement() && (!v.isValid() || v.toLongLong() == 0)) {
+            v = DataField::ToCanonical(f->Type(), id);
+            break;
+        }
+    }
+}
+
+void DataSet::RefreshRow(Row &row, const Row &oldValues)
+{
+    const QString sql = m_update->RefreshSQL();
+    const QChar marker = !m_update->ParamChar().isNull() ? m_update->ParamChar() : m_paramChar;
+    const SqlParams parsed = SqlParams::Parse(sql, marker);
+    QSqlQuery q(m_connection->Db());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok = q.prepare(parsed.text);
+    if (ok) {
+        for (const QString &name : parsed.names)
+            q.addBindValue(WriteParam(name, row, oldValues, sql));
+        ok = q.exec();
+    }
+    if (!ok)
+        ThrowSqlError(q.lastError(), sql);
+
+    // Which columns of the answer are fields of this data set.
+    const QSqlRecord rec = q.record();
+    QList<int> target(rec.count(), -1);
+    for (int c = 0; c < rec.count(); ++c)
+        if (const DataField *f = FindField(rec.fieldName(c)))
+            target[c] = f->Index();
+    auto read = [&] {
+        Row r = row;
+        QList<bool> present(FieldCount(), false);
+        for (int c = 0; c < rec.count(); ++c) {
+            if (target[c] < 0)
+                continue;
+            r[target[c]] = DataField::ToCanonical(m_fields[target[c]]->Type(), q.value(c));
+            present[target[c]] = true;
+        }
+        return std::make_pair(r, present);
+    };
+    // The statement may answer with more than the written row (a list
+    // statement used as the refresh statement): only the row that is the
+    // written one (same key, else same auto-increment value, else every value
+    // the row had) may replace it.
+    QList<int> keys;
+    for (const QString &name : m_keyFields)
+        if (const DataField *f = FindField(name))
+            keys << f->Index();
+    if (keys.isEmpty())
+        for (const DataField *f : m_fields)
+            if (f->IsAutoIncrement())
+                keys << f->Index();
+    QList<int> cols = keys;
+    if (cols.isEmpty())
+        for (int i = 0; i < FieldCount(); ++i)
+            cols << i;
+    int rows = 0;
+    Row first;
+    while (q.next()) {
+        auto [candidate, present] = read();
+        if (++rows == 1)
+            first = candidate;
+        bool same = true;
+        bool compared = false;
+        for (int i : cols) {
+            if (!present[i])
+                continue;
+            compared = true;
+            if (candidate[i] != row[i]) {
+                same = false;
+                break;
+            }
+        }
+        if (same && compared) {
+            row = candidate;
+            return;
+        }
+    }
+    // One row and nothing to check it by: it is the written row as the server now has it.
+    if (rows == 1 && keys.isEmpty())
+        row = first;
+}

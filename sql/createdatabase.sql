@@ -1,0 +1,331 @@
+-- Creates every table of the database: for each table, in alphabetical order of
+-- the table names, its DROP, its CREATE and, where it has any, one INSERT with
+-- its seed rows. Foreign-key checks are off while the script runs, so the order
+-- of the tables does not matter for their constraints and seed rows may refer
+-- to rows that do not exist. Key and constraint names are shown to users in the
+-- server's duplicate-key and foreign-key messages: keep them as they are.
+-- Timestamp defaults are written out, because the server does not supply them
+-- (explicit_defaults_for_timestamp).
+
+SET FOREIGN_KEY_CHECKS=0;
+
+-- Application and version record
+
+DROP TABLE IF EXISTS `applog`;
+CREATE TABLE `applog` (
+  `aid` int(10) unsigned NOT NULL AUTO_INCREMENT,
+  `aname` varchar(20) NOT NULL DEFAULT '',
+  `aver` varchar(10) NOT NULL DEFAULT '',
+  `adate` timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  `alog` text DEFAULT NULL,
+  `aupdate` timestamp NOT NULL DEFAULT '0000-00-00 00:00:00',
+  `h` char(32) DEFAULT NULL,
+  PRIMARY KEY (`aid`) USING BTREE,
+  KEY `adate` (`adate`) USING BTREE
+) ENGINE=InnoDB AUTO_INCREMENT=2 DEFAULT CHARSET=utf8;
+INSERT INTO `applog` (`aid`, `aname`, `aver`, `adate`, `alog`, `aupdate`, `h`) VALUES
+  (1, 'tivoro', '2.0.1', '2016-01-04 11:17:41', NULL, '2016-05-23 10:34:03', '9b1f0c4e7a2d58316e0f4c2b8a7d3e65');
+
+-- Leave types
+
+DROP TABLE IF EXISTS `mst_cuti`;
+CREATE TABLE `mst_cuti` (
+  `idcuti` int(11) NOT NULL AUTO_INCREMENT,
+  `namacuti` varchar(100) DEFAULT NULL,
+  `idstatuskaryawan` int(11) DEFAULT NULL,
+  `jumlahhari` int(11) NOT NULL DEFAULT 1,
+  `periode` enum('Dalam 1 Tahun','Tak Terbatas') NOT NULL DEFAULT 'Dalam 1 Tahun',
+  PRIMARY KEY (`idcuti`) USING BTREE,
+  KEY `idstatuskaryawan` (`idstatuskaryawan`) USING BTREE,
+  CONSTRAINT `mst_cuti_ibfk_1` FOREIGN KEY (`idstatuskaryawan`) REFERENCES `mst_status_karyawan` (`idstatuskaryawan`) ON DELETE CASCADE ON UPDATE CASCADE
+) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+
+-- Departments
+
+DROP TABLE IF EXISTS `mst_departemen`;
+CREATE TABLE `mst_departemen` (
+  `iddepartemen` int(11) NOT NULL AUTO_INCREMENT,
+  `namadepartemen` varchar(30) DEFAULT NULL,
+  `iddevice` int(11) DEFAULT 1,
+  PRIMARY KEY (`iddepartemen`) USING BTREE
+) ENGINE=InnoDB AUTO_INCREMENT=42 DEFAULT CHARSET=utf8;
+INSERT INTO `mst_departemen` (`iddepartemen`, `namadepartemen`, `iddevice`) VALUES
+  (1, 'Administrasi', 1),
+  (2, 'Karyawan', 1);
+
+-- Grades
+
+DROP TABLE IF EXISTS `mst_golongan`;
+CREATE TABLE `mst_golongan` (
+  `idgolongan` int(11) NOT NULL AUTO_INCREMENT,
+  `nama` varchar(40) NOT NULL DEFAULT '',
+  PRIMARY KEY (`idgolongan`) USING BTREE,
+  KEY `nama` (`nama`) USING BTREE
+) ENGINE=InnoDB AUTO_INCREMENT=7 DEFAULT CHARSET=utf8;
+INSERT INTO `mst_golongan` (`idgolongan`, `nama`) VALUES
+  (1, 'I A'),
+  (2, 'I B'),
+  (3, 'I C'),
+  (4, 'II A'),
+  (5, 'II B'),
+  (6, 'II C');
+
+-- Positions (the column harikerjastandar is added by the upgrade after login)
+
+DROP TABLE IF EXISTS `mst_jabatan`;
+CREATE TABLE `mst_jabatan` (
+  `idjabatan` int(11) NOT NULL AUTO_INCREMENT,
+  `nama` varchar(50) NOT NULL,
+  `level` varchar(50) DEFAULT NULL,
+  `iddepartemen` int(11) DEFAULT NULL,
+  `kelompok` enum('Medis','Non Medis') NOT NULL DEFAULT 'Non Medis',
+  `minshift` int(11) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`idjabatan`) USING BTREE,
+  KEY `nama` (`nama`) USING BTREE,
+  KEY `iddepartemen` (`iddepartemen`) USING BTREE,
+  KEY `level` (`level`) USING BTREE,
+  CONSTRAINT `mst_jabatan_iddepartemen` FOREIGN KEY (`iddepartemen`) REFERENCES `mst_departemen` (`iddepartemen`)
+) ENGINE=InnoDB AUTO_INCREMENT=33 DEFAULT CHARSET=utf8;
+INSERT INTO `mst_jabatan` (`idjabatan`, `nama`, `level`, `iddepartemen`, `kelompok`, `minshift`) VALUES
+  (1, 'Administrasi', 'Administrasi', 1, 'Non Medis', 0),
+  (2, 'Karyawan', 'Karyawan', 2, 'Non Medis', 0);
+
+-- Employees (the columns norek and bankrek are added by the upgrade after login).
+-- The counter is reset after the seed row, so that the next employee gets id 2.
+
+DROP TABLE IF EXISTS `mst_karyawan`;
+CREATE TABLE `mst_karyawan` (
+  `idkaryawan` int(11) NOT NULL AUTO_INCREMENT,
+  `nik` varchar(20) DEFAULT NULL,
+  `nama` varchar(40) DEFAULT NULL,
+  `tptlahir` varchar(25) DEFAULT NULL,
+  `tgllahir` date DEFAULT NULL,
+  `idpddkn` int(11) DEFAULT NULL,
+  `jurpddkn` varchar(30) DEFAULT NULL,
+  `alamat` varchar(80) DEFAULT NULL,
+  `statusnikah` enum('belum nikah','nikah','cerai mati','cerai hidup') DEFAULT 'belum nikah',
+  `jmlanak` tinyint(2) DEFAULT 0,
+  `tglmasuk` date DEFAULT NULL,
+  `idgolongan` int(11) DEFAULT NULL,
+  `periodegaji` enum('bulanan','mingguan','harian') DEFAULT 'bulanan',
+  `idjabatan` int(11) DEFAULT NULL,
+  `idstatuskaryawan` int(11) DEFAULT NULL,
+  `idjnsjadwal` int(11) NOT NULL DEFAULT 1,
+  `statusaktif` enum('aktif','non aktif') DEFAULT NULL,
+  `hakakses` tinyint(1) DEFAULT 0,
+  `jnskelamin` enum('laki-laki','perempuan') DEFAULT 'laki-laki',
+  `iddevice` int(11) DEFAULT 1,
+  `iddept` int(11) DEFAULT NULL,
+  `notelp` varchar(100) DEFAULT NULL,
+  `noktp` varchar(100) DEFAULT NULL,
+  `perguruantinggi` varchar(150) DEFAULT NULL,
+  `nostr` varchar(100) DEFAULT NULL,
+  `tglterbitstr` date DEFAULT NULL,
+  `tglhabisstr` date DEFAULT NULL,
+  `nosip` varchar(100) DEFAULT NULL,
+  `tglsip` date DEFAULT NULL,
+  `sipke` int(11) DEFAULT NULL,
+  `gajipokok` decimal(19,4) NOT NULL DEFAULT 0.0000,
+  PRIMARY KEY (`idkaryawan`) USING BTREE,
+  UNIQUE KEY `mst_karyawan_nik` (`nik`) USING BTREE,
+  KEY `idpddkn` (`idpddkn`) USING BTREE,
+  KEY `idjabatan` (`idjabatan`) USING BTREE,
+  KEY `idstatuskaryawan` (`idstatuskaryawan`) USING BTREE,
+  KEY `karyawan_golmasuk` (`idgolongan`) USING BTREE,
+  KEY `mst_karyawan_idkaryawan` (`idkaryawan`) USING BTREE,
+  KEY `mst_karyawan_idgolongan` (`idgolongan`) USING BTREE,
+  KEY `mst_karyawan_iddevice` (`iddevice`) USING BTREE,
+  KEY `mst_karyawan_idstatuskaryawan` (`idstatuskaryawan`) USING BTREE,
+  KEY `mst_karyawan_idjabatan` (`idjabatan`) USING BTREE,
+  KEY `mst_karyawan_idpddkn` (`idpddkn`) USING BTREE,
+  CONSTRAINT `karyawan_device` FOREIGN KEY (`iddevice`) REFERENCES `att_device` (`iddevice`) ON UPDATE CASCADE,
+  CONSTRAINT `karyawan_golongan` FOREIGN KEY (`idgolongan`) REFERENCES `mst_golongan` (`idgolongan`) ON UPDATE CASCADE,
+  CONSTRAINT `karyawan_jabatan` FOREIGN KEY (`idjabatan`) REFERENCES `mst_jabatan` (`idjabatan`) ON UPDATE CASCADE,
+  CONSTRAINT `karyawan_pddkn` FOREIGN KEY (`idpddkn`) REFERENCES `mst_pendidikan` (`idpddkn`) ON UPDATE CASCADE,
+  CONSTRAINT `karyawan_statuskaryawan` FOREIGN KEY (`idstatuskaryawan`) REFERENCES `mst_status_karyawan` (`idstatuskaryawan`) ON UPDATE CASCADE
+) ENGINE=InnoDB AUTO_INCREMENT=333 DEFAULT CHARSET=utf8;
+INSERT INTO `mst_karyawan` (`idkaryawan`, `nik`, `nama`, `tptlahir`, `tgllahir`, `idpddkn`, `jurpddkn`, `alamat`,
+  `statusnikah`, `jmlanak`, `tglmasuk`, `idgolongan`, `periodegaji`, `idjabatan`, `idstatuskaryawan`, `idjnsjadwal`,
+  `statusaktif`, `hakakses`, `jnskelamin`, `iddevice`, `iddept`, `notelp`, `noktp`, `perguruantinggi`, `nostr`,
+  `tglterbitstr`, `tglhabisstr`, `nosip`, `tglsip`, `sipke`, `gajipokok`) VALUES
+  (1, '01', 'Administrator', '-', '1988-01-01', 9, NULL, '-',
+   'belum nikah', 0, '2011-01-01', 1, 'bulanan', 7, 1, 1,
+   'aktif', 0, 'laki-laki', 1, 2, NULL, NULL, NULL, '-',
+   '1988-01-01', '2200-01-01', '-', '1988-01-01', 1, 0.0000);
+ALTER TABLE `mst_karyawan` AUTO_INCREMENT=0;
+
+-- Fingerprint templates of the employees
+
+DROP TABLE IF EXISTS `mst_karyawan_detail`;
+CREATE TABLE `mst_karyawan_detail` (
+  `idkaryawan` int(11) NOT NULL,
+  `idx` int(10) NOT NULL,
+  `sidikjari` text DEFAULT NULL,
+  PRIMARY KEY (`idkaryawan`,`idx`) USING BTREE
+) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+
+-- Extra positions of the employees
+
+DROP TABLE IF EXISTS `mst_karyawanjabatan`;
+CREATE TABLE `mst_karyawanjabatan` (
+  `idkaryawan` int(11) NOT NULL DEFAULT 0,
+  `idjabatan` int(11) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`idkaryawan`,`idjabatan`) USING BTREE
+) ENGINE=InnoDB DEFAULT CHARSET=latin1;
+INSERT INTO `mst_karyawanjabatan` (`idkaryawan`, `idjabatan`) VALUES
+  (1, 7);
+
+-- National holidays
+
+DROP TABLE IF EXISTS `mst_liburnasional`;
+CREATE TABLE `mst_liburnasional` (
+  `tanggal` date DEFAULT NULL,
+  `keterangan` varchar(200) DEFAULT NULL,
+  `nilai` decimal(19,4) DEFAULT 0.0000
+) ENGINE=InnoDB DEFAULT CHARSET=latin1;
+
+-- Education levels
+
+DROP TABLE IF EXISTS `mst_pendidikan`;
+CREATE TABLE `mst_pendidikan` (
+  `idpddkn` int(11) NOT NULL AUTO_INCREMENT,
+  `nama` varchar(10) NOT NULL DEFAULT '',
+  `keterangan` varchar(50) NOT NULL,
+  PRIMARY KEY (`idpddkn`) USING BTREE,
+  KEY `nama` (`nama`) USING BTREE
+) ENGINE=InnoDB AUTO_INCREMENT=12 DEFAULT CHARSET=utf8;
+INSERT INTO `mst_pendidikan` (`idpddkn`, `nama`, `keterangan`) VALUES
+  (1, 'SD', 'Sekolah Dasar'),
+  (2, 'SMP', 'Sekolah Menengah Pertama'),
+  (3, 'SMA', 'Sekolah Menengah Akhir'),
+  (4, 'SMK', 'Sekolah Kejuruan'),
+  (5, 'D1', 'Diproma'),
+  (6, 'D2', 'Diploma'),
+  (7, 'D3', 'Diploma'),
+  (8, 'D4', 'Diploma'),
+  (9, 'S1', 'Sarjana'),
+  (10, 'S2', 'Magister'),
+  (11, 'S3', '');
+
+-- Employee statuses
+
+DROP TABLE IF EXISTS `mst_status_karyawan`;
+CREATE TABLE `mst_status_karyawan` (
+  `idstatuskaryawan` int(11) NOT NULL AUTO_INCREMENT,
+  `nama` varchar(20) NOT NULL DEFAULT '',
+  PRIMARY KEY (`idstatuskaryawan`) USING BTREE,
+  KEY `nama` (`nama`) USING BTREE
+) ENGINE=InnoDB AUTO_INCREMENT=6 DEFAULT CHARSET=utf8;
+INSERT INTO `mst_status_karyawan` (`idstatuskaryawan`, `nama`) VALUES
+  (1, 'Tetap'),
+  (2, 'Magang'),
+  (3, 'Tidak Tetap'),
+  (4, 'Kontrak'),
+  (5, 'Paruh Waktu');
+
+-- Key-value settings
+
+DROP TABLE IF EXISTS `setting`;
+CREATE TABLE `setting` (
+  `nama` varchar(20) NOT NULL,
+  `nilai` blob DEFAULT NULL,
+  PRIMARY KEY (`nama`) USING BTREE
+) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+INSERT INTO `setting` (`nama`, `nilai`) VALUES
+  ('company', NULL),
+  ('logo', NULL),
+  ('numeric', NULL);
+
+-- Document-number counters
+
+DROP TABLE IF EXISTS `tempnomor`;
+CREATE TABLE `tempnomor` (
+  `idnomor` int(11) NOT NULL AUTO_INCREMENT,
+  `tabel` varchar(20) DEFAULT NULL,
+  `noakhir` int(11) DEFAULT NULL,
+  `prefix` varchar(10) DEFAULT NULL,
+  PRIMARY KEY (`idnomor`) USING BTREE,
+  UNIQUE KEY `prefix` (`prefix`) USING BTREE
+) ENGINE=InnoDB AUTO_INCREMENT=3 DEFAULT CHARSET=utf8;
+INSERT INTO `tempnomor` (`idnomor`, `tabel`, `noakhir`, `prefix`) VALUES
+  (1, 'Slip', 0, 'SG'),
+  (2, 'SlipDetailGaji', 0, 'SDG');
+
+-- Program users
+
+DROP TABLE IF EXISTS `user`;
+CREATE TABLE `user` (
+  `iduser` int(11) NOT NULL AUTO_INCREMENT,
+  `uname` varchar(20) DEFAULT NULL,
+  `nama` varchar(40) DEFAULT NULL,
+  `idkaryawan` int(11) DEFAULT NULL,
+  `pwd` varchar(50) DEFAULT NULL,
+  `idlevel` int(11) NOT NULL,
+  `aktif` tinyint(4) DEFAULT 1,
+  `tgledit` timestamp NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
+  PRIMARY KEY (`iduser`) USING BTREE,
+  UNIQUE KEY `uname` (`uname`) USING BTREE,
+  KEY `idlevel` (`idlevel`) USING BTREE,
+  CONSTRAINT `user_level` FOREIGN KEY (`idlevel`) REFERENCES `user_level` (`idlevel`)
+) ENGINE=InnoDB AUTO_INCREMENT=10 DEFAULT CHARSET=utf8;
+INSERT INTO `user` (`iduser`, `uname`, `nama`, `idkaryawan`, `pwd`, `idlevel`, `aktif`, `tgledit`) VALUES
+  (1, 'admin', 'Administrator', NULL, 'd41d8cd98f00b204e9800998ecf8427e', 1, 1, '2017-11-29 15:43:22');
+
+-- Access rights of the user levels per menu
+
+DROP TABLE IF EXISTS `user_hakakses`;
+CREATE TABLE `user_hakakses` (
+  `idlevel` int(11) NOT NULL DEFAULT 0,
+  `idmenu` int(11) NOT NULL,
+  `status` tinyint(1) DEFAULT 0,
+  `tambah` tinyint(1) DEFAULT 0,
+  `ubah` tinyint(1) DEFAULT 0,
+  `hapus` tinyint(1) DEFAULT 0,
+  `cetak` tinyint(1) DEFAULT 0,
+  PRIMARY KEY (`idlevel`,`idmenu`) USING BTREE,
+  KEY `idmenu` (`idmenu`) USING BTREE,
+  KEY `iduser` (`idlevel`) USING BTREE,
+  CONSTRAINT `user_hakakses_level` FOREIGN KEY (`idlevel`) REFERENCES `user_level` (`idlevel`) ON DELETE CASCADE ON UPDATE CASCADE
+) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+INSERT INTO `user_hakakses` (`idlevel`, `idmenu`, `status`, `tambah`, `ubah`, `hapus`, `cetak`) VALUES
+  (1, 1, 1, 1, 1, 1, 1),
+  (1, 2, 1, 1, 1, 1, 1),
+  (1, 3, 1, 1, 1, 1, 1),
+  (1, 4, 1, 1, 1, 1, 1),
+  (1, 5, 1, 1, 1, 1, 1),
+  (1, 6, 1, 1, 1, 1, 1),
+  (1, 7, 1, 1, 1, 1, 1),
+  (1, 8, 1, 1, 1, 1, 1),
+  (1, 9, 1, 1, 1, 1, 1),
+  (1, 10, 1, 1, 1, 1, 1),
+  (1, 11, 1, 1, 1, 1, 1),
+  (1, 12, 1, 1, 1, 1, 1),
+  (1, 13, 1, 1, 1, 1, 1),
+  (1, 14, 1, 1, 1, 1, 1),
+  (1, 15, 1, 1, 1, 1, 1),
+  (1, 16, 1, 1, 1, 1, 1),
+  (1, 17, 1, 1, 1, 1, 1),
+  (1, 18, 1, 1, 1, 1, 1),
+  (1, 19, 1, 1, 1, 1, 1),
+  (1, 20, 1, 1, 1, 1, 1),
+  (1, 21, 1, 1, 1, 1, 1),
+  (1, 22, 1, 1, 1, 1, 1),
+  (1, 23, 1, 1, 1, 1, 1),
+  (1, 24, 1, 1, 1, 1, 1),
+  (1, 25, 1, 1, 1, 1, 1);
+
+-- User levels
+
+DROP TABLE IF EXISTS `user_level`;
+CREATE TABLE `user_level` (
+  `idlevel` int(11) NOT NULL AUTO_INCREMENT,
+  `namalevel` varchar(30) DEFAULT NULL,
+  PRIMARY KEY (`idlevel`) USING BTREE
+) ENGINE=InnoDB AUTO_INCREMENT=5 DEFAULT CHARSET=utf8;
+INSERT INTO `user_level` (`idlevel`, `namalevel`) VALUES
+  (1, 'Administrator'),
+  (2, 'admin'),
+  (3, 'presensi'),
+  (4, 'adminalat');
+
+SET FOREIGN_KEY_CHECKS=1;

@@ -1,0 +1,4 @@
+-- Stored routines. The script is run with "$$" as its starting delimiter. The
+-- first routine is written "DROP ... $$", "CREATE ... $$", "DELIMITER ;"; every
+-- further one "DROP ...;", "DELIMITER $$", "CREATE ... $$", "DELIMITER ;". Each
+-- DROP PROCEDURE and CREATE PROCEDURE stands inside a "/*!50003 ... */" comment.

@@ -1,0 +1,3 @@
+SET FOREIGN_KEY_CHECKS=0;
+-- Sample master data: none.
+SET FOREIGN_KEY_CHECKS=1;

@@ -1,0 +1,3 @@
+SET FOREIGN_KEY_CHECKS=0;
+-- Sample process data: none.
+SET FOREIGN_KEY_CHECKS=1;

@@ -1,0 +1,11 @@
+SET FOREIGN_KEY_CHECKS=0;
+TRUNCATE TABLE `user`;
+TRUNCATE TABLE `user_hakakses`;
+TRUNCATE TABLE `user_level`;
+TRUNCATE TABLE `setting`;
+TRUNCATE TABLE `tempnomor`;
+INSERT INTO `user_level` (`idlevel`, `namalevel`) VALUES (1, 'Administrator');
+COMMIT;
+INSERT INTO `user` (`iduser`, `uname`, `nama`, `idkaryawan`, `pwd`, `idlevel`, `aktif`, `tgledit`) VALUES (1, 'admin', 'Administrator', NULL, md5(''), 1, 1, CURRENT_TIMESTAMP);
+COMMIT;
+SET FOREIGN_KEY_CHECKS=1;

@@ -1,0 +1,355 @@
+#include "dataset.h"
+#include "dbconnection.h"
+#include "testdb.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+/// Reading with a DataSet: the cursor, parameters, bookmarks across a
+/// re-query, Locate, filter expressions and the record filter, the client-side
+/// sort and held-back notifications.
+class TestDataSet : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cursorWalk();
+    void emptyResult();
+    void parametersAreBound();
+    void bookmarkAfterRefresh_data();
+    void bookmarkAfterRefresh();
+    void locate_data();
+    void locate();
+    void filterExpression_data();
+    void filterExpression();
+    void filterExpressionErrors();
+    void recordFilterAndSearchText();
+    void sort_data();
+    void sort();
+    void sortKeepsCurrentRowAndSurvivesRefresh();
+    void disabledControlsHearNothingUntilEnabled();
+
+private:
+    QList<int> Ids(DataSet &ds);
+    DbConnection m_conn;
+};
+
+static const QString kDb = QStringLiteral("tst_dataset");
+
+void TestDataSet::initTestCase()
+{
+    TestDb::Recreate(kDb);
+    TestDb::Configure(m_conn, kDb);
+    m_conn.Connect();
+}
+
+void TestDataSet::cleanupTestCase()
+{
+    m_conn.Disconnect();
+    TestDb::Drop(kDb);
+}
+
+void TestDataSet::init()
+{
+    TestDb::Exec(QStringLiteral("DROP TABLE IF EXISTS p"), kDb);
+    TestDb::Exec(QStringLiteral("CREATE TABLE p (id int NOT NULL AUTO_INCREMENT PRIMARY KEY, code varchar(10),"
+                                " name varchar(30), city varchar(20), born date, amount decimal(19,4),"
+                                " active tinyint(1))"), kDb);
+    TestDb::Exec(QStringLiteral("INSERT INTO p VALUES"
+                                " (1, 'K01', 'budi', 'Jakarta', '1990-05-01', 1500.5, 1),"
+                                " (2, 'K02', 'Ani', 'Bandung', '1985-01-10', 200, 0),"
+                                " (3, 'K03', 'citra', 'jakarta', NULL, 99.99, 1),"
+                                " (4, 'K04', 'Dedi', 'Surabaya', '2000-12-31', NULL, 1),"
+                                " (5, 'K05', 'eka', NULL, '1995-07-07', 1500.5, 0)"), kDb);
+}
+
+QList<int> TestDataSet::Ids(DataSet &ds)
+{
+    QList<int> ids;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        ids << ds.FieldByName(QStringLiteral("id"))->AsInteger();
+    return ids;
+}
+
+void TestDataSet::cursorWalk()
+{
+    DataSet ds(&m_conn);
+    ds.SetSQL(QStringLiteral("SELECT * FROM p ORDER BY id"));
+    ds.Open();
+    QVERIFY(ds.Bof());
+    QVERIFY(!ds.Eof());
+    QCOMPARE(ds.RecNo(), 1);
+    QCOMPARE(Ids(ds), (QList<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(ds.RecNo(), 5); // Next past the end stays on the last row
+    ds.Prior();
+    QCOMPARE(ds.RecNo(), 4);
+    QVERIFY(!ds.Eof());
+    QCOMPARE(ds.MoveBy(-10), -3);
+    QVERIFY(ds.Bof());
+    QCOMPARE(ds.RecNo(), 1);
+    ds.Last();
+    QVERIFY(ds.Eof());
+    QCOMPARE(ds.FieldByName(QStringLiteral("CODE"))->AsString(), QStringLiteral("K05"));
+    ds.SetRecNo(99);
+    QCOMPARE(ds.RecNo(), 5);
+    QCOMPARE(ds.FindField(QStringLiteral("nothing")), nullptr);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ds.FieldByName(QStringLiteral("nothing")));
+}
+
+void TestDataSet::emptyResult()
+{
+    DataSet ds(&m_conn);
+    ds.SetSQL(QStringLiteral("SELECT * FROM p WHERE id < 0"));
+    ds.Open();
+    QVERIFY(ds.IsEmpty());
+    QVERIFY(ds.Bof() && ds.Eof());
+    QCOMPARE(ds.RecNo(), 0);
+    QCOMPARE(ds.FieldCount(), 7); // fields exist without rows
+    QVERIFY(ds.FieldByName(QStringLiteral("name"))->IsNull());
+    ds.Next();
+    QVERIFY(ds.Eof());
+    QVERIFY(ds.GetBookmark().IsNull());
+}
+
+void TestDataSet::parametersAreBound()
+{
+    DataSet ds(&m_conn);
+    ds.SetParamChar(QLatin1Char('~'));
+    ds.SetSQL(QStringLiteral("SELECT id FROM p WHERE code = ~code AND TIME('08:00:00') < '09:00:00' ORDER BY id"));
+    QCOMPARE(ds.ParamNames(), QStringList{QStringLiteral("code")});
+    ds.SetParam(QStringLiteral("CODE"), QStringLiteral("K02"));
+    ds.Open();
+    QCOMPARE(Ids(ds), QList<int>{2});
+    // Outside text in a parameter is a value, never SQL.
+    ds.SetParam(QStringLiteral("code"), QStringLiteral("x' OR '1'='1"));
+    ds.Refresh();
+    QVERIFY(ds.IsEmpty());
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ds.SetParam(QStringLiteral("other"), 1));
+    // A new statement keeps the values of the names it still uses.
+    ds.SetParam(QStringLiteral("code"), QStringLiteral("K04"));
+    ds.SetSQL(QStringLiteral("SELECT id FROM p WHERE code = ~code OR id = ~id"));
+    QVERIFY(!ds.Active());
+    ds.SetParam(QStringLiteral("id"), 1);
+    ds.Open();
+    QCOMPARE(Ids(ds), (QList<int>{1, 4}));
+}
+
+void TestDataSet::bookmarkAfterRefresh_data()
+{
+    QTest::addColumn<QString>("keyFields");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("expectedId"); // 0: the bookmark is gone, the cursor stays on the first row
+
+    QTest::newRow("row still there, by key") << "id" << "" << 3;
+    QTest::newRow("row still there, by all values") << "" << "" << 3;
+    QTest::newRow("row moved in the order, by key") << "id" << "UPDATE p SET name = 'aaa' WHERE id = 3" << 3;
+    QTest::newRow("row changed, by all values") << "" << "UPDATE p SET city = 'Bogor' WHERE id = 3" << 0;
+    QTest::newRow("row deleted") << "id" << "DELETE FROM p WHERE id = 3" << 0;
+    QTest::newRow("other rows deleted before it") << "id" << "DELETE FROM p WHERE id < 3" << 3;
+}
+
+void TestDataSet::bookmarkAfterRefresh()
+{
+    QFETCH(QString, keyFields);
+    QFETCH(QString, change);
+    QFETCH(int, expectedId);
+    DataSet ds(&m_conn);
+    ds.SetSQL(QStringLiteral("SELECT * FROM p ORDER BY name"));
+    ds.SetKeyFields(keyFields);
+    ds.Open();
+    QVERIFY(ds.Locate(QStringLiteral("id"), 3));
+    const DataBookmark bm = ds.GetBookmark();
+    QVERIFY(ds.BookmarkValid(bm));
+    if (!change.isEmpty())
+        TestDb::Exec(change, kDb);
+    ds.Refresh();
+    QCOMPARE(ds.RecNo(), 1);
+    QCOMPARE(ds.BookmarkValid(bm), expectedId != 0);
+    QCOMPARE(ds.GotoBookmark(bm), expectedId != 0);
+    if (expectedId)
+        QCOMPARE(ds.FieldByName(QStringLiteral("id"))->AsInteger(), expectedId);
+    else
+        QCOMPARE(ds.RecNo(), 1);
+}
+
+void TestDataSet::locate_data()
+{
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QVariant>("values");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<int>("expectedId"); // 0: not found
+
+    const int ci = DataSet::LocateCaseInsensitive;
+    const int partial = DataSet::LocatePartialKey;
+    QTest::newRow("exact text") << "name" << QVariant("Dedi") << 0 << 4;
+    QTest::newRow("exact text is case-sensitive") << "name" << QVariant("dedi") << 0 << 0;
+    QTest::newRow("case-insensitive") << "name" << QVariant("dedi") << ci << 4;
+    QTest::newRow("exact does not match a prefix") << "name" << QVariant("De") << 0 << 0;
+    QTest::newRow("partial prefix") << "name" << QVariant("ci") << partial << 3;
+    QTest::newRow("partial and case-insensitive") << "name" << QVariant("CI") << (partial | ci) << 3;
+    QTest::newRow("number given as text") << "id" << QVariant("5") << 0 << 5;
+    QTest::newRow("decimal without trailing zeros") << "amount" << QVariant("1500.5") << 0 << 1;
+    QTest::newRow("date") << "born" << QVariant(QDate(2000, 12, 31)) << 0 << 4;
+    QTest::newRow("null finds null") << "born" << QVariant() << 0 << 3;
+    QTest::newRow("two fields") << "city;active" << QVariant(QVariantList{"JAKARTA", 1}) << ci << 1;
+    QTest::newRow("two fields, second differs") << "city;active" << QVariant(QVariantList{"Bandung", 1}) << ci << 0;
+    QTest::newRow("text in a number field finds nothing") << "id" << QVariant("abc") << 0 << 0;
+}
+
+void TestDataSet::locate()
+{
+    QFETCH(QString, fields);
+    QFETCH(QVariant, values);
+    QFETCH(int, options);
+    QFETCH(int, expectedId);
+    DataSet ds(&m_conn);
+    ds.SetSQL(QStringLiteral("SELECT * FROM p ORDER BY id"));
+    ds.Open();
+    ds.SetRecNo(2);
+    QCOMPARE(ds.Locate(fields, values, DataSet::LocateOptions(options)), expectedId != 0);
+    QCOMPARE(ds.FieldByName(QStringLiteral("id"))->AsInteger(), expectedId ? expectedId : 2);
+}
+
+void TestDataSet::filterExpression_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QList<int>>("ids");
+    QTest::newRow("text, any case") << "city = 'JAKARTA'" << QList<int>{1, 3};
+    QTest::newRow("two terms") << "active = 1 and city = 'jakarta'" << QList<int>{1, 3};
+    QTest::newRow("number against decimal") << "amount = 1500.5" << QList<int>{1, 5};
+    QTest::newRow("quoted number against decimal") << "amount = '1500.5'" << QList<int>{1, 5};
+    QTest::newRow("tinyint flag") << " active = 0" << QList<int>{2, 5};
+    QTest::newRow("date literal") << "born = '2000-12-31'" << QList<int>{4};
+    QTest::newRow("null matches nothing") << "city = ''" << QList<int>{};
+    QTest::newRow("no row") << "code = 'K99'" << QList<int>{};
+    QTest::newRow("empty text shows all") << "" << QList<int>{1, 2, 3, 4, 5};
+}
+
+void TestDataSet::filterExpression()
+{
+    QFETCH(QString, filter);
+    QFETCH(QList<int>, ids);
+    DataSet ds(&m_conn);
+    ds.SetSQL(QStringLiteral("SELECT * FROM p ORDER BY id"));
+    ds.SetFilterText(filter); // before opening, and kept by a refresh
+    ds.Open();
+    QCOMPARE(Ids(ds), ids);
+    QCOMPARE(ds.RecordCount(), ids.size());
+    ds.Refresh();
+    QCOMPARE(Ids(ds), ids);
+    ds.SetFilterText(QString());
+    QCOMPARE(ds.RecordCount(), 5);
+}
+
+void TestDataSet::filterExpressionErrors()
+{
+    DataSet ds(&m_conn);
+    ds.SetSQL(QStringLiteral("SELECT * FROM p ORDER BY id"));
+    ds.Open();
+    ds.SetFilterText(QStringLiteral("active = 1"));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ds.SetFilterText(QStringLiteral("nofield = 1")));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ds.SetFilterText(QStringLiteral("active >= 1")));
+    // A refused filter leaves the one in force.
+    QCOMPARE(ds.FilterText(), QStringLiteral("active = 1"));
+    QCOMPARE(Ids(ds), (QList<int>{1, 3, 4}));
+}
+
+void TestDataSet::recordFilterAndSearchText()
+{
+    DataSet ds(&m_conn);
+    ds.SetSQL(QStringLiteral("SELECT id, code, name, city, born, amount, active FROM p ORDER BY id"));
+    ds.Open();
+    ds.SetRecNo(3);
+    QCOMPARE(ds.RecordText(), QStringLiteral("3|K03|citra|jakarta||99.99|1|"));
+    QCOMPARE(ds.RecordText(QLatin1Char('|'), true), QStringLiteral("3|K03|CITRA|JAKARTA||99.99|1|"));
+    ds.SetRecNo(1);
+    QCOMPARE(ds.RecordText(), QStringLiteral("1|K01|budi|Jakarta|01/05/1990|1500.5|1|"));
+
+    QString key;
+    ds.OnFilterRecord = [&key](DataSet &d) { return d.RecordText(QLatin1Char('|'), true).contains(key); };
+    key = QStringLiteral("JAKARTA");
+    ds.SetFiltered(true);
+    QCOMPARE(Ids(ds), (QList<int>{1, 3}));
+    // The record filter and the expression both apply.
+    ds.SetFilterText(QStringLiteral("active = 1"));
+    key = QStringLiteral("1500");
+    ds.ApplyFilter();
+    QCOMPARE(Ids(ds), QList<int>{1});
+    ds.SetFilterText(QString());
+    ds.SetFiltered(false);
+    QCOMPARE(ds.RecordCount(), 5);
+}
+
+void TestDataSet::sort_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("ascending");
+    QTest::addColumn<QList<int>>("ids");
+    QTest::newRow("text ignores case") << "name" << true << QList<int>{2, 1, 3, 4, 5};
+    QTest::newRow("text descending") << "name" << false << QList<int>{5, 4, 3, 1, 2};
+    QTest::newRow("decimal, null first, ties keep order") << "amount" << true << QList<int>{4, 3, 2, 1, 5};
+    QTest::newRow("decimal descending, null last") << "amount" << false << QList<int>{1, 5, 2, 3, 4};
+    QTest::newRow("date, null first") << "born" << true << QList<int>{3, 2, 1, 5, 4};
+    QTest::newRow("text with equal letters keeps order") << "city" << true << QList<int>{5, 2, 1, 3, 4};
+    QTest::newRow("integer descending") << "id" << false << QList<int>{5, 4, 3, 2, 1};
+}
+
+void TestDataSet::sort()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, ascending);
+    QFETCH(QList<int>, ids);
+    DataSet ds(&m_conn);
+    ds.SetSQL(QStringLiteral("SELECT * FROM p ORDER BY id"));
+    ds.Open();
+    ds.SortBy(field, ascending);
+    QCOMPARE(Ids(ds), ids);
+}
+
+void TestDataSet::sortKeepsCurrentRowAndSurvivesRefresh()
+{
+    DataSet ds(&m_conn);
+    ds.SetSQL(QStringLiteral("SELECT * FROM p ORDER BY id"));
+    ds.Open();
+    ds.SetRecNo(3);
+    ds.SortBy(QStringLiteral("name"), false);
+    QCOMPARE(ds.SortedField(), QStringLiteral("name"));
+    QVERIFY(!ds.SortAscending());
+    QCOMPARE(ds.FieldByName(QStringLiteral("id"))->AsInteger(), 3);
+    QCOMPARE(ds.RecNo(), 3);
+    ds.Refresh();
+    QCOMPARE(ds.FieldByName(QStringLiteral("id"))->AsInteger(), 5);
+    ds.ClearSort();
+    QCOMPARE(Ids(ds), (QList<int>{1, 2, 3, 4, 5}));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ds.SortBy(QStringLiteral("nofield")));
+}
+
+void TestDataSet::disabledControlsHearNothingUntilEnabled()
+{
+    DataSet ds(&m_conn);
+    ds.SetSQL(QStringLiteral("SELECT * FROM p ORDER BY id"));
+    ds.Open();
+    int scrolls = 0;
+    ds.AfterScroll = [&scrolls](DataSet &) { ++scrolls; };
+    QSignalSpy scrolled(&ds, &DataSet::Scrolled);
+    QSignalSpy reset(&ds, &DataSet::Reset);
+    ds.DisableControls();
+    ds.DisableControls();
+    ds.Next();
+    ds.Refresh();
+    ds.SortBy(QStringLiteral("name"));
+    ds.EnableControls();
+    QCOMPARE(scrolled.count(), 0);
+    QCOMPARE(reset.count(), 0);
+    ds.EnableControls();
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(scrolled.count(), 1);
+    QCOMPARE(scrolls, 2); // the data set's own event still runs: Next and Refresh
+    ds.EnableControls(); // one too many does no harm
+    QVERIFY(!ds.ControlsDisabled());
+}
+
+QTEST_GUILESS_MAIN(TestDataSet)
+#include "tst_dataset.moc"

@@ -1,0 +1,324 @@
+#include "dataset.h"
+#include "dberror.h"
+#include "dbconnection.h"
+#include "testdb.h"
+#include "updatesql.h"
+
+#include <QtTest>
+
+/// Writing through a DataSet: post, cancel and delete through the window's
+/// update statements with new and old values, failures that keep the edit,
+/// the row read back after a post, and the order of the events.
+class TestDataSetEdit : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void insertTakesServerIdAndRefreshedValues();
+    void modifyFindsTheRowByItsOldKey();
+    void cancel_data();
+    void cancel();
+    void deleteRemovesTheRow_data();
+    void deleteRemovesTheRow();
+    void failedPostKeepsTheEdit_data();
+    void failedPostKeepsTheEdit();
+    void errorHandlersMayReplaceTheFailure();
+    void refreshStatementAnsweringManyRows();
+    void movingAwayPostsOrDropsTheEdit();
+    void eventsAndTheirOrder();
+    void postWithoutStatementsFails();
+
+private:
+    QString Db(const QString &sql) { return TestDb::Exec(sql, QStringLiteral("tst_datasetedit")).toString(); }
+    void OpenList(DataSet &ds);
+    DbConnection m_conn;
+    UpdateSql m_upd;
+};
+
+static const QString kDb = QStringLiteral("tst_datasetedit");
+static const QString kList = QStringLiteral("SELECT id, code, name, amount, note, UPPER(name) AS shout FROM emp");
+
+void TestDataSetEdit::initTestCase()
+{
+    TestDb::Recreate(kDb);
+    TestDb::Configure(m_conn, kDb);
+    m_conn.Connect();
+    m_upd.SetInsertSQL(QStringLiteral("INSERT INTO emp (code, name, amount) VALUES (:code, :name, :amount)"));
+    m_upd.SetModifySQL(QStringLiteral("UPDATE emp SET code = :code, name = :name, amount = :amount"
+                                      " WHERE code = :OLD_code"));
+    m_upd.SetDeleteSQL(QStringLiteral("DELETE FROM emp WHERE id = :OLD_id"));
+}
+
+void TestDataSetEdit::cleanupTestCase()
+{
+    m_conn.Disconnect();
+    TestDb::Drop(kDb);
+}
+
+void TestDataSetEdit::init()
+{
+    TestDb::Exec(QStringLiteral("DROP TABLE IF EXISTS emp"), kDb);
+    TestDb::Exec(QStringLiteral("CREATE TABLE emp (id int NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+                                " code varchar(10) NOT NULL UNIQUE, name varchar(30) NOT NULL DEFAULT '',"
+                                " amount decimal(19,4), note varchar(20) DEFAULT 'from server')"), kDb);
+    TestDb::Exec(QStringLiteral("INSERT INTO emp (id, code, name, amount) VALUES"
+                                " (1, 'A', 'ani', 10), (2, 'B', 'budi', 20), (3, 'C', 'citra', 30)"), kDb);
+    m_upd.SetRefreshSQL(QStringLiteral("SELECT id, code, name, amount, note, UPPER(name) AS shout"
+                                       " FROM emp WHERE id = :id"));
+}
+
+void TestDataSetEdit::OpenList(DataSet &ds)
+{
+    ds.SetSQL(kList + QStringLiteral(" ORDER BY id"));
+    ds.SetUpdateObject(&m_upd);
+    ds.Open();
+}
+
+void TestDataSetEdit::insertTakesServerIdAndRefreshedValues()
+{
+    DataSet ds(&m_conn);
+    OpenList(ds);
+    ds.Append();
+    QCOMPARE(ds.State(), DataSetState::Insert);
+    QCOMPARE(ds.RecordCount(), 4);
+    QCOMPARE(ds.RecNo(), 4);
+    ds.FieldByName(QStringLiteral("code"))->SetValue(QStringLiteral("D"));
+    ds.FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("dedi"));
+    ds.FieldByName(QStringLiteral("amount"))->SetValue(QStringLiteral("1234567890123.4567"));
+    ds.Post();
+    QCOMPARE(ds.State(), DataSetState::Browse);
+    QCOMPARE(ds.RecNo(), 4);
+    QCOMPARE(ds.FieldByName(QStringLiteral("id"))->AsInteger(), 4);
+    QCOMPARE(ds.FieldByName(QStringLiteral("note"))->AsString(), QStringLiteral("from server"));
+    QCOMPARE(ds.FieldByName(QStringLiteral("shout"))->AsString(), QStringLiteral("DEDI"));
+    QCOMPARE(Db(QStringLiteral("SELECT CONCAT(code, name, amount) FROM emp WHERE id = 4")),
+             QStringLiteral("Ddedi1234567890123.4567"));
+}
+
+void TestDataSetEdit::modifyFindsTheRowByItsOldKey()
+{
+    DataSet ds(&m_conn);
+    OpenList(ds);
+    ds.SetRecNo(2);
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("code"))->SetValue(QStringLiteral("B2"));
+    ds.FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("o'brien \\ x"));
+    ds.Post();
+    QCOMPARE(Db(QStringLiteral("SELECT GROUP_CONCAT(code, '=', name ORDER BY id) FROM emp")),
+             QStringLiteral("A=ani,B2=o'brien \\ x,C=citra"));
+    QCOMPARE(ds.FieldByName(QStringLiteral("shout"))->AsString(), QStringLiteral("O'BRIEN \\ X"));
+}
+
+void TestDataSetEdit::cancel_data()
+{
+    QTest::addColumn<bool>("inserting");
+    QTest::newRow("edit") << false;
+    QTest::newRow("insert") << true;
+}
+
+void TestDataSetEdit::cancel()
+{
+    QFETCH(bool, inserting);
+    DataSet ds(&m_conn);
+    OpenList(ds);
+    ds.SetRecNo(2);
+    inserting ? ds.Insert() : ds.Edit();
+    QCOMPARE(ds.RecNo(), 2);
+    ds.FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("changed"));
+    ds.Cancel();
+    QCOMPARE(ds.State(), DataSetState::Browse);
+    QCOMPARE(ds.RecordCount(), 3);
+    QCOMPARE(ds.RecNo(), 2);
+    QCOMPARE(ds.FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("budi"));
+    QCOMPARE(Db(QStringLiteral("SELECT GROUP_CONCAT(name ORDER BY id) FROM emp")), QStringLiteral("ani,budi,citra"));
+}
+
+void TestDataSetEdit::deleteRemovesTheRow_data()
+{
+    QTest::addColumn<int>("recNo");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("currentAfter");
+    QTest::newRow("middle row: the next becomes current") << 2 << "A,C" << "C";
+    QTest::newRow("last row: the new last becomes current") << 3 << "A,B" << "B";
+}
+
+void TestDataSetEdit::deleteRemovesTheRow()
+{
+    QFETCH(int, recNo);
+    QFETCH(QString, left);
+    QFETCH(QString, currentAfter);
+    DataSet ds(&m_conn);
+    OpenList(ds);
+    ds.SetRecNo(recNo);
+    ds.Delete();
+    QCOMPARE(ds.RecordCount(), 2);
+    QCOMPARE(ds.FieldByName(QStringLiteral("code"))->AsString(), currentAfter);
+    QCOMPARE(Db(QStringLiteral("SELECT GROUP_CONCAT(code ORDER BY id) FROM emp")), left);
+}
+
+void TestDataSetEdit::failedPostKeepsTheEdit_data()
+{
+    QTest::addColumn<bool>("inserting");
+    QTest::newRow("duplicate key on insert") << true;
+    QTest::newRow("duplicate key on update") << false;
+}
+
+void TestDataSetEdit::failedPostKeepsTheEdit()
+{
+    QFETCH(bool, inserting);
+    DataSet ds(&m_conn);
+    OpenList(ds);
+    ds.SetRecNo(2);
+    int reported = 0;
+    ds.OnPostError = [&reported](DataSet &, const EDatabaseError &e) { reported = e.ErrorCode(); };
+    inserting ? ds.Insert() : ds.Edit();
+    ds.FieldByName(QStringLiteral("code"))->SetValue(QStringLiteral("C"));
+    ds.FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("typed"));
+    try {
+        ds.Post();
+        QFAIL("the post of a duplicate key succeeded");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.ErrorCode(), 1062);
+    }
+    QCOMPARE(reported, 1062);
+    QCOMPARE(ds.State(), inserting ? DataSetState::Insert : DataSetState::Edit);
+    QVERIFY(ds.Modified());
+    QCOMPARE(ds.FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("typed"));
+    // Mended, the same edit goes through.
+    ds.FieldByName(QStringLiteral("code"))->SetValue(QStringLiteral("E"));
+    ds.Post();
+    QCOMPARE(Db(QStringLiteral("SELECT name FROM emp WHERE code = 'E'")), QStringLiteral("typed"));
+    QCOMPARE(ds.RecordCount(), inserting ? 4 : 3);
+}
+
+void TestDataSetEdit::errorHandlersMayReplaceTheFailure()
+{
+    struct Aborted {};
+    DataSet ds(&m_conn);
+    OpenList(ds);
+    ds.OnPostError = [](DataSet &, const EDatabaseError &) { throw Aborted(); };
+    ds.OnDeleteError = [](DataSet &, const EDatabaseError &) { throw Aborted(); };
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("code"))->SetValue(QStringLiteral("B"));
+    QVERIFY_THROWS_EXCEPTION(Aborted, ds.Post());
+    QCOMPARE(ds.State(), DataSetState::Edit);
+    ds.Cancel();
+
+    UpdateSql failing;
+    failing.SetDeleteSQL(QStringLiteral("DELETE FROM emp WHERE id = :OLD_id AND nosuchcolumn = 1"));
+    ds.SetUpdateObject(&failing);
+    QVERIFY_THROWS_EXCEPTION(Aborted, ds.Delete());
+    ds.OnDeleteError = nullptr;
+    try {
+        ds.Delete();
+        QFAIL("the failing delete succeeded");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.ErrorCode(), 1054);
+    }
+    QCOMPARE(ds.RecordCount(), 3);
+    QCOMPARE(Db(QStringLiteral("SELECT COUNT(*) FROM emp")), QStringLiteral("3"));
+}
+
+void TestDataSetEdit::refreshStatementAnsweringManyRows()
+{
+    // A window may use its whole list statement as the refresh statement: the
+    // posted row must take its own row's values, not the first row's.
+    m_upd.SetRefreshSQL(kList);
+    DataSet ds(&m_conn);
+    OpenList(ds);
+    ds.SetRecNo(2);
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("bambang"));
+    ds.Post();
+    QCOMPARE(ds.FieldByName(QStringLiteral("code"))->AsString(), QStringLiteral("B"));
+    QCOMPARE(ds.FieldByName(QStringLiteral("shout"))->AsString(), QStringLiteral("BAMBANG"));
+    ds.Append();
+    ds.FieldByName(QStringLiteral("code"))->SetValue(QStringLiteral("Z"));
+    ds.FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral(""));
+    ds.Post();
+    QCOMPARE(ds.FieldByName(QStringLiteral("id"))->AsInteger(), 4);
+    QCOMPARE(ds.FieldByName(QStringLiteral("code"))->AsString(), QStringLiteral("Z"));
+    QCOMPARE(ds.FieldByName(QStringLiteral("note"))->AsString(), QStringLiteral("from server"));
+}
+
+void TestDataSetEdit::movingAwayPostsOrDropsTheEdit()
+{
+    DataSet ds(&m_conn);
+    OpenList(ds);
+    int posts = 0;
+    ds.BeforePost = [&posts](DataSet &) { ++posts; };
+    ds.OnNewRecord = [](DataSet &d) { d.FieldByName(QStringLiteral("amount"))->SetValue(5); };
+
+    ds.Edit();
+    ds.Next(); // nothing changed: dropped
+    QCOMPARE(posts, 0);
+    ds.Insert(); // defaults only: dropped on leaving
+    QCOMPARE(ds.FieldByName(QStringLiteral("amount"))->AsInteger(), 5);
+    QVERIFY(!ds.Modified());
+    ds.First();
+    QCOMPARE(ds.RecordCount(), 3);
+    QCOMPARE(posts, 0);
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("anita"));
+    ds.Last(); // changed: posted
+    QCOMPARE(posts, 1);
+    QCOMPARE(Db(QStringLiteral("SELECT name FROM emp WHERE id = 1")), QStringLiteral("anita"));
+}
+
+void TestDataSetEdit::eventsAndTheirOrder()
+{
+    DataSet ds(&m_conn);
+    OpenList(ds);
+    QStringList log;
+    auto note = [&log](const char *what) { return [&log, what](DataSet &) { log << QLatin1String(what); }; };
+    ds.BeforeInsert = note("BeforeInsert");
+    ds.OnNewRecord = note("OnNewRecord");
+    ds.AfterInsert = note("AfterInsert");
+    ds.BeforePost = note("BeforePost");
+    ds.AfterPost = note("AfterPost");
+    ds.BeforeDelete = note("BeforeDelete");
+    ds.AfterDelete = note("AfterDelete");
+    ds.AfterCancel = note("AfterCancel");
+    ds.AfterOpen = note("AfterOpen");
+    ds.AfterRefresh = note("AfterRefresh");
+    ds.Append();
+    ds.FieldByName(QStringLiteral("code"))->SetValue(QStringLiteral("N"));
+    ds.FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("new"));
+    ds.Post();
+    ds.Delete();
+    ds.Edit();
+    ds.Cancel();
+    ds.Refresh();
+    ds.Close();
+    ds.Open();
+    QCOMPARE(log, (QStringList{"BeforeInsert", "OnNewRecord", "AfterInsert", "BeforePost", "AfterPost",
+                               "BeforeDelete", "AfterDelete", "AfterCancel", "AfterRefresh", "AfterOpen"}));
+
+    // A before-post handler that throws stops the post.
+    ds.BeforePost = [](DataSet &) { throw std::runtime_error("required field"); };
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("x"));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, ds.Post());
+    QCOMPARE(ds.State(), DataSetState::Edit);
+    ds.Cancel();
+    QCOMPARE(Db(QStringLiteral("SELECT GROUP_CONCAT(name ORDER BY id) FROM emp")), QStringLiteral("ani,budi,citra"));
+}
+
+void TestDataSetEdit::postWithoutStatementsFails()
+{
+    DataSet ds(&m_conn);
+    ds.SetSQL(kList);
+    ds.Open();
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("name"))->SetValue(QStringLiteral("x"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.Post());
+    QCOMPARE(ds.State(), DataSetState::Edit);
+    ds.Cancel();
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.Delete());
+    QCOMPARE(ds.RecordCount(), 3);
+}
+
+QTEST_GUILESS_MAIN(TestDataSetEdit)
+#include "tst_datasetedit.moc"

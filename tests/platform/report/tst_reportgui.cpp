@@ -1,0 +1,207 @@
+// The preview and the designer, driven offscreen: navigation, zoom, following
+// the host's size, export through the file-name handler, and a designer edit
+// that reaches the live preview and the saved file.
+
+#include "reportdesigner.h"
+#include "reportpreview.h"
+#include "reporttestdata.h"
+
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+RenderedReport ListReport(int rows)
+{
+    ReportEngine engine;
+    engine.LoadTemplate(QFINDTESTDATA("fixtures/list.fr3"));
+    ReportTestData::SetUp(engine, ReportTestData::Employees(rows), "Karyawan");
+    return engine.Render();
+}
+
+void Trigger(QWidget *w, const char *action)
+{
+    QAction *a = w->findChild<QAction *>(QLatin1String(action));
+    QVERIFY2(a, action);
+    a->trigger();
+}
+
+} // namespace
+
+class TestReportGui : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void previewNavigatesAndZooms();
+    void previewFollowsItsHost();
+    void previewExportsThroughHandlers();
+    void previewDialogIsModal();
+    void designerEditReachesPreviewAndFile();
+    void designerAddsAndDeletesObjects();
+};
+
+void TestReportGui::previewNavigatesAndZooms()
+{
+    ReportPreview preview;
+    preview.resize(800, 600);
+    preview.show();
+    preview.SetReport(ListReport(100)); // 3 pages
+    QCOMPARE(preview.PageCount(), 3);
+    QCOMPARE(preview.CurrentPage(), 0);
+    QVERIFY(!preview.findChild<QAction *>("actPrior")->isEnabled());
+
+    Trigger(&preview, "actNext");
+    QCOMPARE(preview.CurrentPage(), 1);
+    Trigger(&preview, "actLast");
+    QCOMPARE(preview.CurrentPage(), 2);
+    QVERIFY(!preview.findChild<QAction *>("actNext")->isEnabled());
+    Trigger(&preview, "actPrior");
+    QCOMPARE(preview.CurrentPage(), 1);
+    Trigger(&preview, "actFirst");
+    QCOMPARE(preview.CurrentPage(), 0);
+    preview.findChild<QSpinBox *>("spnPage")->setValue(3);
+    QCOMPARE(preview.CurrentPage(), 2);
+
+    preview.SetZoom(ReportPreview::Zoom::FitPage);
+    const double fitPage = preview.Scale();
+    preview.SetZoom(ReportPreview::Zoom::FitWidth);
+    QVERIFY(preview.Scale() > fitPage); // an upright A4 page is narrower than tall
+    preview.SetZoom(ReportPreview::Zoom::Percent, 100);
+    const double hundred = preview.Scale();
+    preview.MouseWheel(120, false, true);
+    QCOMPARE(preview.ZoomMode(), ReportPreview::Zoom::Percent);
+    QVERIFY(preview.Scale() > hundred);
+}
+
+void TestReportGui::previewFollowsItsHost()
+{
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    auto *preview = new ReportPreview(&host);
+    layout->addWidget(preview);
+    host.resize(500, 400);
+    host.show();
+    preview->SetReport(ListReport(5));
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    const double narrow = preview->Scale();
+    host.resize(1000, 800);
+    QTRY_COMPARE(preview->width(), host.contentsRect().width() - layout->contentsMargins().left()
+                                       - layout->contentsMargins().right());
+    QVERIFY(preview->Scale() > narrow * 1.5);
+}
+
+void TestReportGui::previewExportsThroughHandlers()
+{
+    QTemporaryDir dir;
+    ReportPreview preview;
+    preview.SetReport(ListReport(5));
+    QString askedFilter;
+    QString target = dir.filePath("daftar.csv");
+    preview.SetFileNameHandler([&](const QString &filter, const QString &) {
+        askedFilter = filter;
+        return target;
+    });
+    QStringList errors;
+    preview.SetErrorHandler([&](const QString &text) { errors << text; });
+
+    Trigger(&preview, "actExportcsv");
+    QCOMPARE(askedFilter, QString("CSV (*.csv)"));
+    QVERIFY(QFileInfo(target).size() > 0);
+    QVERIFY(errors.isEmpty());
+
+    // A failing export is told, not passed over.
+    target = dir.filePath("no/folder/daftar.pdf");
+    Trigger(&preview, "actExportpdf");
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.at(0).contains("daftar.pdf"));
+
+    // A cancelled printer dialog prints nothing and reports nothing.
+    int asked = 0;
+    preview.SetPrintDialogHandler([&](QPrinter &) { ++asked; return false; });
+    Trigger(&preview, "actPrint");
+    QCOMPARE(asked, 1);
+    QCOMPARE(errors.size(), 1);
+}
+
+void TestReportGui::previewDialogIsModal()
+{
+    ReportPreviewDialog dialog(ListReport(40));
+    QVERIFY(dialog.isModal());
+    dialog.show();
+    QCOMPARE(dialog.Preview()->PageCount(), 2);
+    Trigger(dialog.Preview(), "actNext");
+    QCOMPARE(dialog.Preview()->CurrentPage(), 1);
+    dialog.reject();
+}
+
+void TestReportGui::designerEditReachesPreviewAndFile()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Daftar.fr3");
+    QVERIFY(QFile::copy(QFINDTESTDATA("fixtures/list.fr3"), file));
+    QFile style(dir.filePath("style.fs3"));
+    QVERIFY(style.open(QIODevice::WriteOnly));
+    style.write(R"(<styles><style name="Data" size="8"/></styles>)");
+    style.close();
+
+    ReportEngine engine;
+    QVERIFY(engine.LoadTemplate(file));
+    ReportTestData::SetUp(engine, ReportTestData::Employees(3), "Karyawan");
+    ReportDesigner designer(engine);
+    designer.show();
+    QVERIFY(designer.Preview()->Report().NeutralText().contains("Karyawan 1"));
+
+    designer.Select(2, 2); // the name column of the data band
+    auto *text = designer.findChild<QPlainTextEdit *>("edtText");
+    QCOMPARE(text->toPlainText(), QString("[Karyawan.\"nama\"]"));
+    text->setPlainText("Nama: [UPPER(Karyawan.\"nama\")]");
+    designer.findChild<QDoubleSpinBox *>("spnWidth")->setValue(80);
+    QVERIFY(designer.IsModified());
+    QTRY_VERIFY(designer.Preview()->Report().NeutralText().contains("Nama: KARYAWAN 2"));
+
+    designer.findChild<QPushButton *>("btnSave")->click();
+    QVERIFY(!designer.IsModified());
+    const ReportTemplate saved = ReportTemplate::LoadFile(file);
+    QCOMPARE(saved.Bands.at(2).Objects.at(2).Text, QString("Nama: [UPPER(Karyawan.\"nama\")]"));
+    QCOMPARE(saved.Bands.at(2).Objects.at(2).Rect.width(), 80.0);
+    QCOMPARE(saved.Styles.size(), 3); // the style file's styles stay out
+}
+
+void TestReportGui::designerAddsAndDeletesObjects()
+{
+    QTemporaryDir dir;
+    ReportEngine engine;
+    engine.SetTemplate(ReportTemplate::FromXml(R"(<report><band type="title" height="10"/></report>)"));
+    engine.SetFileName(dir.filePath("Baru.fr3"));
+    ReportDesigner designer(engine);
+    designer.Select(0, -1);
+    designer.findChild<QPushButton *>("btnAddText")->click();
+    designer.findChild<QPlainTextEdit *>("edtText")->setPlainText("Judul baru");
+    designer.findChild<QPushButton *>("btnAddLine")->click();
+    QCOMPARE(engine.Template().Bands.at(0).Objects.size(), 2);
+    QCOMPARE(designer.findChild<QTreeWidget *>("treBands")->topLevelItem(1)->childCount(), 2);
+    designer.Select(0, 1);
+    designer.findChild<QPushButton *>("btnDelete")->click();
+    QVERIFY(designer.Save());
+    const ReportTemplate saved = ReportTemplate::LoadFile(dir.filePath("Baru.fr3"));
+    QCOMPARE(saved.Bands.at(0).Objects.size(), 1);
+    QCOMPARE(saved.Bands.at(0).Objects.at(0).Text, QString("Judul baru"));
+
+    // A file that cannot be written is told through the handler.
+    engine.SetFileName(dir.filePath("no/folder/Baru.fr3"));
+    QStringList errors;
+    designer.SetErrorHandler([&](const QString &t) { errors << t; });
+    QVERIFY(!designer.Save());
+    QCOMPARE(errors.size(), 1);
+}
+
+QTEST_MAIN(TestReportGui)
+#include "tst_reportgui.moc"

@@ -1,0 +1,509 @@
+#include "dbconnection.h"
+#include "sqlscriptsplitter.h"
+#include "testdb.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+// Fails the test with the failing statement when a script run reports one.
+#define KY_RUN(run)                                       \
+    do {                                                  \
+        const QString ky_failure_ = (run);                \
+        QVERIFY2(ky_failure_.isEmpty(), qPrintable(ky_failure_)); \
+    } while (0)
+
+// Runs the carried scripts against the test server the way the database
+// settings dialog runs them (split on the client, one statement per exec) and
+// checks the schema users meet through the server's messages: tables, key and
+// constraint names, counters, character sets and seed rows.
+class tst_SqlScripts : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void scriptIsCarried_data();
+    void scriptIsCarried();
+
+    void creationMakesEveryTable();
+    void keysAndConstraintNames_data();
+    void keysAndConstraintNames();
+    void foreignKeys();
+    void countersAndCharacterSets_data();
+    void countersAndCharacterSets();
+    void timestampDefaults();
+    void seedRows_data();
+    void seedRows();
+    void constraintMessagesNameTheKeys_data();
+    void constraintMessagesNameTheKeys();
+    void creationAgainDropsAndRecreates();
+    void routineScriptRuns();
+    void routineLayoutReplacesRoutines();
+    void emptyingLeavesOneLevelAndAdmin();
+    void sampleScriptsChangeNothing();
+
+private:
+    static QString Script(const QString &name);
+    QString RunScript(const QString &script, const QString &delimiter = QStringLiteral(";"));
+    QString RunCreation();
+    QStringList Column(const QString &sql);
+    QString Checksums();
+
+    const QString m_dbName = QStringLiteral("tst_sqlscripts");
+    DbConnection m_conn;
+};
+
+QString tst_SqlScripts::Script(const QString &name)
+{
+    QFile f(QStringLiteral(":/sql/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("Script %s is not carried: %s", qPrintable(name), qPrintable(f.errorString()));
+    return QString::fromUtf8(f.readAll());
+}
+
+// One statement per exec, stopping at the first failure; returns the failure
+// with its line, or an empty text.
+QString tst_SqlScripts::RunScript(const QString &script, const QString &delimiter)
+{
+    for (const SqlScriptStatement &s : SqlScriptSplitter::Split(script, delimiter)) {
+        QSqlQuery q(m_conn.Db());
+        if (!q.exec(s.Text))
+            return QStringLiteral("line %1: %2\n%3").arg(s.Line).arg(q.lastError().text(), s.Text);
+    }
+    return QString();
+}
+
+// As "Buat Database" runs it: create and use the database, then the script.
+QString tst_SqlScripts::RunCreation()
+{
+    return RunScript(QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1` CHARACTER SET 'utf8' COLLATE 'utf8_general_ci';\n"
+                             "USE `%1`;\n")
+                  .arg(m_dbName)
+              + Script(QStringLiteral("createdatabase.sql")));
+}
+
+QStringList tst_SqlScripts::Column(const QString &sql)
+{
+    QStringList values;
+    QSqlQuery q(m_conn.Db());
+    if (!q.exec(sql)) {
+        QTest::qFail(qPrintable(q.lastError().text() + QLatin1String(": ") + sql), __FILE__, __LINE__);
+        return values;
+    }
+    while (q.next()) {
+        QStringList fields;
+        for (int i = 0; i < q.record().count(); ++i)
+            fields << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+        values << fields.join(QLatin1Char('|'));
+    }
+    return values;
+}
+
+// One line per table of the database with its checksum, to see any change.
+QString tst_SqlScripts::Checksums()
+{
+    QStringList lines;
+    const QStringList tables = Column(QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                                     "WHERE table_schema = '%1' ORDER BY table_name").arg(m_dbName));
+    for (const QString &t : tables)
+        lines += Column(QStringLiteral("CHECKSUM TABLE `%1`").arg(t));
+    lines += Column(QStringLiteral("SELECT table_name, auto_increment FROM information_schema.tables "
+                                   "WHERE table_schema = '%1' ORDER BY table_name").arg(m_dbName));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void tst_SqlScripts::initTestCase()
+{
+    TestDb::Recreate(m_dbName);
+    TestDb::Configure(m_conn, m_dbName);
+    m_conn.Connect();
+    KY_RUN(RunCreation());
+}
+
+void tst_SqlScripts::cleanupTestCase()
+{
+    m_conn.Disconnect();
+    TestDb::Drop(m_dbName);
+}
+
+void tst_SqlScripts::scriptIsCarried_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("statements");
+    QTest::newRow("creation script") << "createdatabase.sql" << -1;
+    QTest::newRow("routine script") << "createprocedure.sql" << -1;
+    QTest::newRow("emptying script") << "kosongkan.sql" << 11;
+    QTest::newRow("master sample script") << "isimaster.sql" << 2;
+    QTest::newRow("process sample script") << "isiproses.sql" << 2;
+}
+
+void tst_SqlScripts::scriptIsCarried()
+{
+    QFETCH(QString, name);
+    QFETCH(int, statements);
+    QFile f(QStringLiteral(":/sql/") + name);
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.errorString()));
+    QVERIFY(f.size() > 0);
+    const QString delimiter = name == QLatin1String("createprocedure.sql") ? QStringLiteral("$$") : QStringLiteral(";");
+    const auto split = SqlScriptSplitter::Split(QString::fromUtf8(f.readAll()), delimiter);
+    if (statements >= 0)
+        QCOMPARE(split.size(), statements);
+}
+
+void tst_SqlScripts::creationMakesEveryTable()
+{
+    const QStringList tables = Column(QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                                     "WHERE table_schema = '%1' ORDER BY BINARY table_name").arg(m_dbName));
+    QCOMPARE(tables, (QStringList{"applog", "mst_cuti", "mst_departemen", "mst_golongan", "mst_jabatan",
+                                  "mst_karyawan", "mst_karyawan_detail", "mst_karyawanjabatan", "mst_liburnasional",
+                                  "mst_pendidikan", "mst_status_karyawan", "setting", "tempnomor", "user",
+                                  "user_hakakses", "user_level"}));
+    // The script keeps the tables in alphabetical order, so later tables have one place to go.
+    QStringList dropped;
+    for (const SqlScriptStatement &s : SqlScriptSplitter::Split(Script(QStringLiteral("createdatabase.sql")))) {
+        static const QRegularExpression drop(QStringLiteral("^DROP TABLE IF EXISTS `(\\w+)`$"));
+        const auto m = drop.match(s.Text.section(QLatin1Char('\n'), -1));
+        if (m.hasMatch())
+            dropped << m.captured(1);
+    }
+    QCOMPARE(dropped, tables);
+    // Columns the upgrade after login adds are not created here.
+    QCOMPARE(Column(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = '%1' "
+                                   "AND column_name IN ('norek', 'bankrek', 'harikerjastandar')").arg(m_dbName)),
+             QStringList());
+}
+
+void tst_SqlScripts::keysAndConstraintNames_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("keys"); // "name:unique:columns", in name order
+
+    QTest::newRow("applog") << "applog" << QStringList{"PRIMARY:1:aid", "adate:0:adate"};
+    QTest::newRow("mst_cuti") << "mst_cuti" << QStringList{"PRIMARY:1:idcuti", "idstatuskaryawan:0:idstatuskaryawan"};
+    QTest::newRow("mst_departemen") << "mst_departemen" << QStringList{"PRIMARY:1:iddepartemen"};
+    QTest::newRow("mst_golongan") << "mst_golongan" << QStringList{"PRIMARY:1:idgolongan", "nama:0:nama"};
+    QTest::newRow("mst_jabatan") << "mst_jabatan"
+                                 << QStringList{"PRIMARY:1:idjabatan", "iddepartemen:0:iddepartemen",
+                                                "level:0:level", "nama:0:nama"};
+    QTest::newRow("mst_karyawan")
+        << "mst_karyawan"
+        << QStringList{"PRIMARY:1:idkaryawan",
+                       "idjabatan:0:idjabatan",
+                       "idpddkn:0:idpddkn",
+                       "idstatuskaryawan:0:idstatuskaryawan",
+                       "karyawan_golmasuk:0:idgolongan",
+                       "mst_karyawan_iddevice:0:iddevice",
+                       "mst_karyawan_idgolongan:0:idgolongan",
+                       "mst_karyawan_idjabatan:0:idjabatan",
+                       "mst_karyawan_idkaryawan:0:idkaryawan",
+                       "mst_karyawan_idpddkn:0:idpddkn",
+                       "mst_karyawan_idstatuskaryawan:0:idstatuskaryawan",
+                       "mst_karyawan_nik:1:nik"};
+    QTest::newRow("mst_karyawan_detail") << "mst_karyawan_detail" << QStringList{"PRIMARY:1:idkaryawan,idx"};
+    QTest::newRow("mst_karyawanjabatan") << "mst_karyawanjabatan" << QStringList{"PRIMARY:1:idkaryawan,idjabatan"};
+    QTest::newRow("mst_liburnasional has no key") << "mst_liburnasional" << QStringList{};
+    QTest::newRow("mst_pendidikan") << "mst_pendidikan" << QStringList{"PRIMARY:1:idpddkn", "nama:0:nama"};
+    QTest::newRow("mst_status_karyawan") << "mst_status_karyawan"
+                                         << QStringList{"PRIMARY:1:idstatuskaryawan", "nama:0:nama"};
+    QTest::newRow("setting") << "setting" << QStringList{"PRIMARY:1:nama"};
+    QTest::newRow("tempnomor") << "tempnomor" << QStringList{"PRIMARY:1:idnomor", "prefix:1:prefix"};
+    QTest::newRow("user") << "user" << QStringList{"PRIMARY:1:iduser", "idlevel:0:idlevel", "uname:1:uname"};
+    QTest::newRow("user_hakakses") << "user_hakakses"
+                                   << QStringList{"PRIMARY:1:idlevel,idmenu", "idmenu:0:idmenu", "iduser:0:idlevel"};
+    QTest::newRow("user_level") << "user_level" << QStringList{"PRIMARY:1:idlevel"};
+}
+
+void tst_SqlScripts::keysAndConstraintNames()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, keys);
+    const QStringList got = Column(
+        QStringLiteral("SELECT CONCAT(index_name, ':', 1 - MIN(non_unique), ':', "
+                       "GROUP_CONCAT(column_name ORDER BY seq_in_index)) FROM information_schema.statistics "
+                       "WHERE table_schema = '%1' AND table_name = '%2' GROUP BY index_name "
+                       "ORDER BY index_name = 'PRIMARY' DESC, BINARY index_name")
+            .arg(m_dbName, table));
+    QCOMPARE(got, keys);
+    QCOMPARE(Column(QStringLiteral("SELECT DISTINCT index_type FROM information_schema.statistics "
+                                   "WHERE table_schema = '%1' AND table_name = '%2' AND index_type <> 'BTREE'")
+                        .arg(m_dbName, table)),
+             QStringList());
+}
+
+void tst_SqlScripts::foreignKeys()
+{
+    const QStringList got = Column(
+        QStringLiteral("SELECT CONCAT(r.constraint_name, ' ', r.table_name, '.', k.column_name, ' -> ', "
+                       "r.referenced_table_name, '.', k.referenced_column_name, ' update ', r.update_rule, "
+                       "' delete ', r.delete_rule) "
+                       "FROM information_schema.referential_constraints r "
+                       "JOIN information_schema.key_column_usage k ON k.constraint_schema = r.constraint_schema "
+                       " AND k.table_name = r.table_name AND k.constraint_name = r.constraint_name "
+                       "WHERE r.constraint_schema = '%1' ORDER BY r.constraint_name")
+            .arg(m_dbName));
+    QCOMPARE(got, (QStringList{
+                      "karyawan_device mst_karyawan.iddevice -> att_device.iddevice update CASCADE delete RESTRICT",
+                      "karyawan_golongan mst_karyawan.idgolongan -> mst_golongan.idgolongan update CASCADE delete RESTRICT",
+                      "karyawan_jabatan mst_karyawan.idjabatan -> mst_jabatan.idjabatan update CASCADE delete RESTRICT",
+                      "karyawan_pddkn mst_karyawan.idpddkn -> mst_pendidikan.idpddkn update CASCADE delete RESTRICT",
+                      "karyawan_statuskaryawan mst_karyawan.idstatuskaryawan -> "
+                      "mst_status_karyawan.idstatuskaryawan update CASCADE delete RESTRICT",
+                      "mst_cuti_ibfk_1 mst_cuti.idstatuskaryawan -> mst_status_karyawan.idstatuskaryawan "
+                      "update CASCADE delete CASCADE",
+                      "mst_jabatan_iddepartemen mst_jabatan.iddepartemen -> mst_departemen.iddepartemen "
+                      "update RESTRICT delete RESTRICT",
+                      "user_hakakses_level user_hakakses.idlevel -> user_level.idlevel update CASCADE delete CASCADE",
+                      "user_level user.idlevel -> user_level.idlevel update RESTRICT delete RESTRICT",
+                  }));
+}
+
+void tst_SqlScripts::countersAndCharacterSets_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("autoIncrement"); // next id; "NULL" for a table without counter
+    QTest::addColumn<QString>("collation");
+
+    const QString utf8 = QStringLiteral("utf8mb3_general_ci");
+    const QString latin1 = QStringLiteral("latin1_swedish_ci");
+    QTest::newRow("applog") << "applog" << "2" << utf8;
+    QTest::newRow("mst_cuti") << "mst_cuti" << "1" << utf8;
+    QTest::newRow("mst_departemen: first user department is 42") << "mst_departemen" << "42" << utf8;
+    QTest::newRow("mst_golongan") << "mst_golongan" << "7" << utf8;
+    QTest::newRow("mst_jabatan: first user position is 33") << "mst_jabatan" << "33" << utf8;
+    QTest::newRow("mst_karyawan: reset after the seed row") << "mst_karyawan" << "2" << utf8;
+    QTest::newRow("mst_karyawan_detail") << "mst_karyawan_detail" << "NULL" << utf8;
+    QTest::newRow("mst_karyawanjabatan is latin1") << "mst_karyawanjabatan" << "NULL" << latin1;
+    QTest::newRow("mst_liburnasional is latin1") << "mst_liburnasional" << "NULL" << latin1;
+    QTest::newRow("mst_pendidikan") << "mst_pendidikan" << "12" << utf8;
+    QTest::newRow("mst_status_karyawan") << "mst_status_karyawan" << "6" << utf8;
+    QTest::newRow("setting") << "setting" << "NULL" << utf8;
+    QTest::newRow("tempnomor") << "tempnomor" << "3" << utf8;
+    QTest::newRow("user") << "user" << "10" << utf8;
+    QTest::newRow("user_hakakses") << "user_hakakses" << "NULL" << utf8;
+    QTest::newRow("user_level") << "user_level" << "5" << utf8;
+}
+
+void tst_SqlScripts::countersAndCharacterSets()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, autoIncrement);
+    QFETCH(QString, collation);
+    QCOMPARE(Column(QStringLiteral("SELECT engine, auto_increment, table_collation FROM information_schema.tables "
+                                   "WHERE table_schema = '%1' AND table_name = '%2'")
+                        .arg(m_dbName, table)),
+             QStringList{QStringLiteral("InnoDB|%1|%2").arg(autoIncrement, collation)});
+}
+
+// The server supplies no timestamp default of its own (explicit_defaults_for_timestamp).
+void tst_SqlScripts::timestampDefaults()
+{
+    QCOMPARE(Column(QStringLiteral("SELECT CONCAT(table_name, '.', column_name), is_nullable, column_default, "
+                                   "LOWER(extra) FROM information_schema.columns WHERE table_schema = '%1' "
+                                   "AND data_type = 'timestamp' ORDER BY table_name, column_name")
+                        .arg(m_dbName)),
+             (QStringList{"applog.adate|NO|current_timestamp()|",
+                          "applog.aupdate|NO|'0000-00-00 00:00:00'|",
+                          "user.tgledit|YES|current_timestamp()|on update current_timestamp()"}));
+}
+
+void tst_SqlScripts::seedRows_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("applog")
+        << "SELECT aid, aname, aver, adate, alog, aupdate, h REGEXP '^[0-9a-f]{32}$' FROM applog"
+        << QStringList{"1|tivoro|2.0.1|2016-01-04T11:17:41.000|NULL|2016-05-23T10:34:03.000|1"};
+    QTest::newRow("mst_cuti empty") << "SELECT * FROM mst_cuti" << QStringList{};
+    QTest::newRow("mst_departemen") << "SELECT * FROM mst_departemen"
+                                    << QStringList{"1|Administrasi|1", "2|Karyawan|1"};
+    QTest::newRow("mst_golongan") << "SELECT * FROM mst_golongan ORDER BY idgolongan"
+                                  << QStringList{"1|I A", "2|I B", "3|I C", "4|II A", "5|II B", "6|II C"};
+    QTest::newRow("mst_jabatan") << "SELECT * FROM mst_jabatan"
+                                 << QStringList{"1|Administrasi|Administrasi|1|Non Medis|0",
+                                                "2|Karyawan|Karyawan|2|Non Medis|0"};
+    QTest::newRow("mst_karyawan: administrator person")
+        << "SELECT * FROM mst_karyawan"
+        << QStringList{"1|01|Administrator|-|1988-01-01|9|NULL|-|belum nikah|0|2011-01-01|1|bulanan|7|1|1|aktif|0|"
+                       "laki-laki|1|2|NULL|NULL|NULL|-|1988-01-01|2200-01-01|-|1988-01-01|1|0"};
+    QTest::newRow("mst_karyawan_detail empty") << "SELECT * FROM mst_karyawan_detail" << QStringList{};
+    QTest::newRow("mst_karyawanjabatan") << "SELECT * FROM mst_karyawanjabatan" << QStringList{"1|7"};
+    QTest::newRow("mst_liburnasional empty") << "SELECT * FROM mst_liburnasional" << QStringList{};
+    QTest::newRow("mst_pendidikan")
+        << "SELECT * FROM mst_pendidikan ORDER BY idpddkn"
+        << QStringList{"1|SD|Sekolah Dasar", "2|SMP|Sekolah Menengah Pertama", "3|SMA|Sekolah Menengah Akhir",
+                       "4|SMK|Sekolah Kejuruan", "5|D1|Diproma", "6|D2|Diploma", "7|D3|Diploma", "8|D4|Diploma",
+                       "9|S1|Sarjana", "10|S2|Magister", "11|S3|"};
+    QTest::newRow("mst_status_karyawan")
+        << "SELECT * FROM mst_status_karyawan ORDER BY idstatuskaryawan"
+        << QStringList{"1|Tetap", "2|Magang", "3|Tidak Tetap", "4|Kontrak", "5|Paruh Waktu"};
+    QTest::newRow("setting") << "SELECT * FROM setting ORDER BY nama"
+                             << QStringList{"company|NULL", "logo|NULL", "numeric|NULL"};
+    QTest::newRow("tempnomor") << "SELECT * FROM tempnomor ORDER BY idnomor"
+                               << QStringList{"1|Slip|0|SG", "2|SlipDetailGaji|0|SDG"};
+    QTest::newRow("user: admin with the empty password")
+        << "SELECT iduser, uname, nama, idkaryawan, pwd = MD5(''), pwd, idlevel, aktif, tgledit FROM user"
+        << QStringList{"1|admin|Administrator|NULL|1|d41d8cd98f00b204e9800998ecf8427e|1|1|2017-11-29T15:43:22.000"};
+    QTest::newRow("user_hakakses: level 1, every right, menus 1 to 25")
+        << "SELECT idlevel, COUNT(*), MIN(idmenu), MAX(idmenu), COUNT(DISTINCT idmenu), "
+           "SUM(status + tambah + ubah + hapus + cetak) FROM user_hakakses GROUP BY idlevel"
+        << QStringList{"1|25|1|25|25|125"};
+    QTest::newRow("user_level") << "SELECT * FROM user_level ORDER BY idlevel"
+                                << QStringList{"1|Administrator", "2|admin", "3|presensi", "4|adminalat"};
+}
+
+void tst_SqlScripts::seedRows()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, rows);
+    QStringList got = Column(query);
+    for (QString &r : got) // money columns come back as "0.0000"
+        r.replace(QStringLiteral("|0.0000"), QStringLiteral("|0"));
+    QCOMPARE(got, rows);
+}
+
+void tst_SqlScripts::constraintMessagesNameTheKeys_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("errorCode");
+    QTest::addColumn<QString>("keyName");
+
+    QTest::newRow("duplicate user name") << "INSERT INTO user (uname, idlevel) VALUES ('ADMIN', 1)" << "1062"
+                                         << "'uname'";
+    QTest::newRow("duplicate employee code")
+        << "INSERT INTO mst_karyawan (nik, nama) VALUES ('01', 'x')" << "1062" << "mst_karyawan_nik";
+    QTest::newRow("duplicate number prefix") << "INSERT INTO tempnomor (tabel, prefix) VALUES ('x', 'SG')" << "1062"
+                                             << "'prefix'";
+    QTest::newRow("level with users cannot be deleted") << "DELETE FROM user_level WHERE idlevel = 1" << "1451"
+                                                        << "`user_level`";
+    QTest::newRow("department with positions cannot be deleted")
+        << "DELETE FROM mst_departemen WHERE iddepartemen = 1" << "1451" << "`mst_jabatan_iddepartemen`";
+    QTest::newRow("grade of an employee cannot be deleted") << "DELETE FROM mst_golongan WHERE idgolongan = 1"
+                                                            << "1451" << "`karyawan_golongan`";
+}
+
+// The program shows the server's message; the key names in it come from the script.
+void tst_SqlScripts::constraintMessagesNameTheKeys()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, errorCode);
+    QFETCH(QString, keyName);
+    QSqlQuery q(m_conn.Db());
+    QVERIFY(!q.exec(statement));
+    QCOMPARE(q.lastError().nativeErrorCode(), errorCode);
+    QVERIFY2(q.lastError().databaseText().contains(keyName), qPrintable(q.lastError().databaseText()));
+}
+
+void tst_SqlScripts::creationAgainDropsAndRecreates()
+{
+    TestDb::Exec(QStringLiteral("CREATE TABLE keepme (x int) ENGINE=InnoDB"), m_dbName);
+    TestDb::Exec(QStringLiteral("INSERT INTO keepme VALUES (7)"), m_dbName);
+    TestDb::Exec(QStringLiteral("INSERT INTO user_level (namalevel) VALUES ('extra')"), m_dbName);
+    TestDb::Exec(QStringLiteral("INSERT INTO mst_karyawan (nik, nama, iddevice) VALUES ('02', 'Budi', NULL)"), m_dbName);
+    TestDb::Exec(QStringLiteral("DELETE FROM user_hakakses WHERE idmenu > 3"), m_dbName);
+    TestDb::Exec(QStringLiteral("DELETE FROM mst_karyawanjabatan"), m_dbName);
+    const QString before = Checksums();
+
+    KY_RUN(RunCreation());
+    QCOMPARE(Column(QStringLiteral("SELECT namalevel FROM user_level ORDER BY idlevel")),
+             (QStringList{"Administrator", "admin", "presensi", "adminalat"}));
+    QCOMPARE(Column(QStringLiteral("SELECT idkaryawan, nik FROM mst_karyawan")), QStringList{"1|01"});
+    QCOMPARE(Column(QStringLiteral("SELECT COUNT(*) FROM user_hakakses")), QStringList{"25"});
+    QCOMPARE(Column(QStringLiteral("SELECT * FROM keepme")), QStringList{"7"});
+    QVERIFY(Checksums() != before);
+    // A second run on the re-created tables leaves exactly the same state.
+    const QString once = Checksums();
+    KY_RUN(RunCreation());
+    QCOMPARE(Checksums(), once);
+    TestDb::Exec(QStringLiteral("DROP TABLE keepme"), m_dbName);
+}
+
+// Run as the settings dialog runs it: "$$" at its start. Run twice, every
+// routine is replaced, none stops the run.
+void tst_SqlScripts::routineScriptRuns()
+{
+    const QString script = Script(QStringLiteral("createprocedure.sql"));
+    int creates = 0;
+    for (const SqlScriptStatement &s : SqlScriptSplitter::Split(script, QStringLiteral("$$")))
+        creates += s.Text.contains(QLatin1String("CREATE PROCEDURE"), Qt::CaseInsensitive) ? 1 : 0;
+    for (int run = 0; run < 2; ++run)
+        KY_RUN(RunScript(script, QStringLiteral("$$")));
+    QCOMPARE(Column(QStringLiteral("SELECT COUNT(*) FROM information_schema.routines WHERE routine_schema = '%1'")
+                        .arg(m_dbName)),
+             QStringList{QString::number(creates)});
+}
+
+// The layout the routine script keeps (first block ended by "$$", later blocks
+// switching with DELIMITER lines, every statement in a version comment) runs
+// on the server, and a second run replaces the routines.
+void tst_SqlScripts::routineLayoutReplacesRoutines()
+{
+    const QString layout = QStringLiteral(
+        "-- routines\n"
+        "/*!50003 DROP PROCEDURE IF EXISTS `tst_a` */$$\n"
+        "/*!50003 CREATE PROCEDURE `tst_a`(OUT _x INT)\nBEGIN\n  SET _x = %1; -- it's set\n  SET _x = _x + 0;\nEND */$$\n"
+        "DELIMITER ;\n"
+        "/*!50003 DROP PROCEDURE IF EXISTS `tst_b` */;\n"
+        "DELIMITER $$\n"
+        "/*!50003 CREATE PROCEDURE `tst_b`(OUT _x INT)\nBEGIN\n  SET _x = %1 * 10;\nEND */$$\n"
+        "DELIMITER ;\n");
+    for (int version = 1; version <= 2; ++version) {
+        KY_RUN(RunScript(layout.arg(version), QStringLiteral("$$")));
+        KY_RUN(RunScript(QStringLiteral("CALL tst_a(@a); CALL tst_b(@b);")));
+        QCOMPARE(Column(QStringLiteral("SELECT @a, @b")),
+                 QStringList{QStringLiteral("%1|%2").arg(version).arg(version * 10)});
+    }
+    KY_RUN(RunScript(QStringLiteral("DROP PROCEDURE tst_a; DROP PROCEDURE tst_b;")));
+}
+
+void tst_SqlScripts::emptyingLeavesOneLevelAndAdmin()
+{
+    KY_RUN(RunCreation());
+    TestDb::Exec(QStringLiteral("INSERT INTO user_level (idlevel, namalevel) VALUES (6, 'Kasir')"), m_dbName);
+    TestDb::Exec(QStringLiteral("INSERT INTO user (uname, pwd, idlevel) VALUES ('budi', MD5('x'), 6)"), m_dbName);
+    TestDb::Exec(QStringLiteral("INSERT INTO user_hakakses (idlevel, idmenu, status) VALUES (6, 1, 1)"), m_dbName);
+    TestDb::Exec(QStringLiteral("INSERT INTO tempnomor (tabel, noakhir, prefix) VALUES ('TTunjangan', 4, 'TTunjangan')"),
+                 m_dbName);
+
+    // Wrapped as the settings dialog wraps it.
+    KY_RUN(RunScript(QStringLiteral("SET FOREIGN_KEY_CHECKS=0;\n") + Script(QStringLiteral("kosongkan.sql"))
+                     + QStringLiteral("\nSET FOREIGN_KEY_CHECKS=1;")));
+
+    QCOMPARE(Column(QStringLiteral("SELECT * FROM user_level")), QStringList{"1|Administrator"});
+    QCOMPARE(Column(QStringLiteral("SELECT iduser, uname, nama, idkaryawan, pwd, idlevel, aktif, "
+                                   "tgledit > NOW() - INTERVAL 1 HOUR FROM user")),
+             QStringList{"1|admin|Administrator|NULL|d41d8cd98f00b204e9800998ecf8427e|1|1|1"});
+    QCOMPARE(Column(QStringLiteral("SELECT COUNT(*) FROM user_hakakses")), QStringList{"0"});
+    QCOMPARE(Column(QStringLiteral("SELECT COUNT(*) FROM setting")), QStringList{"0"});
+    QCOMPARE(Column(QStringLiteral("SELECT COUNT(*) FROM tempnomor")), QStringList{"0"});
+    QCOMPARE(Column(QStringLiteral("SELECT @@FOREIGN_KEY_CHECKS")), QStringList{"1"});
+
+    // The counters restart: the next level and the next user both get id 2.
+    TestDb::Exec(QStringLiteral("INSERT INTO user_level (namalevel) VALUES ('Kasir')"), m_dbName);
+    TestDb::Exec(QStringLiteral("INSERT INTO user (uname, idlevel) VALUES ('kasir', 2)"), m_dbName);
+    QCOMPARE(Column(QStringLiteral("SELECT idlevel FROM user_level WHERE namalevel = 'Kasir'")), QStringList{"2"});
+    QCOMPARE(Column(QStringLiteral("SELECT iduser FROM user WHERE uname = 'kasir'")), QStringList{"2"});
+    // Deleting a level deletes its rights.
+    TestDb::Exec(QStringLiteral("INSERT INTO user_hakakses (idlevel, idmenu) VALUES (2, 1), (2, 2)"), m_dbName);
+    TestDb::Exec(QStringLiteral("DELETE FROM user WHERE iduser = 2"), m_dbName);
+    TestDb::Exec(QStringLiteral("DELETE FROM user_level WHERE idlevel = 2"), m_dbName);
+    QCOMPARE(Column(QStringLiteral("SELECT COUNT(*) FROM user_hakakses")), QStringList{"0"});
+}
+
+void tst_SqlScripts::sampleScriptsChangeNothing()
+{
+    KY_RUN(RunCreation());
+    const QString before = Checksums();
+    for (const QString &name : {QStringLiteral("isimaster.sql"), QStringLiteral("isiproses.sql")})
+        KY_RUN(RunScript(QStringLiteral("SET FOREIGN_KEY_CHECKS=0;\n") + Script(name)
+                         + QStringLiteral("\nSET FOREIGN_KEY_CHECKS=1;")));
+    QCOMPARE(Checksums(), before);
+}
+
+QTEST_GUILESS_MAIN(tst_SqlScripts)
+#include "tst_sqlscripts.moc"
