@@ -1,16 +1,47 @@
+#include "AdminRoutines.h"
+#include "KyArchive.h"
 #include "KyDBModule.h"
+#include "KyFunctions.h"
 #include "KyGuard.h"
+#include "KyIcons.h"
+#include "MenuUtama.h"
+#include "StartUp.h"
+#include "TypeUnit.h"
 
-#include <QMainWindow>
+#include <QIcon>
+#include <QPixmap>
 
 int main(int argc, char *argv[])
 {
+    // An archive named on the command line is unpacked beside itself; the
+    // program then ends without a window.
+    if (argc > 1) {
+        const QString argument = QString::fromLocal8Bit(argv[1]);
+        if (IsArchiveArgument(argument)) {
+            try {
+                ExtractArchiveArgument(argument);
+                return 0;
+            } catch (const std::exception &e) {
+                TKyApplication app(argc, argv);
+                QCoreApplication::setApplicationName(QStringLiteral("Tivoro"));
+                ErrorMsg(QString::fromUtf8(e.what()));
+                return 1;
+            }
+        }
+    }
+
     TKyApplication app(argc, argv);
-    QMainWindow w;
-    w.resize(1024, 700);
+    QCoreApplication::setApplicationName(QStringLiteral("Tivoro"));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(DrawIcon(NIcon::Finger, QSize(64, 64), QColor(33, 103, 160)))));
+    SetAppFolders(QCoreApplication::applicationDirPath());
+    RegisterShowRoutines();
+    RegisterAdminRoutines();
+
+    frmMenuUtama = new TfrmMenuUtama;
     KyDB = new TKyDB(&app);
-    w.show();
+    frmMenuUtama->show();
     const int rc = app.exec();
+    delete frmMenuUtama;
     delete KyDB;
     KyDB = nullptr;
     return rc;

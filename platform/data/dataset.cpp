@@ -301,6 +301,10 @@ void DataSet::Fetch()
         }
         m_rows.push_back(std::move(row));
     }
+    // A row the client could not fetch ends the loop like the last row would:
+    // report it instead of opening with the rows read so far.
+    if (q.lastError().isValid())
+        ThrowSqlError(q.lastError(), m_sql);
 }
 
 void DataSet::BuildFields(const QSqlRecord &record)

@@ -1,5 +1,6 @@
 #include "dataset.h"
 #include "dbconnection.h"
+#include "dberror.h"
 #include "testdb.h"
 
 #include <QSignalSpy>
@@ -17,6 +18,7 @@ private Q_SLOTS:
     void init();
     void cursorWalk();
     void emptyResult();
+    void failedFetchIsReported();
     void parametersAreBound();
     void bookmarkAfterRefresh_data();
     void bookmarkAfterRefresh();
@@ -111,6 +113,23 @@ void TestDataSet::emptyResult()
     ds.Next();
     QVERIFY(ds.Eof());
     QVERIFY(ds.GetBookmark().IsNull());
+}
+
+void TestDataSet::failedFetchIsReported()
+{
+    // A selected text parameter has no length the client can fetch into: the
+    // data set must say so instead of opening empty.
+    DataSet ds(&m_conn);
+    ds.SetSQL(QStringLiteral("SELECT :x AS col FROM p"));
+    ds.SetParam(QStringLiteral("x"), QStringLiteral("teks"));
+    bool failed = false;
+    try {
+        ds.Open();
+        QCOMPARE(ds.RecordCount(), 5); // a client that can fetch it gives every row
+    } catch (const EDatabaseError &) {
+        failed = true;
+    }
+    QVERIFY(failed || ds.RecordCount() == 5);
 }
 
 void TestDataSet::parametersAreBound()

@@ -1,0 +1,37 @@
+#include "StartUp.h"
+
+#include "KyArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+bool IsArchiveArgument(const QString &Argument)
+{
+    return Argument.endsWith(QLatin1String(".kwb"), Qt::CaseInsensitive);
+}
+
+void ExtractArchiveArgument(const QString &Path)
+{
+    const QFileInfo info(Path);
+    const QString folder = info.path();
+    UnpackBackupFiles(Path, folder);
+
+    // The extension text as written (".KWB"), removed wherever it occurs in
+    // the file name: "a.kwbx.kwb" gives "ax".
+    const QString fileName = info.fileName();
+    const QString extension = fileName.mid(fileName.lastIndexOf(QLatin1Char('.')));
+    QString target = fileName;
+    target.remove(extension, Qt::CaseSensitive);
+    const QString from = folder + QStringLiteral("/backupdatabase.sql");
+    const QString to = folder + QLatin1Char('/') + target;
+    if (!QFileInfo::exists(to))
+        QFile::rename(from, to);
+}
+
+void RegisterShowRoutines()
+{
+    // Each window unit adds its show routine here as it joins the program,
+    // e.g. ShowRoutines::SetVoid("_User", TampilDataUser). Until then its
+    // action only checks the right (ShowRoutines::Run).
+}

@@ -1,0 +1,138 @@
+// The list window's search box, grid, keys, mouse and close button.
+
+#include "DataForm.h"
+
+#include "KyDBModule.h"
+#include "KyGuard.h"
+#include "KyReport.h"
+#include "dataset.h"
+#include "listgrid.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QWheelEvent>
+
+// --- grid, search box and keys ------------------------------------------------------------
+
+void TfrmData::dbgDaftarTitleClick(int Column)
+{
+    KyDB->SortByColumn(dsDaftar, Column);
+}
+
+void TfrmData::dbgDaftarDblClick()
+{
+    if (actPilih->isVisible() && actPilih->isEnabled())
+        actPilihExecute();
+    else if (actEdit->isVisible() && actEdit->isEnabled())
+        actEditExecute();
+}
+
+void TfrmData::dbgDaftarColumnMoved(int, int)
+{
+    // Footer panels belong to their columns and move with them (GridFooter).
+    ftrDaftar->update();
+}
+
+void TfrmData::edtKeywordChange()
+{
+    const QString text = edtKeyword->text();
+    m_needle = text;
+    for (QChar &c : m_needle)
+        if (c.unicode() >= u'a' && c.unicode() <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    qryDaftar->SetFiltered(!text.isEmpty());
+}
+
+void TfrmData::edtKeywordKeyUp()
+{
+    actPilih->setEnabled(false);
+    tmrCari->start();
+}
+
+void TfrmData::tmrCariTimer()
+{
+    tmrCari->stop();
+    actPilih->setEnabled(!Editing());
+    KyDB->RefreshData(qryDaftar, 0);
+}
+
+void TfrmData::pmDaftarPopup(const QPoint &Pos)
+{
+    focusNextChild();
+    pmDaftar->popup(dbgDaftar->viewport()->mapToGlobal(Pos));
+}
+
+void TfrmData::pnlDataResize()
+{
+    if (FLaporan)
+        FLaporan->FitPreview();
+}
+
+void TfrmData::FormMouseWheel(QWheelEvent *Event, bool &Handled)
+{
+    if (!FLaporan || !FLaporan->IsShowing())
+        return;
+    FLaporan->MouseWheel(Event->angleDelta().y(), false, Event->modifiers() & Qt::ControlModifier);
+    Handled = true;
+}
+
+bool TfrmData::FormKeyPress(QWidget *Target, QKeyEvent *Key)
+{
+    const int key = Key->key();
+    const bool enter = (key == Qt::Key_Return || key == Qt::Key_Enter)
+                       && !(Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
+    if (Target == edtKeyword) {
+        if (enter) {
+            if (actPilih->isEnabled() && actPilih->isVisible())
+                btnPilih->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Down) {
+            dbgDaftar->setFocus();
+            return true;
+        }
+    }
+    if (enter && ListGridOf(Target) == dbgDaftar && actPilih->isVisible() && actPilih->isEnabled()) {
+        actPilihExecute();
+        return true;
+    }
+    return TfrmBase::FormKeyPress(Target, Key);
+}
+
+bool TfrmData::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyRelease:
+        if (watched == edtKeyword && !static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            Guarded(this, [this] { edtKeywordKeyUp(); });
+        break;
+    case QEvent::Resize:
+        if (watched == pnlData)
+            Guarded(this, [this] { pnlDataResize(); });
+        break;
+    case QEvent::Wheel:
+        if (watched->isWidgetType() && isAncestorOf(static_cast<QWidget *>(watched))) {
+            bool handled = false;
+            Guarded(this, [&] { FormMouseWheel(static_cast<QWheelEvent *>(event), handled); });
+            if (handled)
+                return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return TfrmBase::eventFilter(watched, event);
+}
+
+void TfrmData::btnCloseClick()
+{
+    if (Editing())
+        qryDaftar->Cancel();
+    else if (FLaporan && FLaporan->IsShowing())
+        FLaporan->ClosePreview();
+    else
+        TfrmBase::btnCloseClick();
+}

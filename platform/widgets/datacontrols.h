@@ -1,0 +1,230 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QVariant>
+#include <functional>
+
+#include "dataset.h"
+class DataField;
+
+/// The tie of one control to one field of a data set: it tells the control
+/// when to show the field's value again (another row, a changed field, a new
+/// state) and writes the user's values into the field, putting a browsing data
+/// set into edit state first (auto-edit). While it writes, the data set's echo
+/// of the change is not handed back to the control.
+///
+/// With SetBrowseReadOnly the control is read-only whenever the data set is
+/// not editing; otherwise its read-only state is left to the window.
+class FieldLink : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FieldLink(QWidget *control);
+
+    void SetDataSet(DataSet *dataSet);
+    DataSet *GetDataSet() const { return m_dataSet; }
+    void SetFieldName(const QString &name);
+    QString FieldName() const { return m_fieldName; }
+    /// The field on the open data set, or null.
+    DataField *Field() const;
+    /// The data set edits or inserts a row.
+    bool Editing() const;
+
+    bool AutoEdit = true;
+    void SetBrowseReadOnly(bool on);
+    bool BrowseReadOnly() const { return m_browseReadOnly; }
+    /// Read-only because of the rule above.
+    bool StateReadOnly() const { return m_browseReadOnly && !Editing(); }
+
+    /// Writes a value into the field; throws what the data set throws.
+    void Write(const QVariant &value);
+
+    /// Called when the control should show the field's value again.
+    std::function<void()> OnLoad;
+    /// Called when the data set's state changed (after OnLoad).
+    std::function<void()> OnState;
+
+private:
+    void Load();
+    void ApplyReadOnly();
+    QWidget *m_control;
+    QPointer<DataSet> m_dataSet;
+    QString m_fieldName;
+    bool m_writing = false;
+    bool m_browseReadOnly = false;
+};
+
+/// Every data-aware control: its link, and one signal contract shared by all:
+/// Changed is emitted exactly once for each edit the user makes, never for a
+/// value the control shows because the data set or the code set it.
+#define KY_DATA_CONTROL                                                                    \
+public:                                                                                    \
+    FieldLink *Link() const { return m_link; }                                             \
+    void SetDataSet(DataSet *dataSet) { m_link->SetDataSet(dataSet); }                     \
+    void SetDataField(const QString &name) { m_link->SetFieldName(name); }                 \
+    QString DataFieldName() const { return m_link->FieldName(); }                          \
+    DataField *Field() const { return m_link->Field(); }                                   \
+                                                                                           \
+private:                                                                                   \
+    FieldLink *m_link;
+
+/// A one-line edit of a field: the display text while browsing, the plain text
+/// while editing. Each typed change is written into the field at once; a text
+/// the field cannot take yet (a half-typed number) is kept and written again
+/// when the user leaves the edit, where its error is reported.
+class DBEdit : public QLineEdit
+{
+    Q_OBJECT
+    KY_DATA_CONTROL
+public:
+    explicit DBEdit(QWidget *parent = nullptr);
+    /// Shows the field's value again (drops a pending text).
+    void Reload();
+
+Q_SIGNALS:
+    void Changed();
+
+private:
+    void UserEdited(const QString &text);
+    void Finished();
+    bool m_pending = false;
+};
+
+/// A multi-line edit of a text field.
+class DBMemo : public QPlainTextEdit
+{
+    Q_OBJECT
+    KY_DATA_CONTROL
+public:
+    explicit DBMemo(QWidget *parent = nullptr);
+    void Reload();
+
+Q_SIGNALS:
+    void Changed();
+
+private:
+    bool m_loading = false;
+};
+
+/// A check box over a field: checked when the field holds ValueChecked; the
+/// user's click writes ValueChecked or ValueUnchecked (a Boolean field takes
+/// true and false whatever the values say).
+class DBCheckBox : public QCheckBox
+{
+    Q_OBJECT
+    KY_DATA_CONTROL
+public:
+    explicit DBCheckBox(QWidget *parent = nullptr);
+    QVariant ValueChecked = 1;
+    QVariant ValueUnchecked = 0;
+    void Reload();
+
+Q_SIGNALS:
+    void Changed();
+};
+
+/// The part the two combo boxes share: a read-only mode in which the list does
+/// not open and keys and the wheel change nothing.
+class ReadOnlyCombo : public QComboBox
+{
+    Q_OBJECT
+    Q_PROPERTY(bool readOnly READ IsReadOnly WRITE SetReadOnly)
+public:
+    explicit ReadOnlyCombo(QWidget *parent = nullptr) : QComboBox(parent) {}
+    void SetReadOnly(bool readOnly);
+    bool IsReadOnly() const { return m_readOnly; }
+    void showPopup() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    bool m_readOnly = false;
+};
+
+/// A combo box whose text is the field's value: the user picks one of the
+/// items (or, when editable, types a text).
+class DBComboBox : public ReadOnlyCombo
+{
+    Q_OBJECT
+    KY_DATA_CONTROL
+public:
+    explicit DBComboBox(QWidget *parent = nullptr);
+    void Reload();
+
+Q_SIGNALS:
+    void Changed();
+
+private:
+    bool m_loading = false;
+};
+
+/// A combo box that offers the rows of a second data set (ListSource): it shows
+/// each row's ListField and writes the picked row's KeyField into the field.
+/// The list follows the second data set's rows.
+class DBLookupComboBox : public ReadOnlyCombo
+{
+    Q_OBJECT
+    KY_DATA_CONTROL
+public:
+    explicit DBLookupComboBox(QWidget *parent = nullptr);
+    void SetListSource(DataSet *list, const QString &keyField, const QString &listField);
+    DataSet *ListSource() const { return m_list; }
+    /// The key of the item shown, or an invalid value.
+    QVariant KeyValue() const;
+    void Reload();
+
+Q_SIGNALS:
+    void Changed();
+
+private:
+    void Rebuild();
+    QPointer<DataSet> m_list;
+    QString m_keyField;
+    QString m_listField;
+    bool m_loading = false;
+};
+
+/// A date picker with a calendar, shown in a long format whose month names
+/// come from the caller's locale. SetDateSilently changes the date without
+/// UserChanged; only the user's changes raise it.
+class DatePicker : public QDateEdit
+{
+    Q_OBJECT
+public:
+    explicit DatePicker(QWidget *parent = nullptr);
+    /// E.g. "dd MMMM yyyy" with a locale whose month names the program uses.
+    void SetLongDateFormat(const QString &format, const QLocale &names);
+    void SetDateSilently(const QDate &date);
+
+Q_SIGNALS:
+    void UserChanged(const QDate &date);
+
+private:
+    bool m_silent = false;
+};
+
+/// A date picker over a date or date-time field. A picked date keeps the time
+/// of day the field held. A null field shows an empty text.
+class DBDateEdit : public DatePicker
+{
+    Q_OBJECT
+    KY_DATA_CONTROL
+public:
+    explicit DBDateEdit(QWidget *parent = nullptr);
+    void Reload();
+
+Q_SIGNALS:
+    void Changed();
+};
+
+/// The date a date or date-time value gets when the user picks a day: the new
+/// day with the time of day the old value held (midnight for a null one).
+QVariant DateWithTimeOf(const QVariant &old, const QDate &picked, bool dateTimeField);

@@ -1,0 +1,349 @@
+#include "KyDBModule.h"
+#include "KyFunctions.h"
+#include "KyScripts.h"
+#include "LoginUnit.h"
+#include "STRExpUnit.h"
+#include "TypeUnit.h"
+#include "WindowRegistry.h"
+#include "dataset.h"
+#include "dbconnection.h"
+#include "scriptedmessages.h"
+#include "testdb.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+// Login, the rights it loads, the schema upgrade it runs, the password change
+// and the certificate reminder, against a database made by the carried scripts.
+class tst_Login : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void login_data();
+    void login();
+    void levelWithoutRightsLogsInWithNone();
+    void menuAbove27StopsReadingRights();
+    void upgradeAddsColumnsOnce();
+    void upgradeFillsDepartmentsAndMarks();
+    void gantiPassword_data();
+    void gantiPassword();
+    void reminderRows();
+    void reminderAfterLogin_data();
+    void reminderAfterLogin();
+
+private:
+    /// Runs the login dialog's OK; true when it ended logged in.
+    bool tryLogin(const QString &user, const QString &password);
+    void addUser(int id, const QString &uname, const QString &pwdDigestSql, int level, int aktif);
+    QStringList columnsOf(const QString &table);
+
+    const QString m_db = QStringLiteral("tst_login");
+    ScriptedMessages *m_msgs = nullptr;
+};
+
+void tst_Login::initTestCase()
+{
+    TestDb::Recreate(m_db);
+}
+
+void tst_Login::cleanupTestCase()
+{
+    TestDb::Drop(m_db);
+}
+
+void tst_Login::init()
+{
+    KyDB = new TKyDB;
+    TestDb::Configure(*KyDB->FDBCon, m_db);
+    KyDB->ConnectDB();
+    // A fresh schema per case: the carried creation script and the reset.
+    KyDB->ExecScript(mmoSQLCreateDatabase(), QStringLiteral(";"));
+    KyDB->ExecScript(mmoSQLKosongkan(), QStringLiteral(";"));
+    for (const char *t : {"prosesscan", "setambilfile"})
+        KyDB->ExecSQL(QStringLiteral("drop table if exists ") + QString::fromLatin1(t));
+    SeedHakAkses(1);
+    // The device table of the employees' foreign key comes with the attendance
+    // tables; the fixtures' employees do without it.
+    KyDB->ExecSQL(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    m_msgs = new ScriptedMessages;
+    UserLogin = TUser();
+}
+
+void tst_Login::cleanup()
+{
+    for (const TWindowRegistry::Entry &e : TWindowRegistry::Forms())
+        delete e.Form.data();
+    delete m_msgs;
+    m_msgs = nullptr;
+    delete KyDB;
+    KyDB = nullptr;
+    UserLogin = TUser();
+}
+
+bool tst_Login::tryLogin(const QString &user, const QString &password)
+{
+    QPointer<TfrmLogin> form = CreateForm<TfrmLogin>();
+    form->edtUsername->setText(user);
+    form->edtPassword->setText(password);
+    form->show();
+    form->btnOK->click();
+    const bool ok = form && form->result() == QDialog::Accepted;
+    delete form.data();
+    return ok;
+}
+
+void tst_Login::addUser(int id, const QString &uname, const QString &pwdDigestSql, int level, int aktif)
+{
+    KyDB->ExecSQL(QStringLiteral("insert into `user` (iduser, uname, nama, pwd, idlevel, aktif) values (%1, %2, %3, "
+                                 "%4, %5, %6)")
+                      .arg(id)
+                      .arg(QuoteStr(uname), QuoteStr(QStringLiteral("Nama ") + uname), pwdDigestSql)
+                      .arg(level)
+                      .arg(aktif));
+}
+
+QStringList tst_Login::columnsOf(const QString &table)
+{
+    QStringList out;
+    DataSet *q = KyDB->GetQuery(QStringLiteral("DESC ") + table);
+    for (q->First(); !q->Eof(); q->Next())
+        out << q->Field(0)->AsString();
+    delete q;
+    return out;
+}
+
+void tst_Login::login_data()
+{
+    QTest::addColumn<QString>("storedDigest"); // SQL giving the stored pwd of user "budi"
+    QTest::addColumn<int>("aktif");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("loggedIn");
+    const QString rahasia = QStringLiteral("md5('rahasia')");
+    const QString upper = QuoteStr(MD5Hex(QStringLiteral("rahasia"))); // as the users window stores it
+    QTest::newRow("right password") << rahasia << 1 << "budi" << "rahasia" << true;
+    QTest::newRow("upper-case stored digest") << upper << 1 << "budi" << "rahasia" << true;
+    QTest::newRow("wrong password") << rahasia << 1 << "budi" << "salah" << false;
+    QTest::newRow("password in other case") << rahasia << 1 << "budi" << "RAHASIA" << false;
+    QTest::newRow("inactive user") << rahasia << 0 << "budi" << "rahasia" << false;
+    QTest::newRow("unknown user") << rahasia << 1 << "tono" << "rahasia" << false;
+    QTest::newRow("backslash quote injection in name") << rahasia << 1 << "\\' or 1=1 -- " << "" << false;
+    QTest::newRow("quote injection in password") << rahasia << 1 << "budi" << "x') or ('1'='1" << false;
+    QTest::newRow("password with quote and backslash")
+        << QStringLiteral("md5('a\\\\b''c')") << 1 << "budi" << "a\\b'c" << true;
+}
+
+void tst_Login::login()
+{
+    QFETCH(QString, storedDigest);
+    QFETCH(int, aktif);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(bool, loggedIn);
+    addUser(5, QStringLiteral("budi"), storedDigest, 1, aktif);
+
+    QCOMPARE(tryLogin(user, password), loggedIn);
+    if (loggedIn) {
+        QCOMPARE(UserLogin.IdUser, 5);
+        QCOMPARE(UserLogin.IdLevel, 1);
+        QCOMPARE(UserLogin.UName, QStringLiteral("budi"));
+        QCOMPARE(UserLogin.Nama, QStringLiteral("Nama budi"));
+        QCOMPARE(UserLogin.Password, password);
+        QVERIFY(CekHakAkses(27, haStatus | haTambah | haUbah | haHapus | haCetak));
+        QCOMPARE(m_msgs->Count(), 0);
+    } else {
+        QCOMPARE(UserLogin.IdUser, 0);
+        QCOMPARE(m_msgs->Texts(), QStringList{QStringLiteral("Username atau password login salah")});
+        QCOMPARE(m_msgs->Kinds().value(0), IMessageService::Error);
+    }
+}
+
+void tst_Login::levelWithoutRightsLogsInWithNone()
+{
+    KyDB->ExecSQL(QStringLiteral("insert into user_level (idlevel, namalevel) values (2, 'kosong')"));
+    addUser(6, QStringLiteral("sari"), QStringLiteral("md5('')"), 2, 1);
+    QVERIFY(tryLogin(QStringLiteral("sari"), QString()));
+    QCOMPARE(UserLogin.IdUser, 6);
+    QCOMPARE(UserLogin.IdLevel, 2);
+    for (int menu = 1; menu <= MaxMenuId; ++menu)
+        QCOMPARE(UserLogin.Hak[menu], THakSet());
+}
+
+void tst_Login::menuAbove27StopsReadingRights()
+{
+    // Without the primary key the server returns the rows in insertion order.
+    KyDB->ExecSQL(QStringLiteral("insert into user_level (idlevel, namalevel) values (3, 'urut')"));
+    KyDB->ExecSQL(QStringLiteral("alter table user_hakakses drop primary key"));
+    KyDB->ExecSQL(QStringLiteral("insert into user_hakakses (idlevel, idmenu, status, tambah, ubah, hapus, cetak) "
+                                 "values (3, 1, 1, 0, 1, 0, 1), (3, 28, 1, 1, 1, 1, 1), (3, 2, 1, 1, 1, 1, 1)"));
+    addUser(7, QStringLiteral("urut"), QStringLiteral("md5('')"), 3, 1);
+    QVERIFY(tryLogin(QStringLiteral("urut"), QString()));
+    QCOMPARE(UserLogin.Hak[1], THakSet(haStatus | haUbah | haCetak));
+    QCOMPARE(UserLogin.Hak[2], THakSet());
+}
+
+void tst_Login::upgradeAddsColumnsOnce()
+{
+    QVERIFY(!columnsOf(QStringLiteral("mst_karyawan")).contains(QStringLiteral("norek")));
+    QVERIFY(tryLogin(QStringLiteral("admin"), QString()));
+    const QStringList karyawan = columnsOf(QStringLiteral("mst_karyawan"));
+    const QStringList jabatan = columnsOf(QStringLiteral("mst_jabatan"));
+    QCOMPARE(karyawan.mid(karyawan.size() - 2), (QStringList{QStringLiteral("bankrek"), QStringLiteral("norek")}));
+    QCOMPARE(jabatan.last(), QStringLiteral("harikerjastandar"));
+    QCOMPARE(KyDB->GetData(QStringLiteral("select count(*) from setambilfile"), ftInteger).toInt(), 3);
+    QCOMPARE(KyDB->GetData(QStringLiteral("select group_concat(kolom_masuk1 order by kolom_masuk1) from setambilfile"),
+                           ftString)
+                 .toString(),
+             QStringLiteral("NAMA,NIK,TANGGAL JAM"));
+    QCOMPARE(KyDB->GetData(QStringLiteral("select count(*) from setambilfile where kolom_masuk2 is null and "
+                                          "kolom_pulang2 is null and kolom_masuk1 = kolom_pulang1"),
+                           ftInteger)
+                 .toInt(),
+             3);
+    QCOMPARE(KyDB->GetData(QStringLiteral("select group_concat(nama order by nama) from setting"), ftString).toString(),
+             QStringLiteral("company,logo,numeric"));
+
+    // A second login changes nothing.
+    KyDB->ExecSQL(QStringLiteral("update setambilfile set kolom_masuk2 = 'X'"));
+    QVERIFY(tryLogin(QStringLiteral("admin"), QString()));
+    QCOMPARE(columnsOf(QStringLiteral("mst_karyawan")), karyawan);
+    QCOMPARE(columnsOf(QStringLiteral("mst_jabatan")), jabatan);
+    QCOMPARE(KyDB->GetData(QStringLiteral("select count(*) from setambilfile where kolom_masuk2 = 'X'"), ftInteger)
+                 .toInt(),
+             3);
+    QCOMPARE(KyDB->GetData(QStringLiteral("select count(*) from prosesscan"), ftInteger).toInt(), 1);
+}
+
+void tst_Login::upgradeFillsDepartmentsAndMarks()
+{
+    KyDB->ExecSQL(QStringLiteral("insert into mst_departemen (iddepartemen, namadepartemen) values (3, 'Rawat')"));
+    KyDB->ExecSQL(QStringLiteral("insert into mst_jabatan (idjabatan, nama, iddepartemen) values (10, 'Perawat', 3), "
+                                 "(11, 'Lepas', null)"));
+    KyDB->ExecSQL(QStringLiteral("insert into mst_karyawan (idkaryawan, nik, nama, idjabatan, iddept) values "
+                                 "(20, 'A1', 'Tanpa dept', 10, null), (21, 'A2', 'Punya dept', 10, 1), "
+                                 "(22, 'A3', 'Jabatan tanpa dept', 11, null), (23, 'A4', 'Tanpa jabatan', null, null)"));
+    const QDateTime clock(QDate(2024, 3, 5), QTime(14, 7, 9));
+    KyDB->FTimer->stop();
+    KyDB->SetServerTime(clock);
+    QVERIFY(tryLogin(QStringLiteral("admin"), QString()));
+    QCOMPARE(KyDB->GetData(QStringLiteral("select group_concat(concat(nik, '=', ifnull(iddept, 'null')) order by nik) "
+                                          "from mst_karyawan where idkaryawan >= 20"),
+                           ftString)
+                 .toString(),
+             QStringLiteral("A1=3,A2=1,A3=0,A4=null"));
+    QCOMPARE(KyDB->GetData(QStringLiteral("select tanggal from prosesscan"), ftDateTime).toDateTime(), clock);
+}
+
+void tst_Login::gantiPassword_data()
+{
+    QTest::addColumn<QString>("lama");
+    QTest::addColumn<QString>("baru");
+    QTest::addColumn<QString>("ulang");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("old password wrong") << "salah" << "baru" << "baru" << "Password lama salah" << false;
+    QTest::newRow("old password in other case") << "RAHASIA" << "baru" << "baru" << "Password lama salah" << false;
+    QTest::newRow("repeat differs") << "rahasia" << "baru" << "bar" << "Password baru tidak sama" << false;
+    QTest::newRow("changed") << "rahasia" << "b'a\\ru" << "b'a\\ru" << "Password berhasil diganti" << true;
+    QTest::newRow("empty new password") << "rahasia" << "" << "" << "Password berhasil diganti" << true;
+}
+
+void tst_Login::gantiPassword()
+{
+    QFETCH(QString, lama);
+    QFETCH(QString, baru);
+    QFETCH(QString, ulang);
+    QFETCH(QString, message);
+    QFETCH(bool, changed);
+    addUser(5, QStringLiteral("budi"), QStringLiteral("md5('rahasia')"), 1, 1);
+    QVERIFY(tryLogin(QStringLiteral("budi"), QStringLiteral("rahasia")));
+
+    QPointer<TfrmGantiPassword> form = CreateForm<TfrmGantiPassword>();
+    form->show();
+    form->edtPwdLama->setText(lama);
+    form->edtPwdBaru->setText(baru);
+    form->edtRePwd->setText(ulang);
+    form->btnOK->click();
+    QCOMPARE(m_msgs->Texts(), QStringList{message});
+    QCOMPARE(form->result() == QDialog::Accepted, changed);
+    delete form.data();
+
+    const QString expected = changed ? baru : QStringLiteral("rahasia");
+    QCOMPARE(UserLogin.Password, expected);
+    QCOMPARE(KyDB->GetData(QStringLiteral("select pwd = md5(:p) from `user` where iduser = 5"),
+                           QVariantMap{{QStringLiteral("p"), expected}}, ftInteger)
+                 .toInt(),
+             1);
+}
+
+void tst_Login::reminderRows()
+{
+    // Dates relative to the server's today; the seed employee "01" expires in 2200.
+    KyDB->ExecSQL(QStringLiteral(
+        "insert into mst_karyawan (idkaryawan, nik, nama, iddept, statusaktif, tglhabisstr) values "
+        "(30, 'K05', 'Lewat', 1, 'aktif', date_sub(curdate(), interval 10 day)), "
+        "(31, 'K02', 'Tepat 180', null, 'aktif', date_add(curdate(), interval 180 day)), "
+        "(32, 'K03', 'Lewat 181', 1, 'aktif', date_add(curdate(), interval 181 day)), "
+        "(33, 'K04', 'Tanpa tanggal', 1, 'aktif', null), "
+        "(34, 'K01', 'Nonaktif', 2, 'non aktif', curdate())"));
+    auto *form = CreateForm<TfrmSTRExp>();
+    form->Cari();
+    DataSet *q = form->qryDaftar;
+    QStringList rows;
+    for (q->First(); !q->Eof(); q->Next())
+        rows << q->FieldByName(QStringLiteral("nik"))->AsString() + QLatin1Char('|')
+                    + q->FieldByName(QStringLiteral("namadepartemen"))->AsString() + QLatin1Char('|')
+                    + q->FieldByName(QStringLiteral("reminderstr"))->AsString();
+    QCOMPARE(rows, (QStringList{QStringLiteral("K01|Karyawan|0"), QStringLiteral("K02||180"),
+                                QStringLiteral("K05|Administrasi|-10")}));
+    QCOMPARE(form->dbg1->model()->columnCount(), 4);
+    QStringList headers;
+    for (int c = 0; c < 4; ++c)
+        headers << form->dbg1->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{QStringLiteral("NIK"), QStringLiteral("NAMA"), QStringLiteral("DEPARTEMENT"),
+                                   QStringLiteral("TGL HABIS STR")}));
+    QCOMPARE(form->pnlTitle->Caption().trimmed(), QStringLiteral("INFORMASI STR KARYAWAN"));
+}
+
+void tst_Login::reminderAfterLogin_data()
+{
+    QTest::addColumn<bool>("employeeRight");
+    QTest::newRow("with the employee right the window opens") << true;
+    QTest::newRow("without it the refusal shows") << false;
+}
+
+void tst_Login::reminderAfterLogin()
+{
+    QFETCH(bool, employeeRight);
+    KyDB->ExecSQL(QStringLiteral("insert into mst_karyawan (idkaryawan, nik, nama, tglhabisstr) values "
+                                 "(30, 'K1', 'Lewat', date_sub(curdate(), interval 1 day))"));
+    if (!employeeRight)
+        KyDB->ExecSQL(QStringLiteral("update user_hakakses set status = 0 where idlevel = 1 and idmenu = 4"));
+    QVERIFY(tryLogin(QStringLiteral("admin"), QString()));
+    QCOMPARE(UserLogin.IdUser, 1);
+    TfrmSTRExp *window = nullptr;
+    for (const TWindowRegistry::Entry &e : TWindowRegistry::Forms())
+        if (auto *f = qobject_cast<TfrmSTRExp *>(e.Form.data()))
+            window = f;
+    if (employeeRight) {
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->qryDaftar->RecordCount(), 1);
+        QCOMPARE(m_msgs->Count(), 0);
+    } else {
+        QVERIFY(!window);
+        QCOMPARE(m_msgs->Texts(), QStringList{QStringLiteral("Anda tidak diperkenankan mengakses menu ini")});
+    }
+}
+
+QTEST_MAIN(tst_Login)
+#include "tst_login.moc"

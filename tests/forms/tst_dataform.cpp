@@ -1,0 +1,483 @@
+#include "DataDtlForm.h"
+#include "DataRoutines.h"
+#include "DataTransForm.h"
+#include "KyDBModule.h"
+#include "KyGuard.h"
+#include "KyReport.h"
+#include "ShowRoutines.h"
+#include "TypeUnit.h"
+#include "datacontrols.h"
+#include "datafield.h"
+#include "dataset.h"
+#include "listgrid.h"
+#include "rolloutpanel.h"
+#include "scriptedmessages.h"
+#include "testdb.h"
+#include "updatesql.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QSqlQuery>
+#include <QtTest>
+
+static const QString kDb = QStringLiteral("tst_dataform");
+static constexpr int kMenu = 5;
+
+/// A small list window with a detail panel over the test table: a name, a
+/// hidden town, a date-time and an optional date, both overlaid by pickers.
+class TfrmDataUji : public TfrmDataDtl
+{
+    Q_OBJECT
+public:
+    explicit TfrmDataUji(QWidget *parent = nullptr, QObject *owner = qApp) : TfrmDataDtl(parent, owner)
+    {
+        qryDaftar->SetSQL(QStringLiteral("SELECT id, nama, kota, tgl, tglhabis FROM uji ORDER BY id"));
+        auto *upd = new UpdateSql(this);
+        upd->SetInsertSQL(QStringLiteral("INSERT INTO uji (nama, kota, tgl, tglhabis) VALUES (~nama, ~kota, ~tgl, ~tglhabis)"));
+        upd->SetModifySQL(QStringLiteral("UPDATE uji SET nama = ~nama, tgl = ~tgl, tglhabis = ~tglhabis WHERE id = ~OLD_id"));
+        upd->SetDeleteSQL(QStringLiteral("DELETE FROM uji WHERE id = ~OLD_id"));
+        qryDaftar->SetUpdateObject(upd);
+        qryDaftar->SetKeyFields(QStringLiteral("id"));
+        edtNama = new DBEdit(pnlDtl);
+        edtNama->setObjectName(QStringLiteral("edtNama"));
+        edtTgl = new DBEdit(pnlDtl);
+        edtHabis = new DBEdit(pnlDtl);
+        edtKode = new DBEdit(pnlDtl);
+        edtKode->setEnabled(false);
+        int y = 10;
+        for (auto [edit, field] : {std::pair{edtNama, "nama"}, std::pair{edtTgl, "tgl"},
+                                   std::pair{edtHabis, "tglhabis"}, std::pair{edtKode, "id"}}) {
+            edit->SetDataSet(qryDaftar);
+            edit->SetDataField(QLatin1String(field));
+            edit->setGeometry(10, y, 200, 22);
+            y += 30;
+        }
+        pnlDetail->hide();
+        setWindowTitle(QStringLiteral("Data Uji"));
+    }
+    DBEdit *edtNama, *edtTgl, *edtHabis, *edtKode;
+    int opens = 0;
+    int refreshes = 0;
+
+protected:
+    void FormCreate() override
+    {
+        TfrmDataDtl::FormCreate();
+        SetHakAkses(kMenu);
+        SetDatePicker({edtTgl, edtHabis});
+    }
+    void qryDaftarAfterOpen() override
+    {
+        TfrmDataDtl::qryDaftarAfterOpen();
+        qryDaftar->FieldByName(QStringLiteral("kota"))->SetVisible(false);
+        ++opens;
+    }
+    void qryDaftarAfterRefresh() override
+    {
+        ++refreshes;
+        TfrmDataDtl::qryDaftarAfterRefresh();
+    }
+};
+
+/// A transaction list over the same table whose _Filter counts its calls.
+class TfrmTransUji : public TfrmDataTrans
+{
+    Q_OBJECT
+public:
+    explicit TfrmTransUji(QWidget *parent = nullptr, QObject *owner = qApp) : TfrmDataTrans(parent, owner)
+    {
+        qryDaftar->SetSQL(QStringLiteral("SELECT id, nama FROM uji ORDER BY id"));
+        GuardedConnect(actFilter, &QAction::triggered, this, [this](bool) { ++filters; });
+        actReprint->setVisible(true);
+        setWindowTitle(QStringLiteral("Transaksi Uji"));
+    }
+    int filters = 0;
+
+protected:
+    void FormCreate() override
+    {
+        TfrmDataTrans::FormCreate();
+        SetHakAkses(kMenu);
+    }
+};
+
+/// The list-form family over a test table: search, rights, keys, footer,
+/// sorting, the routines, the detail panel, date overlays and the date range.
+class TestDataForm : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void search_data();
+    void search();
+    void threeQuickKeystrokesRefreshOnce();
+    void savingRowEmptiesSearch();
+    void rightsGateActions_data();
+    void rightsGateActions();
+    void deleteAskedAndAnsweredNoKeepsRow();
+    void escCancelsEditThenCloses();
+    void footerCountsAndTitleClickSorts();
+    void printingEmptyListOpensNothing();
+    void pickRoutineReturnsPickedRow();
+    void pickNewDataWithoutAddRightInsertsNothing();
+    void showRoutineReusesOpenWindow();
+    void detailPanelEditMode();
+    void dateOverlayKeepsTimeAndLeavesOptionalDateEmpty();
+    void dateRangeActions();
+    void reprintNeedsPrintRight();
+    void lookAtWindows();
+
+private:
+    TfrmDataUji *OpenUji();
+    void SetRights(THakSet rights) { UserLogin.Hak[kMenu] = rights; }
+    int Count(const QString &where = QString()) const
+    {
+        return TestDb::Exec(QStringLiteral("SELECT COUNT(*) FROM uji ") + where, kDb).toInt();
+    }
+    QPointer<TfrmDataUji> m_form;
+    ScriptedMessages *m_msg = nullptr;
+};
+
+static const THakSet kAll = haStatus | haTambah | haUbah | haHapus | haCetak;
+
+void TestDataForm::initTestCase()
+{
+    TestDb::Recreate(kDb);
+    KyDB = new TKyDB;
+    KyDB->FTimer->stop();
+    TestDb::Configure(*KyDB->FDBCon, kDb);
+    QVERIFY(KyDB->ConnectDB());
+}
+
+void TestDataForm::cleanupTestCase()
+{
+    delete KyDB;
+    KyDB = nullptr;
+    TestDb::Drop(kDb);
+}
+
+void TestDataForm::init()
+{
+    TestDb::Exec(QStringLiteral("DROP TABLE IF EXISTS uji"), kDb);
+    TestDb::Exec(QStringLiteral("CREATE TABLE uji (id int AUTO_INCREMENT PRIMARY KEY, nama varchar(40),"
+                                " kota varchar(40), tgl datetime, tglhabis date NULL)"), kDb);
+    TestDb::Exec(QStringLiteral("INSERT INTO uji (nama, kota, tgl) VALUES ('ANDI Saputra', 'Bandung',"
+                                " '2024-03-15 14:30:00'), ('budi', 'Jakarta SELATAN', '2024-03-16 08:00:00'),"
+                                " ('Cici', 'Surabaya', '2024-03-17 09:15:00')"), kDb);
+    SetRights(kAll);
+    m_msg = new ScriptedMessages;
+}
+
+void TestDataForm::cleanup()
+{
+    delete m_form.data();
+    delete m_msg;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TfrmDataUji *TestDataForm::OpenUji()
+{
+    m_form = CreateForm<TfrmDataUji>(nullptr, qApp);
+    m_form->OpenData();
+    m_form->resize(1000, 600);
+    m_form->show();
+    return m_form;
+}
+
+void TestDataForm::search_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("lower case finds an upper-case name") << "andi" << 1;
+    QTest::newRow("lower case finds a hidden column") << "selatan" << 1;
+    QTest::newRow("blanks only show all") << "   " << 3;
+    QTest::newRow("leading blank does not match at a field's start") << " andi" << 0;
+    QTest::newRow("leading blank matches inside a field") << " saputra" << 1;
+    QTest::newRow("text is searched as typed, trailing blank too") << "cici " << 0;
+}
+
+void TestDataForm::search()
+{
+    QFETCH(QString, text);
+    QFETCH(int, rows);
+    TfrmDataUji *f = OpenUji();
+    f->edtKeyword->setText(text);
+    f->tmrCariTimer();
+    QCOMPARE(f->qryDaftar->RecordCount(), rows);
+    QCOMPARE(f->ftrDaftar->SimpleText(), QStringLiteral("%1 data").arg(rows));
+}
+
+void TestDataForm::threeQuickKeystrokesRefreshOnce()
+{
+    TfrmDataUji *f = OpenUji();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    f->edtKeyword->setFocus();
+    QTest::keyClicks(f->edtKeyword, "bud");
+    QCOMPARE(f->refreshes, 0);
+    QVERIFY(!f->actPilih->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(f->refreshes, 1, 2000);
+    QTest::qWait(400);
+    QCOMPARE(f->refreshes, 1);
+    QCOMPARE(f->qryDaftar->RecordCount(), 1);
+}
+
+void TestDataForm::savingRowEmptiesSearch()
+{
+    TfrmDataUji *f = OpenUji();
+    f->edtKeyword->setText(QStringLiteral("cici"));
+    f->tmrCariTimer();
+    QCOMPARE(f->qryDaftar->RecordCount(), 1);
+    f->actEdit->trigger();
+    QCOMPARE(f->qryDaftar->State(), DataSetState::Edit);
+    f->edtNama->setFocus();
+    QTest::keyClicks(f->edtNama, "a");
+    f->btnPost->click();
+    QCOMPARE(f->qryDaftar->State(), DataSetState::Browse);
+    QCOMPARE(f->edtKeyword->text(), QString());
+    QCOMPARE(f->qryDaftar->RecordCount(), 3);
+    QCOMPARE(Count("WHERE nama = 'Cicia'"), 1);
+}
+
+void TestDataForm::rightsGateActions_data()
+{
+    QTest::addColumn<int>("rights");
+    QTest::addColumn<bool>("canAdd");
+    QTest::addColumn<bool>("canDelete");
+    QTest::newRow("every right") << int(kAll) << true << true;
+    QTest::newRow("open without delete") << int(haStatus | haTambah | haUbah) << true << false;
+    QTest::newRow("rights without the open right") << int(haTambah | haHapus) << false << false;
+}
+
+void TestDataForm::rightsGateActions()
+{
+    QFETCH(int, rights);
+    QFETCH(bool, canAdd);
+    QFETCH(bool, canDelete);
+    SetRights(THakSet::fromInt(rights));
+    TfrmDataUji *f = OpenUji();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QCOMPARE(f->actInsert->isEnabled(), canAdd);
+    QCOMPARE(f->btnHapus->isEnabled(), canDelete);
+
+    m_msg->Answer({true});
+    f->dbgDaftar->setFocus();
+    QTest::keyClick(f->dbgDaftar, Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(Count(), canDelete ? 2 : 3);
+    QCOMPARE(m_msg->Count(), canDelete ? 1 : 0);
+
+    // Called from code as a descendant would, the action refuses.
+    m_msg->Clear();
+    Guarded(f, [&] { f->actInsertExecute(); });
+    QCOMPARE(f->qryDaftar->State(), canAdd ? DataSetState::Insert : DataSetState::Browse);
+    QCOMPARE(m_msg->Texts(), canAdd ? QStringList() : QStringList{MsgTidakBerhak});
+}
+
+void TestDataForm::deleteAskedAndAnsweredNoKeepsRow()
+{
+    TfrmDataUji *f = OpenUji();
+    m_msg->Answer({false});
+    f->actDelete->trigger();
+    QCOMPARE(m_msg->Texts(), QStringList{MsgYakinHapus});
+    QCOMPARE(Count(), 3);
+    QCOMPARE(f->qryDaftar->RecordCount(), 3);
+}
+
+void TestDataForm::escCancelsEditThenCloses()
+{
+    TfrmDataUji *f = OpenUji();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    f->actEdit->trigger();
+    f->edtNama->setFocus();
+    QTest::keyClicks(f->edtNama, "z");
+    QTest::keyClick(f->edtNama, Qt::Key_Escape);
+    QCOMPARE(f->qryDaftar->State(), DataSetState::Browse);
+    QCOMPARE(f->qryDaftar->FieldByName("nama")->AsString(), QStringLiteral("ANDI Saputra"));
+    QVERIFY(f->isVisible());
+    QTest::keyClick(f->dbgDaftar, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(m_form.isNull());
+}
+
+void TestDataForm::footerCountsAndTitleClickSorts()
+{
+    TfrmDataUji *f = OpenUji();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QCOMPARE(f->ftrDaftar->SimpleText(), QStringLiteral("3 data"));
+    QCOMPARE(f->dbgDaftar->model()->columnCount(), 4); // kota hidden
+    QHeaderView *header = f->dbgDaftar->horizontalHeader();
+    const int nama = f->dsDaftar->ColumnOf(QStringLiteral("nama"));
+    const QPoint title(header->sectionViewportPosition(nama) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    f->qryDaftar->First();
+    QCOMPARE(f->qryDaftar->FieldByName("nama")->AsString(), QStringLiteral("ANDI Saputra"));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    f->qryDaftar->First();
+    QCOMPARE(f->qryDaftar->FieldByName("nama")->AsString(), QStringLiteral("Cici"));
+}
+
+void TestDataForm::printingEmptyListOpensNothing()
+{
+    TfrmDataUji *f = OpenUji();
+    f->SetLaporan(QDir::temp().filePath(QStringLiteral("tst_dataform_none.fr3")), QStringLiteral("Daftar"));
+    QVERIFY(f->actCetak->isVisible());
+    f->edtKeyword->setText(QStringLiteral("tidak ada"));
+    f->actCetak->Execute();
+    QVERIFY(!f->FLaporan->IsShowing());
+    QCOMPARE(m_msg->Count(), 0);
+}
+
+void TestDataForm::pickRoutineReturnsPickedRow()
+{
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        auto *f = qobject_cast<TfrmDataUji *>(QApplication::activeModalWidget());
+        QVERIFY(f);
+        seen << f->edtKeyword->text() << QString::number(f->qryDaftar->RecordCount());
+        QVERIFY(f->actPilih->isVisible());
+        QVERIFY(!f->btnRefresh->isVisibleTo(f));
+        f->actPilih->Execute();
+    });
+    const TPilihan picked = PilihData<TfrmDataUji>(QStringLiteral("budi"), kMenu, {"id", "nama", "kota"});
+    QCOMPARE(seen, (QStringList{"budi", "1"}));
+    QCOMPARE(picked.Key.toInt(), 2);
+    QCOMPARE(picked.Nama, QStringLiteral("budi"));
+    QCOMPARE(picked.Value("kota").toString(), QStringLiteral("Jakarta SELATAN"));
+}
+
+void TestDataForm::pickNewDataWithoutAddRightInsertsNothing()
+{
+    SetRights(haStatus);
+    DataSetState state = DataSetState::Inactive;
+    QTimer::singleShot(0, [&] {
+        auto *f = qobject_cast<TfrmDataUji *>(QApplication::activeModalWidget());
+        QVERIFY(f);
+        state = f->qryDaftar->State();
+        f->reject();
+    });
+    const TPilihan picked = PilihData<TfrmDataUji>(PilihNewData, kMenu, {"id", "nama"});
+    QCOMPARE(state, DataSetState::Browse);
+    QVERIFY(!picked.Picked());
+    QCOMPARE(m_msg->Count(), 0);
+}
+
+void TestDataForm::showRoutineReusesOpenWindow()
+{
+    SetRights(THakSet());
+    QVERIFY(!TampilData<TfrmDataUji>(kMenu));
+    QCOMPARE(m_msg->Texts(), QStringList{MsgTidakBerhak});
+    SetRights(kAll);
+    QVERIFY(TampilData<TfrmDataUji>(kMenu));
+    m_form = qobject_cast<TfrmDataUji *>(FormInstance<TfrmDataUji>().data());
+    QVERIFY(m_form);
+    QCOMPARE(m_form->opens, 1);
+    QVERIFY(TampilData<TfrmDataUji>(kMenu));
+    QCOMPARE(FormInstance<TfrmDataUji>().data(), static_cast<TfrmData *>(m_form.data()));
+    QCOMPARE(m_form->opens, 1);
+    QCOMPARE(m_form->refreshes, 0);
+}
+
+void TestDataForm::detailPanelEditMode()
+{
+    TfrmDataUji *f = OpenUji();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QVERIFY(!f->pnlDetail->isVisible());
+    QVERIFY(f->edtNama->isReadOnly());
+    f->actInsert->trigger();
+    QVERIFY(f->pnlDetail->isVisible());
+    QVERIFY(!f->edtNama->isReadOnly());
+    QCOMPARE(f->edtNama->palette().color(QPalette::Base), KyEditColor);
+    QVERIFY(f->btnPost->isEnabled());
+    // A disabled edit keeps its colour, but its read-only state follows.
+    QVERIFY(f->edtKode->palette().color(QPalette::Base) != KyEditColor);
+    QVERIFY(!f->edtKode->isReadOnly());
+    f->btnCancel->click();
+    QVERIFY(!f->pnlDetail->isVisible());
+    QVERIFY(f->edtNama->isReadOnly());
+    QVERIFY(!f->btnPost->isEnabled());
+}
+
+void TestDataForm::dateOverlayKeepsTimeAndLeavesOptionalDateEmpty()
+{
+    TfrmDataUji *f = OpenUji();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QCOMPARE(f->DatePickers().size(), 2);
+    DatePicker *tgl = f->DatePickers().at(0);
+    f->actEdit->trigger();
+    QVERIFY(tgl->isVisible());
+    QVERIFY(!f->edtTgl->isVisible());
+    QCOMPARE(tgl->date(), QDate(2024, 3, 15));
+    QCOMPARE(tgl->text(), QStringLiteral("15 Maret 2024"));
+    tgl->setDate(QDate(2024, 4, 2)); // as the user picks
+    f->btnPost->click();
+    QCOMPARE(TestDb::Exec("SELECT tgl FROM uji WHERE id = 1", kDb).toDateTime(),
+             QDateTime(QDate(2024, 4, 2), QTime(14, 30)));
+
+    // A new row whose optional date the user never touched saves it empty.
+    f->actInsert->trigger();
+    f->edtNama->setFocus();
+    QTest::keyClicks(f->edtNama, "Dedi");
+    f->btnPost->click();
+    QCOMPARE(f->qryDaftar->State(), DataSetState::Browse);
+    QCOMPARE(Count("WHERE nama = 'Dedi' AND tglhabis IS NULL AND tgl IS NULL"), 1);
+}
+
+void TestDataForm::dateRangeActions()
+{
+    KyDB->SetServerTime(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
+    auto *f = CreateForm<TfrmTransUji>(nullptr, qApp);
+    std::unique_ptr<TfrmTransUji> owner(f);
+    QCOMPARE(f->dtp1->date(), QDate(2024, 3, 1));
+    QCOMPARE(f->dtp2->date(), QDate(2024, 3, 31));
+    f->actNextMonth->trigger();
+    QCOMPARE(f->dtp1->date(), QDate(2024, 4, 1));
+    QCOMPARE(f->dtp2->date(), QDate(2024, 4, 30));
+    f->actPrevMonth->trigger();
+    f->actPrevMonth->trigger();
+    QCOMPARE(f->dtp1->date(), QDate(2024, 2, 1));
+    QCOMPARE(f->dtp2->date(), QDate(2024, 2, 29));
+    f->dtp1->setDate(QDate(2024, 1, 1));
+    f->dtp2->setDate(QDate(2024, 1, 31));
+    QCOMPARE(f->filters, 3); // a date changed by hand does not filter
+    f->actNextDay->trigger();
+    QCOMPARE(f->dtp1->date(), QDate(2024, 1, 2));
+    QCOMPARE(f->dtp2->date(), QDate(2024, 1, 2));
+    QCOMPARE(f->filters, 4);
+    QVERIFY(f->pnlButton->isHidden());
+    QCOMPARE(f->pnlOption->width(), 265);
+}
+
+void TestDataForm::reprintNeedsPrintRight()
+{
+    SetRights(haStatus | haTambah);
+    auto *f = CreateForm<TfrmTransUji>(nullptr, qApp);
+    std::unique_ptr<TfrmTransUji> owner(f);
+    f->OpenData();
+    QVERIFY(!f->actReprint->isEnabled());
+    Guarded(f, [&] { f->actReprintExecute(); });
+    QCOMPARE(m_msg->Texts(), QStringList{MsgTidakBerhak});
+}
+
+void TestDataForm::lookAtWindows()
+{
+    TfrmDataUji *f = OpenUji();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    f->actEdit->trigger();
+    QVERIFY(f->grab().save(QDir::temp().filePath(QStringLiteral("listforms-datadtl.png"))));
+    f->btnCancel->click();
+    KyDB->SetServerTime(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
+    auto *t = CreateForm<TfrmTransUji>(nullptr, qApp);
+    std::unique_ptr<TfrmTransUji> owner(t);
+    t->OpenData();
+    t->resize(1000, 600);
+    t->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t));
+    QVERIFY(t->grab().save(QDir::temp().filePath(QStringLiteral("listforms-datatrans.png"))));
+}
+
+QTEST_MAIN(TestDataForm)
+#include "tst_dataform.moc"
