@@ -1,5 +1,7 @@
 #include "KyComponents.h"
 
+#include "datacontrols.h"
+
 #include "KyFunctions.h"
 #include "WindowRegistry.h"
 #include "datafield.h"
@@ -171,8 +173,19 @@ void LoadActionGlyphs(const QList<QWidget *> &Controls)
 
 // --- lookup edits -----------------------------------------------------------------
 
-QVariant GetLookupValue(QWidget *Control, const QString &)
+// A data-aware edit shows its own field and keeps the key in a second field of
+// the same data set; a plain edit keeps the key in a property beside its text.
+QVariant GetLookupValue(QWidget *Control, const QString &KeyField)
 {
+    if (auto *db = qobject_cast<DBEdit *>(Control)) {
+        DataSet *ds = db->Link()->GetDataSet();
+        if (!KeyField.isEmpty() && ds && ds->Active()) {
+            const QString key = ds->FieldByName(KeyField)->AsString();
+            if (!key.isEmpty())
+                return key;
+        }
+        return QVariant();
+    }
     if (auto *edit = qobject_cast<QLineEdit *>(Control)) {
         const QString key = edit->property(LookupKeyProperty).toString();
         if (!key.isEmpty())
@@ -187,16 +200,35 @@ QString GetLookupSQLValue(QWidget *Control, const QString &KeyField)
     return key.isValid() ? key.toString() : QStringLiteral("null");
 }
 
-void SetLookupValue(QWidget *Control, const QVariant &Key, const QString &Text, const QString &)
+void SetLookupValue(QWidget *Control, const QVariant &Key, const QString &Text, const QString &KeyField)
 {
+    if (auto *db = qobject_cast<DBEdit *>(Control)) {
+        DataSet *ds = db->Link()->GetDataSet();
+        if (!ds)
+            return;
+        if (!KeyField.isEmpty())
+            ds->FieldByName(KeyField)->SetValue(Key.toString());
+        if (DataField *own = db->Field())
+            own->SetValue(Text);
+        return;
+    }
     if (auto *edit = qobject_cast<QLineEdit *>(Control)) {
         edit->setProperty(LookupKeyProperty, Key.toString());
         edit->setText(Text);
     }
 }
 
-void ClearLookupValue(QWidget *Control, const QString &)
+void ClearLookupValue(QWidget *Control, const QString &KeyField)
 {
+    if (auto *db = qobject_cast<DBEdit *>(Control)) {
+        DataSet *ds = db->Link()->GetDataSet();
+        if (!ds)
+            return;
+        ds->FieldByName(KeyField)->SetValue(QString());
+        if (DataField *own = db->Field())
+            own->SetValue(QString());
+        return;
+    }
     if (auto *edit = qobject_cast<QLineEdit *>(Control)) {
         edit->setProperty(LookupKeyProperty, QString());
         edit->clear();
