@@ -10,6 +10,7 @@
 #include "reportpreview.h"
 #include "scriptedmessages.h"
 #include "testdb.h"
+#include "testkydb.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -76,11 +77,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        TestDb::Recreate(m_dbName);
-        KyDB = new TKyDB;
-        KyDB->FTimer->stop();
-        TestDb::Configure(*KyDB->FDBCon, m_dbName);
-        QVERIFY(KyDB->ConnectDB());
+        TestDb::OpenKyDB(m_dbName);
         KyDB->ExecSQL("create table setting (nama varchar(20) not null primary key, nilai blob)");
         KyDB->ExecSQL("insert into setting values ('logo', null)");
         KyDB->ExecSQL("create table gaji (nama varchar(40), gaji decimal(19,4))");
@@ -91,9 +88,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        delete KyDB;
-        KyDB = nullptr;
-        TestDb::Drop(m_dbName);
+        TestDb::CloseKyDB(m_dbName);
     }
     void init() { m_messages = new ScriptedMessages; }
     void cleanup()

@@ -5,6 +5,7 @@
 #include "dberror.h"
 #include "scriptedmessages.h"
 #include "testdb.h"
+#include "testkydb.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -21,17 +22,11 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        TestDb::Recreate(m_dbName);
-        KyDB = new TKyDB;
-        KyDB->FTimer->stop();
-        TestDb::Configure(*KyDB->FDBCon, m_dbName);
-        KyDB->ConnectDB();
+        TestDb::OpenKyDB(m_dbName);
     }
     void cleanupTestCase()
     {
-        delete KyDB;
-        KyDB = nullptr;
-        TestDb::Drop(m_dbName);
+        TestDb::CloseKyDB(m_dbName);
     }
 
     void translation_data()

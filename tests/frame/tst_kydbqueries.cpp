@@ -6,6 +6,7 @@
 #include "dberror.h"
 #include "scriptedmessages.h"
 #include "testdb.h"
+#include "testkydb.h"
 
 #include <QtTest>
 #include <memory>
@@ -26,17 +27,11 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        TestDb::Recreate(m_dbName);
-        KyDB = new TKyDB;
-        KyDB->FTimer->stop();
-        TestDb::Configure(*KyDB->FDBCon, m_dbName);
-        QVERIFY(KyDB->ConnectDB());
+        TestDb::OpenKyDB(m_dbName);
     }
     void cleanupTestCase()
     {
-        delete KyDB;
-        KyDB = nullptr;
-        TestDb::Drop(m_dbName);
+        TestDb::CloseKyDB(m_dbName);
     }
     void init()
     {

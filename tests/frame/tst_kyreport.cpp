@@ -13,6 +13,7 @@
 #include "reportpreview.h"
 #include "scriptedmessages.h"
 #include "testdb.h"
+#include "testkydb.h"
 
 #include <QBuffer>
 #include <QFrame>
@@ -79,11 +80,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        TestDb::Recreate(m_dbName);
-        KyDB = new TKyDB;
-        KyDB->FTimer->stop();
-        TestDb::Configure(*KyDB->FDBCon, m_dbName);
-        QVERIFY(KyDB->ConnectDB());
+        TestDb::OpenKyDB(m_dbName);
         KyDB->ExecSQL("create table setting (nama varchar(20) not null primary key, nilai blob)");
         KyDB->ExecSQL("create table gaji (nama varchar(40), gaji decimal(19,4), foto blob)");
         KyDB->ExecSQL("insert into gaji values ('Ani', 1234567.5, null), ('Budi', 2500000, x'00ff10'),"
@@ -92,9 +89,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        delete KyDB;
-        KyDB = nullptr;
-        TestDb::Drop(m_dbName);
+        TestDb::CloseKyDB(m_dbName);
     }
     void init()
     {

@@ -1,9 +1,9 @@
 #include "KyDBModule.h"
 #include "KyFunctions.h"
-#include "KyScripts.h"
 #include "TypeUnit.h"
 #include "dbconnection.h"
 #include "testdb.h"
+#include "testkydb.h"
 
 #include <QFile>
 #include <QtTest>
@@ -18,19 +18,11 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        TestDb::Recreate(m_dbName);
-        KyDB = new TKyDB;
-        KyDB->FTimer->stop();
-        TestDb::Configure(*KyDB->FDBCon, m_dbName);
-        QVERIFY(KyDB->ConnectDB());
-        KyDB->ExecScript(mmoSQLCreateDatabase(), ";");
-        KyDB->ExecScript(mmoSQLKosongkan(), ";");
+        TestDb::OpenKyDB(m_dbName, TestDb::Schema::Full);
     }
     void cleanupTestCase()
     {
-        delete KyDB;
-        KyDB = nullptr;
-        TestDb::Drop(m_dbName);
+        TestDb::CloseKyDB(m_dbName);
     }
     void init()
     {

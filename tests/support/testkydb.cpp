@@ -1,0 +1,30 @@
+#include "testkydb.h"
+#include "testdb.h"
+
+#include "KyDBModule.h"
+#include "KyScripts.h"
+#include "dbconnection.h"
+
+namespace TestDb {
+
+void OpenKyDB(const QString &database, Schema schema)
+{
+    Recreate(database);
+    KyDB = new TKyDB;
+    KyDB->FTimer->stop();
+    Configure(*KyDB->FDBCon, database);
+    KyDB->ConnectDB();
+    if (schema == Schema::Full) {
+        KyDB->ExecScript(mmoSQLCreateDatabase(), QStringLiteral(";"));
+        KyDB->ExecScript(mmoSQLKosongkan(), QStringLiteral(";"));
+    }
+}
+
+void CloseKyDB(const QString &database)
+{
+    delete KyDB;
+    KyDB = nullptr;
+    Drop(database);
+}
+
+} // namespace TestDb
