@@ -4,9 +4,12 @@
 #include "KyFunctions.h"
 #include "KyGuard.h"
 #include "KyIcons.h"
+#include "MasterRoutines.h"
 #include "MenuUtama.h"
 #include "StartUp.h"
 #include "TypeUnit.h"
+#include "UserUnit.h"
+#include "DataKaryawanUnit.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -36,6 +39,9 @@ int main(int argc, char *argv[])
     SetAppFolders(QCoreApplication::applicationDirPath());
     RegisterShowRoutines();
     RegisterAdminRoutines();
+    RegisterMasterRoutines();
+    // The users window picks employees from the employee list.
+    SetPilihKaryawanRoutine(PilihDataKaryawan);
 
     frmMenuUtama = new TfrmMenuUtama;
     KyDB = new TKyDB(&app);

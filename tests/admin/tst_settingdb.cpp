@@ -267,6 +267,13 @@ void tst_SettingDB::testKoneksi()
 void tst_SettingDB::firstStartEndToEnd()
 {
     RegisterAdminRoutines();
+    // With the company name still empty, the administrator's first login opens
+    // the program settings; that dialog has tests of its own.
+    int programSettingsOpened = 0;
+    ShowRoutines::Set(QStringLiteral("_Setting"), [&] {
+        ++programSettingsOpened;
+        return false;
+    });
     frmMenuUtama = new TfrmMenuUtama;
     QStringList settingStatus;
     bool testOnlyEnablesCreateAndRestore = false;
@@ -337,6 +344,7 @@ void tst_SettingDB::firstStartEndToEnd()
     QCOMPARE(UserLogin.IdUser, 1);
     QCOMPARE(frmMenuUtama->statMain->PanelText(4), QStringLiteral("Login : Administrator"));
     QVERIFY(frmMenuUtama->actLogout->isEnabled());
+    QCOMPARE(programSettingsOpened, 1);
 }
 
 void tst_SettingDB::buatDatabaseOnExistingAsks_data()

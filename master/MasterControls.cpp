@@ -1,0 +1,103 @@
+#include "MasterControls.h"
+
+#include "datacontrols.h"
+#include "KyDBModule.h"
+#include "datafield.h"
+#include "dataset.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+#include <memory>
+
+TDetailRows::TDetailRows(QWidget *Panel, int Column) : m_panel(Panel), m_column(Column)
+{
+    m_grid = qobject_cast<QGridLayout *>(Panel->layout());
+    if (!m_grid) {
+        m_grid = new QGridLayout(Panel);
+        m_grid->setContentsMargins(8, 8, 8, 8);
+        m_grid->setHorizontalSpacing(6);
+        m_grid->setVerticalSpacing(4);
+    }
+}
+
+QLabel *TDetailRows::Add(const QString &Caption, QWidget *Control, QWidget *Extra, QWidget *Extra2)
+{
+    auto *label = new QLabel(Caption, m_panel);
+    label->setBuddy(Control);
+    m_grid->addWidget(label, m_row, m_column * 4);
+    if (!Extra) {
+        m_grid->addWidget(Control, m_row, m_column * 4 + 1, 1, 3);
+    } else if (!Extra2) {
+        m_grid->addWidget(Control, m_row, m_column * 4 + 1);
+        m_grid->addWidget(Extra, m_row, m_column * 4 + 2, 1, 2);
+    } else {
+        m_grid->addWidget(Control, m_row, m_column * 4 + 1);
+        m_grid->addWidget(Extra, m_row, m_column * 4 + 2);
+        m_grid->addWidget(Extra2, m_row, m_column * 4 + 3);
+    }
+    ++m_row;
+    return label;
+}
+
+void TDetailRows::Finish()
+{
+    m_grid->setRowStretch(m_grid->rowCount(), 1);
+}
+
+DBEdit *NewDBEdit(QWidget *Parent, const QString &Name, DataSet *Data, const QString &Field)
+{
+    auto *edit = new DBEdit(Parent);
+    edit->setObjectName(Name);
+    edit->SetDataSet(Data);
+    edit->SetDataField(Field);
+    return edit;
+}
+
+QToolButton *NewPickButton(QWidget *Parent, const QString &Name)
+{
+    auto *button = new QToolButton(Parent);
+    button->setObjectName(Name);
+    button->setText(QStringLiteral("..."));
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setFixedSize(24, 22);
+    return button;
+}
+
+void FindItemIgnoringCase(DBComboBox *Combo)
+{
+    FieldLink *link = Combo->Link();
+    auto load = link->OnLoad;
+    link->OnLoad = [Combo, load] {
+        if (load)
+            load();
+        DataField *field = Combo->Field();
+        if (Combo->currentIndex() >= 0 || !field || field->IsNull())
+            return;
+        const QSignalBlocker block(Combo);
+        Combo->setCurrentIndex(Combo->findText(field->AsString(), Qt::MatchFixedString));
+    };
+}
+
+void TColumnDefaults::Fill(DataSet &Data)
+{
+    if (!m_loaded) {
+        std::unique_ptr<DataSet> columns(KyDB->GetROQuery(QStringLiteral("SHOW COLUMNS FROM `") + m_table
+                                                          + QLatin1Char('`')));
+        DataField *name = columns->FieldByName(QStringLiteral("Field"));
+        DataField *value = columns->FieldByName(QStringLiteral("Default"));
+        DataField *extra = columns->FieldByName(QStringLiteral("Extra"));
+        for (columns->First(); !columns->Eof(); columns->Next()) {
+            // Auto-increment keys and generated values are the server's to fill.
+            if (value->IsNull() || !extra->AsString().isEmpty())
+                continue;
+            m_values.append({name->AsString(), value->AsString()});
+        }
+        m_loaded = true;
+    }
+    for (const auto &[column, text] : m_values)
+        if (DataField *field = Data.FindField(column); field && field->IsNull())
+            field->SetValue(text);
+}
