@@ -1,4 +1,6 @@
 #include "AdminRoutines.h"
+#include "AttendanceControls.h"
+#include "AttendanceRoutines.h"
 #include "KyArchive.h"
 #include "KyDBModule.h"
 #include "KyFunctions.h"
@@ -10,6 +12,7 @@
 #include "TypeUnit.h"
 #include "UserUnit.h"
 #include "DataKaryawanUnit.h"
+#include "DepartemenUnit.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -42,6 +45,9 @@ int main(int argc, char *argv[])
     RegisterMasterRoutines();
     // The users window picks employees from the employee list.
     SetPilihKaryawanRoutine(PilihDataKaryawan);
+    RegisterAttendanceRoutines();
+    // The attendance windows pick departments from the master list.
+    SetPilihDepartemenRoutine(PilihDepartemen);
 
     frmMenuUtama = new TfrmMenuUtama;
     KyDB = new TKyDB(&app);

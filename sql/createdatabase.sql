@@ -26,6 +26,124 @@ CREATE TABLE `applog` (
 INSERT INTO `applog` (`aid`, `aname`, `aver`, `adate`, `alog`, `aupdate`, `h`) VALUES
   (1, 'tivoro', '2.0.1', '2016-01-04 11:17:41', NULL, '2016-05-23 10:34:03', '9b1f0c4e7a2d58316e0f4c2b8a7d3e65');
 
+-- Fingerprint devices. Only the address and the port reach a device; the
+-- name, serial number, codes and address of the seed row are placeholders.
+
+DROP TABLE IF EXISTS `att_device`;
+CREATE TABLE `att_device` (
+  `iddevice` int(11) NOT NULL AUTO_INCREMENT,
+  `devicename` varchar(50) DEFAULT NULL,
+  `serialnumber` varchar(50) DEFAULT NULL,
+  `verificationcode` varchar(50) DEFAULT NULL,
+  `activationcode` varchar(50) DEFAULT NULL,
+  `ipaddress` varchar(15) DEFAULT NULL,
+  `port` varchar(5) DEFAULT NULL,
+  PRIMARY KEY (`iddevice`) USING BTREE
+) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+INSERT INTO `att_device` (`iddevice`, `devicename`, `serialnumber`, `verificationcode`, `activationcode`, `ipaddress`, `port`) VALUES
+  (1, 'Mesin Sidik Jari 1', '0000000000000', '0000-0000-0000-0000-0000-0000-0000-0000', NULL, '192.168.1.201', '4370');
+
+-- Schedule-and-attendance lines: one per employee, day and shift (shift 0 for
+-- a line without a shift). The comment of each column says whether the
+-- schedule ("jadwal"), the attendance log ("log") or both write it.
+
+DROP TABLE IF EXISTS `att_jadwal_log`;
+CREATE TABLE `att_jadwal_log` (
+  `idkaryawan` int(11) NOT NULL COMMENT 'jadwal',
+  `tanggal` date NOT NULL COMMENT 'jadwal',
+  `idshift` int(11) NOT NULL DEFAULT 0 COMMENT 'jadwal',
+  `kodeshift` varchar(3) DEFAULT NULL COMMENT 'jadwal',
+  `namashift` varchar(50) DEFAULT NULL COMMENT 'jadwal',
+  `jadwalmasuk` datetime DEFAULT NULL COMMENT 'jadwal',
+  `jammasuk` datetime DEFAULT NULL COMMENT 'log',
+  `jadwalpulang` datetime DEFAULT NULL COMMENT 'jadwal',
+  `jampulang` datetime DEFAULT NULL COMMENT 'log',
+  `iddepartemen` int(11) DEFAULT NULL COMMENT 'jadwal',
+  `adajadwal` tinyint(1) DEFAULT 1 COMMENT 'jadwal',
+  `idkehadiran` int(11) DEFAULT NULL COMMENT 'jadwal, log',
+  `keterangan` varchar(100) DEFAULT NULL COMMENT 'jadwal, log (keterangan tambahan)',
+  `manual` tinyint(1) DEFAULT 0 COMMENT 'log',
+  `posted` tinyint(1) DEFAULT 0 COMMENT 'log (posting unposting di log)',
+  `hitungminlembur` int(11) DEFAULT NULL COMMENT 'batas minimal mulai dihitung lembur',
+  `nilailembur` decimal(19,4) DEFAULT NULL COMMENT 'nilai rupiah lembur per jam',
+  `makspindahshift` int(11) DEFAULT NULL COMMENT 'batas maksimal dianggap pindah shift',
+  `toleransi` int(11) DEFAULT NULL COMMENT 'toleransi keterlambatan',
+  `terlambat` decimal(19,4) DEFAULT NULL COMMENT 'rupiah potongan keterlambatan per menit',
+  PRIMARY KEY (`idkaryawan`,`tanggal`,`idshift`) USING BTREE,
+  KEY `att_jadwal_log_iddepartemen` (`iddepartemen`) USING BTREE,
+  KEY `att_jadwal_log_idkaryawan` (`idkaryawan`) USING BTREE,
+  KEY `att_jadwal_log_idshift` (`idshift`) USING BTREE,
+  KEY `att_jadwal_log_idkehadiran` (`idkehadiran`) USING BTREE,
+  CONSTRAINT `att_jadwal_log_iddepartemen` FOREIGN KEY (`iddepartemen`) REFERENCES `mst_departemen` (`iddepartemen`),
+  CONSTRAINT `att_jadwal_log_idkehadiran` FOREIGN KEY (`idkehadiran`) REFERENCES `att_kehadiran` (`idkehadiran`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+
+-- Attendance codes. Codes 1 to 6 are built in: the schedule generation, the
+-- matching and the pay slips rely on their ids.
+
+DROP TABLE IF EXISTS `att_kehadiran`;
+CREATE TABLE `att_kehadiran` (
+  `idkehadiran` int(11) NOT NULL AUTO_INCREMENT,
+  `kehadiran` varchar(30) DEFAULT NULL,
+  `adajadwal` tinyint(1) DEFAULT 1,
+  `digaji` tinyint(1) DEFAULT 1,
+  `dijadwalkan` tinyint(1) DEFAULT 1,
+  PRIMARY KEY (`idkehadiran`) USING BTREE
+) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+INSERT INTO `att_kehadiran` (`idkehadiran`, `kehadiran`, `adajadwal`, `digaji`, `dijadwalkan`) VALUES
+  (1, 'Masuk', 1, 1, 1),
+  (2, 'Tanpa Alasan', 1, 0, 0),
+  (3, 'Libur', 0, 1, 1),
+  (4, 'Cuti', 0, 1, 1),
+  (5, 'Sakit', 1, 1, 0),
+  (6, 'Izin', 1, 1, 0),
+  (7, 'Libur Keagamaan', 1, 1, 1),
+  (8, 'Libur Nasional', 1, 1, 1),
+  (9, 'Dinas Luar', 1, 1, 1);
+
+-- Attendance rules: a single row, read whole by the matching
+
+DROP TABLE IF EXISTS `att_rules`;
+CREATE TABLE `att_rules` (
+  `idrules` int(11) NOT NULL AUTO_INCREMENT,
+  `scanmasukawal` int(3) DEFAULT 0,
+  `scanmasukakhir` int(3) DEFAULT 0,
+  `scanpulangawal` int(3) DEFAULT 0,
+  `scanpulangakhir` int(3) DEFAULT 0,
+  `tukaristirahat` enum('ya','tidak') DEFAULT NULL,
+  `toleransiterlambat` int(3) DEFAULT NULL,
+  `scanmasukdianggap` enum('scan awal','scan akhir') DEFAULT NULL,
+  `scanpulangdianggap` enum('scan awal','scan akhir') DEFAULT NULL,
+  `masuklibur` enum('lembur','tidak dihitung') DEFAULT NULL,
+  PRIMARY KEY (`idrules`) USING BTREE
+) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+INSERT INTO `att_rules` (`idrules`, `scanmasukawal`, `scanmasukakhir`, `scanpulangawal`, `scanpulangakhir`,
+  `tukaristirahat`, `toleransiterlambat`, `scanmasukdianggap`, `scanpulangdianggap`, `masuklibur`) VALUES
+  (1, 60, 60, 60, 60, 'tidak', 30, 'scan awal', 'scan awal', 'tidak dihitung');
+
+-- Shifts, each owned by one department
+
+DROP TABLE IF EXISTS `att_shift`;
+CREATE TABLE `att_shift` (
+  `idshift` int(11) NOT NULL AUTO_INCREMENT,
+  `kodeshift` varchar(3) DEFAULT NULL,
+  `namashift` varchar(50) DEFAULT NULL,
+  `keterangan` text DEFAULT NULL,
+  `iddepartemen` int(11) DEFAULT NULL,
+  `jammulai` time DEFAULT NULL,
+  `jamselesai` time DEFAULT NULL,
+  `lewathari` tinyint(1) DEFAULT 0,
+  `toleransi` int(11) NOT NULL DEFAULT 0 COMMENT 'toleransi keterlambatan',
+  `terlambat` decimal(19,4) NOT NULL DEFAULT 0.0000 COMMENT 'rupiah potongan keterlambatan per menit',
+  `hitungminlembur` int(11) DEFAULT NULL COMMENT 'batas minimal mulai dihitung lembur',
+  `nilailembur` decimal(19,4) NOT NULL DEFAULT 0.0000 COMMENT 'nilai rupiah lembur per jam',
+  `makspindahshift` int(11) NOT NULL COMMENT 'batas maksimal dianggap pindah shift',
+  PRIMARY KEY (`idshift`) USING BTREE,
+  KEY `att_shift_idunik` (`iddepartemen`,`kodeshift`) USING BTREE,
+  KEY `iddepartemen` (`iddepartemen`) USING BTREE,
+  CONSTRAINT `att_shift_iddepartemen` FOREIGN KEY (`iddepartemen`) REFERENCES `mst_departemen` (`iddepartemen`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+
 -- Leave types
 
 DROP TABLE IF EXISTS `mst_cuti`;
@@ -222,6 +340,62 @@ INSERT INTO `mst_status_karyawan` (`idstatuskaryawan`, `nama`) VALUES
   (3, 'Tidak Tetap'),
   (4, 'Kontrak'),
   (5, 'Paruh Waktu');
+
+-- Work table of the attendance processing, emptied and filled on every run
+
+DROP TABLE IF EXISTS `presensi_temp`;
+CREATE TABLE `presensi_temp` (
+  `idkaryawan` int(11) DEFAULT NULL,
+  `jammasuk` datetime DEFAULT NULL,
+  `jampulang` datetime DEFAULT NULL,
+  `idshift` int(11) DEFAULT NULL,
+  `masuk` int(11) DEFAULT NULL,
+  `pulang` int(11) DEFAULT NULL,
+  `iddepartemen` int(11) DEFAULT NULL,
+  `tanggal` datetime DEFAULT NULL,
+  `jam` time DEFAULT NULL,
+  `absen` int(11) NOT NULL DEFAULT 0
+) ENGINE=InnoDB DEFAULT CHARSET=latin1;
+
+-- Time of the last attendance processing run
+
+DROP TABLE IF EXISTS `prosesscan`;
+CREATE TABLE `prosesscan` (
+  `tanggal` datetime NOT NULL DEFAULT '0000-00-00 00:00:00',
+  PRIMARY KEY (`tanggal`) USING BTREE
+) ENGINE=InnoDB DEFAULT CHARSET=latin1;
+
+-- Raw attendance scans. The scan number is part of the key, so a scan read
+-- again from a device is stored again.
+
+DROP TABLE IF EXISTS `scan_log`;
+CREATE TABLE `scan_log` (
+  `absen` int(11) NOT NULL AUTO_INCREMENT,
+  `idkaryawan` int(9) NOT NULL,
+  `tanggal` date NOT NULL,
+  `jam` time NOT NULL,
+  `keterangan` varchar(50) DEFAULT NULL,
+  `masuk` int(1) NOT NULL DEFAULT 0,
+  `pulang` int(1) NOT NULL DEFAULT 0,
+  `proses` int(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`absen`,`idkaryawan`,`tanggal`,`jam`) USING BTREE
+) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+
+-- Column mapping of attendance import files: one row per logical field. The
+-- import needs all three rows (code, date and time, name), so the name row is
+-- seeded here as well.
+
+DROP TABLE IF EXISTS `setambilfile`;
+CREATE TABLE `setambilfile` (
+  `kolom_masuk1` varchar(50) DEFAULT NULL,
+  `kolom_masuk2` varchar(50) DEFAULT NULL,
+  `kolom_pulang1` varchar(50) DEFAULT NULL,
+  `kolom_pulang2` varchar(50) DEFAULT NULL
+);
+INSERT INTO `setambilfile` (`kolom_masuk1`, `kolom_masuk2`, `kolom_pulang1`, `kolom_pulang2`) VALUES
+  ('NIK', NULL, 'NIK', NULL),
+  ('TANGGAL JAM', NULL, 'TANGGAL JAM', NULL),
+  ('NAMA', NULL, 'NAMA', NULL);
 
 -- Key-value settings
 

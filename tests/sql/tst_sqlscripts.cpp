@@ -42,8 +42,18 @@ private Q_SLOTS:
     void constraintMessagesNameTheKeys_data();
     void constraintMessagesNameTheKeys();
     void creationAgainDropsAndRecreates();
+    void attendanceColumns_data();
+    void attendanceColumns();
+    void scanReadTwiceIsStoredTwice();
     void routineScriptRuns();
     void routineLayoutReplacesRoutines();
+    void routineParameters();
+    void scheduleMonth_data();
+    void scheduleMonth();
+    void scheduleKeepsExistingDays();
+    void matchScans_data();
+    void matchScans();
+    void matchNeedsOneRulesRow();
     void emptyingLeavesOneLevelAndAdmin();
     void sampleScriptsChangeNothing();
 
@@ -53,6 +63,8 @@ private:
     QString RunCreation();
     QStringList Column(const QString &sql);
     QString Checksums();
+    void CreateRoutines();
+    void ScheduleFixture();
 
     const QString m_dbName = QStringLiteral("tst_sqlscripts");
     DbConnection m_conn;
@@ -159,9 +171,11 @@ void tst_SqlScripts::creationMakesEveryTable()
 {
     const QStringList tables = Column(QStringLiteral("SELECT table_name FROM information_schema.tables "
                                                      "WHERE table_schema = '%1' ORDER BY BINARY table_name").arg(m_dbName));
-    QCOMPARE(tables, (QStringList{"applog", "mst_cuti", "mst_departemen", "mst_golongan", "mst_jabatan",
+    QCOMPARE(tables, (QStringList{"applog", "att_device", "att_jadwal_log", "att_kehadiran", "att_rules", "att_shift",
+                                  "mst_cuti", "mst_departemen", "mst_golongan", "mst_jabatan",
                                   "mst_karyawan", "mst_karyawan_detail", "mst_karyawanjabatan", "mst_liburnasional",
-                                  "mst_pendidikan", "mst_status_karyawan", "setting", "tempnomor", "user",
+                                  "mst_pendidikan", "mst_status_karyawan", "presensi_temp", "prosesscan", "scan_log",
+                                  "setambilfile", "setting", "tempnomor", "user",
                                   "user_hakakses", "user_level"}));
     // The script keeps the tables in alphabetical order, so later tables have one place to go.
     QStringList dropped;
@@ -184,6 +198,17 @@ void tst_SqlScripts::keysAndConstraintNames_data()
     QTest::addColumn<QStringList>("keys"); // "name:unique:columns", in name order
 
     QTest::newRow("applog") << "applog" << QStringList{"PRIMARY:1:aid", "adate:0:adate"};
+    QTest::newRow("att_device") << "att_device" << QStringList{"PRIMARY:1:iddevice"};
+    QTest::newRow("att_jadwal_log: one line per employee, day and shift")
+        << "att_jadwal_log"
+        << QStringList{"PRIMARY:1:idkaryawan,tanggal,idshift", "att_jadwal_log_iddepartemen:0:iddepartemen",
+                       "att_jadwal_log_idkaryawan:0:idkaryawan", "att_jadwal_log_idkehadiran:0:idkehadiran",
+                       "att_jadwal_log_idshift:0:idshift"};
+    QTest::newRow("att_kehadiran") << "att_kehadiran" << QStringList{"PRIMARY:1:idkehadiran"};
+    QTest::newRow("att_rules") << "att_rules" << QStringList{"PRIMARY:1:idrules"};
+    QTest::newRow("att_shift: code per department is not unique")
+        << "att_shift"
+        << QStringList{"PRIMARY:1:idshift", "att_shift_idunik:0:iddepartemen,kodeshift", "iddepartemen:0:iddepartemen"};
     QTest::newRow("mst_cuti") << "mst_cuti" << QStringList{"PRIMARY:1:idcuti", "idstatuskaryawan:0:idstatuskaryawan"};
     QTest::newRow("mst_departemen") << "mst_departemen" << QStringList{"PRIMARY:1:iddepartemen"};
     QTest::newRow("mst_golongan") << "mst_golongan" << QStringList{"PRIMARY:1:idgolongan", "nama:0:nama"};
@@ -210,6 +235,11 @@ void tst_SqlScripts::keysAndConstraintNames_data()
     QTest::newRow("mst_pendidikan") << "mst_pendidikan" << QStringList{"PRIMARY:1:idpddkn", "nama:0:nama"};
     QTest::newRow("mst_status_karyawan") << "mst_status_karyawan"
                                          << QStringList{"PRIMARY:1:idstatuskaryawan", "nama:0:nama"};
+    QTest::newRow("presensi_temp has no key") << "presensi_temp" << QStringList{};
+    QTest::newRow("prosesscan") << "prosesscan" << QStringList{"PRIMARY:1:tanggal"};
+    QTest::newRow("scan_log: the scan number is part of the key")
+        << "scan_log" << QStringList{"PRIMARY:1:absen,idkaryawan,tanggal,jam"};
+    QTest::newRow("setambilfile has no key") << "setambilfile" << QStringList{};
     QTest::newRow("setting") << "setting" << QStringList{"PRIMARY:1:nama"};
     QTest::newRow("tempnomor") << "tempnomor" << QStringList{"PRIMARY:1:idnomor", "prefix:1:prefix"};
     QTest::newRow("user") << "user" << QStringList{"PRIMARY:1:iduser", "idlevel:0:idlevel", "uname:1:uname"};
@@ -247,6 +277,12 @@ void tst_SqlScripts::foreignKeys()
                        "WHERE r.constraint_schema = '%1' ORDER BY r.constraint_name")
             .arg(m_dbName));
     QCOMPARE(got, (QStringList{
+                      "att_jadwal_log_iddepartemen att_jadwal_log.iddepartemen -> mst_departemen.iddepartemen "
+                      "update RESTRICT delete RESTRICT",
+                      "att_jadwal_log_idkehadiran att_jadwal_log.idkehadiran -> att_kehadiran.idkehadiran "
+                      "update RESTRICT delete RESTRICT",
+                      "att_shift_iddepartemen att_shift.iddepartemen -> mst_departemen.iddepartemen "
+                      "update RESTRICT delete RESTRICT",
                       "karyawan_device mst_karyawan.iddevice -> att_device.iddevice update CASCADE delete RESTRICT",
                       "karyawan_golongan mst_karyawan.idgolongan -> mst_golongan.idgolongan update CASCADE delete RESTRICT",
                       "karyawan_jabatan mst_karyawan.idjabatan -> mst_jabatan.idjabatan update CASCADE delete RESTRICT",
@@ -271,6 +307,11 @@ void tst_SqlScripts::countersAndCharacterSets_data()
     const QString utf8 = QStringLiteral("utf8mb3_general_ci");
     const QString latin1 = QStringLiteral("latin1_swedish_ci");
     QTest::newRow("applog") << "applog" << "2" << utf8;
+    QTest::newRow("att_device") << "att_device" << "2" << utf8;
+    QTest::newRow("att_jadwal_log") << "att_jadwal_log" << "NULL" << utf8;
+    QTest::newRow("att_kehadiran: first user code is 10") << "att_kehadiran" << "10" << utf8;
+    QTest::newRow("att_rules") << "att_rules" << "2" << utf8;
+    QTest::newRow("att_shift") << "att_shift" << "1" << utf8;
     QTest::newRow("mst_cuti") << "mst_cuti" << "1" << utf8;
     QTest::newRow("mst_departemen: first user department is 42") << "mst_departemen" << "42" << utf8;
     QTest::newRow("mst_golongan") << "mst_golongan" << "7" << utf8;
@@ -281,6 +322,10 @@ void tst_SqlScripts::countersAndCharacterSets_data()
     QTest::newRow("mst_liburnasional is latin1") << "mst_liburnasional" << "NULL" << latin1;
     QTest::newRow("mst_pendidikan") << "mst_pendidikan" << "12" << utf8;
     QTest::newRow("mst_status_karyawan") << "mst_status_karyawan" << "6" << utf8;
+    QTest::newRow("presensi_temp is latin1") << "presensi_temp" << "NULL" << latin1;
+    QTest::newRow("prosesscan is latin1") << "prosesscan" << "NULL" << latin1;
+    QTest::newRow("scan_log") << "scan_log" << "1" << utf8;
+    QTest::newRow("setambilfile takes the database default") << "setambilfile" << "NULL" << utf8;
     QTest::newRow("setting") << "setting" << "NULL" << utf8;
     QTest::newRow("tempnomor") << "tempnomor" << "3" << utf8;
     QTest::newRow("user") << "user" << "10" << utf8;
@@ -319,7 +364,21 @@ void tst_SqlScripts::seedRows_data()
     QTest::newRow("applog")
         << "SELECT aid, aname, aver, adate, alog, aupdate, h REGEXP '^[0-9a-f]{32}$' FROM applog"
         << QStringList{"1|tivoro|2.0.1|2016-01-04T11:17:41.000|NULL|2016-05-23T10:34:03.000|1"};
-    QTest::newRow("mst_cuti empty") << "SELECT * FROM mst_cuti" << QStringList{};
+    QTest::newRow("att_device: placeholder device 1")
+        << "SELECT iddevice, devicename, serialnumber REGEXP '^[0-9]{13}$', "
+           "verificationcode REGEXP '^[0-9a-f]{4}(-[0-9a-f]{4}){7}$', activationcode, "
+           "INET_ATON(ipaddress) IS NOT NULL, port FROM att_device"
+        << QStringList{"1|Mesin Sidik Jari 1|1|1|NULL|1|4370"};
+    QTest::newRow("att_jadwal_log empty") << "SELECT * FROM att_jadwal_log" << QStringList{};
+    QTest::newRow("att_kehadiran: built-in codes")
+        << "SELECT * FROM att_kehadiran ORDER BY idkehadiran"
+        << QStringList{"1|Masuk|1|1|1",        "2|Tanpa Alasan|1|0|0",    "3|Libur|0|1|1",
+                       "4|Cuti|0|1|1",         "5|Sakit|1|1|0",           "6|Izin|1|1|0",
+                       "7|Libur Keagamaan|1|1|1", "8|Libur Nasional|1|1|1", "9|Dinas Luar|1|1|1"};
+    QTest::newRow("att_rules: one row")
+        << "SELECT * FROM att_rules"
+        << QStringList{"1|60|60|60|60|tidak|30|scan awal|scan awal|tidak dihitung"};
+    QTest::newRow("att_shift empty") << "SELECT * FROM att_shift" << QStringList{};
     QTest::newRow("mst_departemen") << "SELECT * FROM mst_departemen"
                                     << QStringList{"1|Administrasi|1", "2|Karyawan|1"};
     QTest::newRow("mst_golongan") << "SELECT * FROM mst_golongan ORDER BY idgolongan"
@@ -342,6 +401,12 @@ void tst_SqlScripts::seedRows_data()
     QTest::newRow("mst_status_karyawan")
         << "SELECT * FROM mst_status_karyawan ORDER BY idstatuskaryawan"
         << QStringList{"1|Tetap", "2|Magang", "3|Tidak Tetap", "4|Kontrak", "5|Paruh Waktu"};
+    QTest::newRow("presensi_temp empty") << "SELECT * FROM presensi_temp" << QStringList{};
+    QTest::newRow("prosesscan empty") << "SELECT * FROM prosesscan" << QStringList{};
+    QTest::newRow("scan_log empty") << "SELECT * FROM scan_log" << QStringList{};
+    QTest::newRow("setambilfile: the import's three fields")
+        << "SELECT * FROM setambilfile"
+        << QStringList{"NIK|NULL|NIK|NULL", "TANGGAL JAM|NULL|TANGGAL JAM|NULL", "NAMA|NULL|NAMA|NULL"};
     QTest::newRow("setting") << "SELECT * FROM setting ORDER BY nama"
                              << QStringList{"company|NULL", "logo|NULL", "numeric|NULL"};
     QTest::newRow("tempnomor") << "SELECT * FROM tempnomor ORDER BY idnomor"
@@ -385,6 +450,17 @@ void tst_SqlScripts::constraintMessagesNameTheKeys_data()
         << "DELETE FROM mst_departemen WHERE iddepartemen = 1" << "1451" << "`mst_jabatan_iddepartemen`";
     QTest::newRow("grade of an employee cannot be deleted") << "DELETE FROM mst_golongan WHERE idgolongan = 1"
                                                             << "1451" << "`karyawan_golongan`";
+    QTest::newRow("device of an employee cannot be deleted") << "DELETE FROM att_device WHERE iddevice = 1"
+                                                             << "1451" << "`karyawan_device`";
+    QTest::newRow("shift of an unknown department")
+        << "INSERT INTO att_shift (namashift, iddepartemen, makspindahshift) VALUES ('Pagi', 99, 0)" << "1452"
+        << "`att_shift_iddepartemen`";
+    QTest::newRow("line with an unknown attendance code")
+        << "INSERT INTO att_jadwal_log (idkaryawan, tanggal, iddepartemen, idkehadiran) VALUES (1, '2024-01-01', 2, 99)"
+        << "1452" << "`att_jadwal_log_idkehadiran`";
+    QTest::newRow("line of an unknown department")
+        << "INSERT INTO att_jadwal_log (idkaryawan, tanggal, iddepartemen, idkehadiran) VALUES (1, '2024-01-01', 99, 1)"
+        << "1452" << "`att_jadwal_log_iddepartemen`";
 }
 
 // The program shows the server's message; the key names in it come from the script.
@@ -404,7 +480,7 @@ void tst_SqlScripts::creationAgainDropsAndRecreates()
     TestDb::Exec(QStringLiteral("CREATE TABLE keepme (x int) ENGINE=InnoDB"), m_dbName);
     TestDb::Exec(QStringLiteral("INSERT INTO keepme VALUES (7)"), m_dbName);
     TestDb::Exec(QStringLiteral("INSERT INTO user_level (namalevel) VALUES ('extra')"), m_dbName);
-    TestDb::Exec(QStringLiteral("INSERT INTO mst_karyawan (nik, nama, iddevice) VALUES ('02', 'Budi', NULL)"), m_dbName);
+    TestDb::Exec(QStringLiteral("INSERT INTO mst_karyawan (nik, nama) VALUES ('02', 'Budi')"), m_dbName);
     TestDb::Exec(QStringLiteral("DELETE FROM user_hakakses WHERE idmenu > 3"), m_dbName);
     TestDb::Exec(QStringLiteral("DELETE FROM mst_karyawanjabatan"), m_dbName);
     const QString before = Checksums();
@@ -430,7 +506,7 @@ void tst_SqlScripts::routineScriptRuns()
     const QString script = Script(QStringLiteral("createprocedure.sql"));
     int creates = 0;
     for (const SqlScriptStatement &s : SqlScriptSplitter::Split(script, QStringLiteral("$$")))
-        creates += s.Text.contains(QLatin1String("CREATE PROCEDURE"), Qt::CaseInsensitive) ? 1 : 0;
+        creates += s.Text.contains(QLatin1String("/*!50003 CREATE PROCEDURE"), Qt::CaseInsensitive) ? 1 : 0;
     for (int run = 0; run < 2; ++run)
         KY_RUN(RunScript(script, QStringLiteral("$$")));
     QCOMPARE(Column(QStringLiteral("SELECT COUNT(*) FROM information_schema.routines WHERE routine_schema = '%1'")
@@ -459,6 +535,271 @@ void tst_SqlScripts::routineLayoutReplacesRoutines()
                  QStringList{QStringLiteral("%1|%2").arg(version).arg(version * 10)});
     }
     KY_RUN(RunScript(QStringLiteral("DROP PROCEDURE tst_a; DROP PROCEDURE tst_b;")));
+}
+
+// Column definitions the attendance side relies on: a missing default, a zero
+// datetime default, enum texts and the column comments the script carries.
+void tst_SqlScripts::attendanceColumns_data()
+{
+    QTest::addColumn<QString>("column");     // table.column
+    QTest::addColumn<QString>("definition"); // type|nullable|default|comment
+
+    QTest::newRow("shift change limit has no default")
+        << "att_shift.makspindahshift" << "int(11)|NO|NULL|batas maksimal dianggap pindah shift";
+    QTest::newRow("shift lateness fine") << "att_shift.terlambat"
+                                         << "decimal(19,4)|NO|0.0000|rupiah potongan keterlambatan per menit";
+    QTest::newRow("shift overtime threshold may be empty")
+        << "att_shift.hitungminlembur" << "int(11)|YES|NULL|batas minimal mulai dihitung lembur";
+    QTest::newRow("shift crosses midnight") << "att_shift.lewathari" << "tinyint(1)|YES|0|";
+    QTest::newRow("line without shift is shift 0") << "att_jadwal_log.idshift" << "int(11)|NO|0|jadwal";
+    QTest::newRow("line is scheduled by default") << "att_jadwal_log.adajadwal" << "tinyint(1)|YES|1|jadwal";
+    QTest::newRow("line arrival") << "att_jadwal_log.jammasuk" << "datetime|YES|NULL|log";
+    QTest::newRow("line posting") << "att_jadwal_log.posted" << "tinyint(1)|YES|0|log (posting unposting di log)";
+    QTest::newRow("line remark") << "att_jadwal_log.keterangan"
+                                 << "varchar(100)|YES|NULL|jadwal, log (keterangan tambahan)";
+    QTest::newRow("line overtime value") << "att_jadwal_log.nilailembur"
+                                         << "decimal(19,4)|YES|NULL|nilai rupiah lembur per jam";
+    QTest::newRow("rules arrival choice") << "att_rules.scanmasukdianggap"
+                                          << "enum('scan awal','scan akhir')|YES|NULL|";
+    QTest::newRow("rules day-off work") << "att_rules.masuklibur" << "enum('lembur','tidak dihitung')|YES|NULL|";
+    QTest::newRow("rules window") << "att_rules.scanpulangakhir" << "int(3)|YES|0|";
+    QTest::newRow("device address") << "att_device.ipaddress" << "varchar(15)|YES|NULL|";
+    QTest::newRow("device port is text") << "att_device.port" << "varchar(5)|YES|NULL|";
+    QTest::newRow("scan employee") << "scan_log.idkaryawan" << "int(9)|NO|NULL|";
+    QTest::newRow("scan is new by default") << "scan_log.proses" << "int(1)|NO|0|";
+    QTest::newRow("last run has the zero default")
+        << "prosesscan.tanggal" << "datetime|NO|'0000-00-00 00:00:00'|";
+    QTest::newRow("work table day is a date and time") << "presensi_temp.tanggal" << "datetime|YES|NULL|";
+    QTest::newRow("work table scan number") << "presensi_temp.absen" << "int(11)|NO|0|";
+}
+
+void tst_SqlScripts::attendanceColumns()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, definition);
+    QCOMPARE(Column(QStringLiteral("SELECT column_type, is_nullable, column_default, column_comment "
+                                   "FROM information_schema.columns WHERE table_schema = '%1' "
+                                   "AND table_name = '%2' AND column_name = '%3'")
+                        .arg(m_dbName, column.section(QLatin1Char('.'), 0, 0), column.section(QLatin1Char('.'), 1))),
+             QStringList{definition});
+}
+
+// The scan number is part of the key: a scan read again is a new row, also
+// through INSERT IGNORE.
+void tst_SqlScripts::scanReadTwiceIsStoredTwice()
+{
+    for (int i = 0; i < 2; ++i)
+        KY_SQL(m_conn.Db(), QStringLiteral("INSERT IGNORE INTO scan_log (idkaryawan, tanggal, jam) "
+                                           "VALUES (1, '2024-02-05', '07:01:00')"));
+    QCOMPARE(Column(QStringLiteral("SELECT absen, idkaryawan, tanggal, jam, masuk, pulang, proses FROM scan_log")),
+             (QStringList{"1|1|2024-02-05|07:01:00|0|0|0", "2|1|2024-02-05|07:01:00|0|0|0"}));
+    KY_SQL(m_conn.Db(), QStringLiteral("DELETE FROM scan_log"));
+}
+
+void tst_SqlScripts::CreateRoutines()
+{
+    KY_RUN(RunScript(Script(QStringLiteral("createprocedure.sql")), QStringLiteral("$$")));
+}
+
+// Departments 2 (the seed, with the seed employee 1 and no shift), 42 with a
+// day shift and a night shift, and 43 without shifts. Employees: 2 active and
+// 3 inactive in department 42, 4 active in department 43.
+void tst_SqlScripts::ScheduleFixture()
+{
+    KY_RUN(RunCreation());
+    CreateRoutines();
+    KY_RUN(RunScript(QStringLiteral(
+        "INSERT INTO mst_departemen (iddepartemen, namadepartemen) VALUES (42, 'Gizi'), (43, 'Satpam');\n"
+        "INSERT INTO att_shift (idshift, kodeshift, namashift, iddepartemen, jammulai, jamselesai, lewathari, "
+        "  makspindahshift) VALUES (1, 'P', 'Pagi', 42, '07:00', '15:00', 0, 60), "
+        "  (2, 'M', 'Malam', 42, '22:00', '06:00', 1, 60);\n"
+        "INSERT INTO mst_karyawan (idkaryawan, nik, nama, statusaktif, iddept) VALUES "
+        "  (2, '02', 'Budi', 'aktif', 42), (3, '03', 'Ani', 'non aktif', 42), (4, '04', 'Citra', 'aktif', 43);\n")));
+}
+
+void tst_SqlScripts::routineParameters()
+{
+    CreateRoutines();
+    const QStringList routines = Column(
+        QStringLiteral("SELECT routine_name FROM information_schema.routines WHERE routine_schema = '%1'").arg(m_dbName));
+    for (const char *name : {"attLogMatch", "sp_matchpresensi", "sp_prosesjadwal", "sp_prosesjadwal_dep"})
+        QVERIFY2(routines.contains(QLatin1String(name)), name);
+    // Callers set the parameters by name, in this order.
+    QCOMPARE(Column(QStringLiteral("SELECT specific_name, ordinal_position, parameter_mode, parameter_name, "
+                                   "dtd_identifier FROM information_schema.parameters WHERE specific_schema = '%1' "
+                                   "AND specific_name IN ('sp_prosesjadwal_dep', 'sp_matchpresensi', 'attLogMatch') "
+                                   "ORDER BY specific_name, ordinal_position")
+                        .arg(m_dbName)),
+             (QStringList{"attLogMatch|1|IN|_id|varchar(15)", "attLogMatch|2|IN|_tg|datetime",
+                          "attLogMatch|3|IN|_tm|time", "attLogMatch|4|IN|_idshift|int(11)",
+                          "sp_matchpresensi|1|IN|_iddepartemen|int(11)", "sp_matchpresensi|2|IN|_bulan|date",
+                          "sp_prosesjadwal_dep|1|IN|_blntahun|date",
+                          "sp_prosesjadwal_dep|2|IN|_iddepartemen|int(11)"}));
+    // The routine that reads tables the database does not have is created first.
+    const auto statements = SqlScriptSplitter::Split(Script(QStringLiteral("createprocedure.sql")), QStringLiteral("$$"));
+    QVERIFY(!statements.isEmpty());
+    QVERIFY2(statements.first().Text.contains(QLatin1String("DROP PROCEDURE IF EXISTS `attLogMatch`")),
+             qPrintable(statements.first().Text));
+}
+
+void tst_SqlScripts::scheduleMonth_data()
+{
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<int>("department");
+    QTest::addColumn<QStringList>("lines"); // per employee: count|first day|last day|shifts
+
+    const QString twoShifts = QStringLiteral("1/P/07:00:00/15:00:00/1/1/0/0 2/M/22:00:00/06:00:00/1/1/0/0");
+    QTest::newRow("leap february, two shifts a day")
+        << "2024-02-10" << 42 << QStringList{"2|58|2024-02-01|2024-02-29|0|" + twoShifts};
+    QTest::newRow("february of 28 days") << "2023-02-28" << 42
+                                         << QStringList{"2|56|2023-02-01|2023-02-28|0|" + twoShifts};
+    QTest::newRow("april of 30 days, called on its last day")
+        << "2024-04-30" << 42 << QStringList{"2|60|2024-04-01|2024-04-30|0|" + twoShifts};
+    QTest::newRow("december of 31 days") << "2024-12-01" << 42
+                                         << QStringList{"2|62|2024-12-01|2024-12-31|0|" + twoShifts};
+    QTest::newRow("department without shifts: shift 0, no times")
+        << "2024-04-05" << 43 << QStringList{"4|30|2024-04-01|2024-04-30|0|0/-/-/-/1/1/0/0"};
+    QTest::newRow("seed department: the seed employee") << "2024-02-01" << 2
+                                                        << QStringList{"1|29|2024-02-01|2024-02-29|0|0/-/-/-/1/1/0/0"};
+    QTest::newRow("department without active employees") << "2024-02-01" << 41 << QStringList{};
+}
+
+// A department's month: one line per active employee, day and shift of the
+// department, scheduled and present; the night shift's end stays on its day.
+void tst_SqlScripts::scheduleMonth()
+{
+    QFETCH(QString, day);
+    QFETCH(int, department);
+    QFETCH(QStringList, lines);
+    ScheduleFixture();
+    KY_SQL(m_conn.Db(), QStringLiteral("CALL sp_prosesjadwal_dep('%1', %2)").arg(day).arg(department));
+    QCOMPARE(Column(QStringLiteral(
+                 "SELECT idkaryawan, COUNT(*), MIN(tanggal), MAX(tanggal), "
+                 "SUM(IFNULL(DATE(jadwalmasuk) <> tanggal, 0) OR IFNULL(DATE(jadwalpulang) <> tanggal, 0) OR iddepartemen <> %1 "
+                 "    OR keterangan IS NOT NULL OR jammasuk IS NOT NULL OR jampulang IS NOT NULL), "
+                 "GROUP_CONCAT(DISTINCT CONCAT_WS('/', idshift, IFNULL(kodeshift, '-'), IFNULL(TIME(jadwalmasuk), '-'), "
+                 "    IFNULL(TIME(jadwalpulang), '-'), adajadwal, idkehadiran, manual, posted) "
+                 "    ORDER BY idshift SEPARATOR ' ') "
+                 "FROM att_jadwal_log GROUP BY idkaryawan ORDER BY idkaryawan")
+                        .arg(department)),
+             lines);
+}
+
+// A day on which the employee already has a line of the department gets
+// nothing; lines of another department do not count; no line is changed, and
+// a second run adds nothing.
+void tst_SqlScripts::scheduleKeepsExistingDays()
+{
+    ScheduleFixture();
+    KY_RUN(RunScript(QStringLiteral(
+        "INSERT INTO att_jadwal_log (idkaryawan, tanggal, idshift, iddepartemen, adajadwal, idkehadiran) VALUES "
+        "  (2, '2024-02-05', 0, 42, 0, 3), (2, '2024-02-06', 99, 43, 1, 1);\n"
+        "INSERT INTO att_jadwal_log (idkaryawan, tanggal, idshift, kodeshift, jadwalmasuk, jammasuk, iddepartemen, "
+        "  idkehadiran, manual, posted) VALUES (2, '2024-02-07', 1, 'X', '2024-02-07 08:00', '2024-02-07 08:05', 42, 5, 1, 1);\n")));
+    for (int run = 0; run < 2; ++run) {
+        KY_SQL(m_conn.Db(), QStringLiteral("CALL sp_prosesjadwal_dep('2024-02-01', 42)"));
+        QCOMPARE(Column(QStringLiteral("SELECT tanggal, GROUP_CONCAT(CONCAT_WS('/', idshift, IFNULL(kodeshift, '-'), "
+                                       "iddepartemen, adajadwal, idkehadiran) ORDER BY idshift SEPARATOR ' ') "
+                                       "FROM att_jadwal_log WHERE idkaryawan = 2 AND tanggal BETWEEN '2024-02-04' "
+                                       "AND '2024-02-08' GROUP BY tanggal")),
+                 (QStringList{"2024-02-04|1/P/42/1/1 2/M/42/1/1", "2024-02-05|0/-/42/0/3",
+                              "2024-02-06|1/P/42/1/1 2/M/42/1/1 99/-/43/1/1", "2024-02-07|1/X/42/1/5",
+                              "2024-02-08|1/P/42/1/1 2/M/42/1/1"}));
+        QCOMPARE(Column(QStringLiteral("SELECT COUNT(*) FROM att_jadwal_log WHERE idkaryawan = 2")),
+                 QStringList{QString::number(2 + 1 + 3 + 1 + 25 * 2)});
+        QCOMPARE(Column(QStringLiteral("SELECT jammasuk, manual, posted FROM att_jadwal_log "
+                                       "WHERE idkaryawan = 2 AND tanggal = '2024-02-07'")),
+                 QStringList{"2024-02-07T08:05:00.000|1|1"});
+    }
+}
+
+void tst_SqlScripts::matchScans_data()
+{
+    QTest::addColumn<QString>("rule");    // scanmasukdianggap and scanpulangdianggap
+    QTest::addColumn<QString>("line");    // tanggal, jadwalmasuk, jadwalpulang, iddepartemen, adajadwal, idkehadiran, manual, jammasuk
+    QTest::addColumn<QStringList>("scans"); // "employee date time"
+    QTest::addColumn<QString>("result");  // jammasuk|jampulang|idkehadiran|posted
+
+    const QString awal = QStringLiteral("scan awal");
+    const QString day = QStringLiteral("'2024-02-05', '2024-02-05 07:00', '2024-02-05 15:00', 42, 1, 1, 0, NULL");
+    QTest::newRow("scans at the windows' openings count")
+        << awal << day << QStringList{"2 2024-02-05 06:00:00", "2 2024-02-05 14:00:00"}
+        << "2024-02-05 06:00:00|2024-02-05 14:00:00|1|1";
+    QTest::newRow("a second before the windows does not")
+        << awal << day << QStringList{"2 2024-02-05 05:59:59", "2 2024-02-05 13:59:59"} << "NULL|NULL|2|1";
+    QTest::newRow("scans at the windows' ends count")
+        << awal << day << QStringList{"2 2024-02-05 08:00:00", "2 2024-02-05 16:00:00"}
+        << "2024-02-05 08:00:00|2024-02-05 16:00:00|1|1";
+    QTest::newRow("a second after the windows does not")
+        << awal << day << QStringList{"2 2024-02-05 08:00:01", "2 2024-02-05 16:00:01"} << "NULL|NULL|2|1";
+    const QStringList four{"2 2024-02-05 06:30:00", "2 2024-02-05 06:50:00", "2 2024-02-05 14:10:00",
+                           "2 2024-02-05 14:40:00"};
+    QTest::newRow("scan awal: the earliest in each window") << awal << day << four
+                                                            << "2024-02-05 06:30:00|2024-02-05 14:10:00|1|1";
+    QTest::newRow("scan akhir: the latest in each window") << "scan akhir" << day << four
+                                                           << "2024-02-05 06:50:00|2024-02-05 14:40:00|1|1";
+    QTest::newRow("only a departure: present") << awal << day << QStringList{"2 2024-02-05 15:05:00"}
+                                               << "NULL|2024-02-05 15:05:00|1|1";
+    QTest::newRow("no scan: absent without reason") << awal << day << QStringList{} << "NULL|NULL|2|1";
+    QTest::newRow("another employee's scans do not count")
+        << awal << day << QStringList{"3 2024-02-05 07:00:00"} << "NULL|NULL|2|1";
+    QTest::newRow("line without schedule keeps its code and is posted")
+        << awal << "'2024-02-05', '2024-02-05 07:00', '2024-02-05 15:00', 42, 0, 3, 0, NULL" << QStringList{}
+        << "NULL|NULL|3|1";
+    QTest::newRow("hand-edited line is left unposted")
+        << awal << "'2024-02-05', '2024-02-05 07:00', '2024-02-05 15:00', 42, 1, 5, 1, '2024-02-05 07:10'"
+        << QStringList{"2 2024-02-05 06:30:00"} << "2024-02-05 07:10:00|NULL|5|0";
+    QTest::newRow("line of another month is untouched")
+        << awal << "'2024-03-01', '2024-03-01 07:00', '2024-03-01 15:00', 42, 1, 1, 0, NULL"
+        << QStringList{"2 2024-03-01 07:00:00"} << "NULL|NULL|1|0";
+    QTest::newRow("line of another department is untouched")
+        << awal << "'2024-02-05', '2024-02-05 07:00', '2024-02-05 15:00', 43, 1, 1, 0, NULL"
+        << QStringList{"2 2024-02-05 07:00:00"} << "NULL|NULL|1|0";
+    QTest::newRow("night shift: the departure is found on the next day")
+        << awal << "'2024-02-05', '2024-02-05 22:00', '2024-02-06 06:00', 42, 1, 1, 0, NULL"
+        << QStringList{"2 2024-02-05 21:45:00", "2 2024-02-06 06:10:00"}
+        << "2024-02-05 21:45:00|2024-02-06 06:10:00|1|1";
+    QTest::newRow("shift at midnight: the arrival is found on the day before")
+        << awal << "'2024-02-05', '2024-02-05 00:00', '2024-02-05 08:00', 42, 1, 1, 0, NULL"
+        << QStringList{"2 2024-02-04 23:30:00"} << "2024-02-04 23:30:00|NULL|1|1";
+}
+
+// The month's matching of a department against the rules' windows. Scans are
+// stored as already used by the processing: the flags play no part.
+void tst_SqlScripts::matchScans()
+{
+    QFETCH(QString, rule);
+    QFETCH(QString, line);
+    QFETCH(QStringList, scans);
+    QFETCH(QString, result);
+    ScheduleFixture();
+    KY_SQL(m_conn.Db(), QStringLiteral("UPDATE att_rules SET scanmasukdianggap = '%1', scanpulangdianggap = '%1'").arg(rule));
+    KY_SQL(m_conn.Db(), QStringLiteral("INSERT INTO att_jadwal_log (idkaryawan, idshift, tanggal, jadwalmasuk, jadwalpulang, "
+                                       "iddepartemen, adajadwal, idkehadiran, manual, jammasuk) VALUES (2, 1, %1)")
+                            .arg(line));
+    for (const QString &scan : scans)
+        KY_SQL(m_conn.Db(), QStringLiteral("INSERT INTO scan_log (idkaryawan, tanggal, jam, masuk, pulang, proses) "
+                                           "VALUES (%1, '%2', '%3', 1, 1, 1)")
+                                .arg(scan.section(QLatin1Char(' '), 0, 0), scan.section(QLatin1Char(' '), 1, 1),
+                                     scan.section(QLatin1Char(' '), 2, 2)));
+    KY_SQL(m_conn.Db(), QStringLiteral("CALL sp_matchpresensi(42, '2024-02-20')"));
+    QCOMPARE(Column(QStringLiteral("SELECT DATE_FORMAT(jammasuk, '%Y-%m-%d %T'), DATE_FORMAT(jampulang, '%Y-%m-%d %T'), "
+                                   "idkehadiran, posted FROM att_jadwal_log")),
+             QStringList{result});
+}
+
+// The rules are read as one row: a second row makes the call fail and
+// changes no line.
+void tst_SqlScripts::matchNeedsOneRulesRow()
+{
+    ScheduleFixture();
+    KY_SQL(m_conn.Db(), QStringLiteral("INSERT INTO att_rules (scanmasukawal) VALUES (10)"));
+    KY_SQL(m_conn.Db(), QStringLiteral("INSERT INTO att_jadwal_log (idkaryawan, tanggal, idshift, jadwalmasuk, "
+                                       "iddepartemen, idkehadiran) VALUES (2, '2024-02-05', 1, '2024-02-05 07:00', 42, 1)"));
+    QSqlQuery q(m_conn.Db());
+    QVERIFY(!q.exec(QStringLiteral("CALL sp_matchpresensi(42, '2024-02-05')")));
+    QCOMPARE(q.lastError().nativeErrorCode(), QStringLiteral("1172"));
+    QCOMPARE(Column(QStringLiteral("SELECT idkehadiran, posted FROM att_jadwal_log")), QStringList{"1|0"});
 }
 
 void tst_SqlScripts::emptyingLeavesOneLevelAndAdmin()

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "KyDBModule.h"
+#include "KyFunctions.h"
+
+#include "dataset.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+/// Small lookups of the attendance engine over the program's connection. A
+/// lookup without a row gives 0 or an empty text, as the engine expects.
+namespace PresensiQuery {
+
+inline int Int(const QString &Sql)
+{
+    return KyDB->GetData(Sql, ftInteger).toInt();
+}
+
+/// The first column of the first row as text; empty for no row or NULL.
+inline QString Text(const QString &Sql)
+{
+    return KyDB->GetData(Sql, ftString).toString();
+}
+
+/// Every column of the first row as text; empty when there is no row.
+inline QStringList Row(const QString &Sql)
+{
+    const QVariant v = KyDB->GetData(Sql, ftString);
+    QStringList out;
+    if (v.typeId() == QMetaType::QVariantList) {
+        for (const QVariant &c : v.toList())
+            out << c.toString();
+    } else if (!v.isNull() && v.isValid()) {
+        out << v.toString();
+    }
+    return out;
+}
+
+/// A read-only query over all its rows, freed with its owner.
+inline std::unique_ptr<DataSet> Rows(const QString &Sql)
+{
+    return std::unique_ptr<DataSet>(KyDB->GetROQuery(Sql));
+}
+
+inline QString Num(int V)
+{
+    return QString::number(V);
+}
+
+/// A date-time column as a "yyyy-mm-dd hh:nn:ss" text, and a date column as
+/// "yyyy-mm-dd", so that values travel back into statements unchanged.
+inline QString DT(const QString &Column)
+{
+    return QStringLiteral("date_format(%1, '%Y-%m-%d %H:%i:%s')").arg(Column);
+}
+inline QString D(const QString &Column)
+{
+    return QStringLiteral("date_format(%1, '%Y-%m-%d')").arg(Column);
+}
+
+} // namespace PresensiQuery

@@ -1,0 +1,388 @@
+// The attendance engine against the real server and the real creation script:
+// classification of scans, departure matching, arrivals, open lines closed at
+// their scheduled end, parameter repair, the timed engine's refusals, the
+// review engine's scope, and runs that end and repeat without further change.
+
+#include "HitungPresensi.h"
+#include "KyDBModule.h"
+#include "scriptedmessages.h"
+#include "testdb.h"
+#include "testkydb.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+static const QString kDb = QStringLiteral("tst_engine");
+
+namespace {
+
+// Day 0 of every fixture; "+1" days are written as offsets.
+const QDate kHari0(2024, 3, 4);
+
+QString tgl(int offset)
+{
+    return kHari0.addDays(offset).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void exec(const QString &sql)
+{
+    TestDb::Exec(sql, kDb);
+}
+
+// Shifts of department 2 (ids fixed by the fixture):
+// 1 day 07-15, 2 night 22-06, 3 morning 07-12, 4 afternoon 13-17 with a
+// 15-minute shift-change window, 5 afternoon 13-17 with a 5-minute window.
+void buatShift()
+{
+    exec(QStringLiteral(
+        "insert into att_shift (idshift, kodeshift, namashift, iddepartemen, jammulai, jamselesai, lewathari, "
+        "toleransi, terlambat, hitungminlembur, nilailembur, makspindahshift) values "
+        "(1, 'P', 'Pagi', 2, '07:00', '15:00', 0, 10, 500.25, 60, 15000.5, 30),"
+        "(2, 'M', 'Malam', 2, '22:00', '06:00', 1, 20, 600, 45, 20000, 30),"
+        "(3, 'A', 'Awal', 2, '07:00', '12:00', 0, 11, 100, 30, 1000, 30),"
+        "(4, 'B', 'Siang', 2, '13:00', '17:00', 0, 12, 200, 30, 2000, 15),"
+        "(5, 'C', 'Sore', 2, '13:00', '17:00', 0, 13, 300, 30, 3000, 5)"));
+}
+
+// "emp day shift": one schedule line, built from the shift as the schedule
+// generation builds it (an overnight end on the next day).
+void buatBaris(const QString &spec)
+{
+    const QStringList p = spec.split(QLatin1Char(' '));
+    const QString d = tgl(p.at(1).toInt());
+    exec(QStringLiteral(
+             "insert into att_jadwal_log (idkaryawan, tanggal, idshift, kodeshift, namashift, jadwalmasuk, "
+             "jadwalpulang, iddepartemen, adajadwal, idkehadiran) select %1, '%2', s.idshift, s.kodeshift, "
+             "s.namashift, timestamp('%2', s.jammulai), timestamp(if(s.lewathari = 1, date_add('%2', interval 1 day), "
+             "'%2'), s.jamselesai), 2, 1, 1 from att_shift s where s.idshift = %3")
+             .arg(p.at(0), d, p.at(2)));
+}
+
+// "emp day hh:mm": one scan as a download stores it.
+void buatScan(const QString &spec)
+{
+    const QStringList p = spec.split(QLatin1Char(' '));
+    exec(QStringLiteral("insert into scan_log (idkaryawan, tanggal, jam) values (%1, '%2', '%3')")
+             .arg(p.at(0), tgl(p.at(1).toInt()), p.at(2)));
+}
+
+// The flags of every scan in storage order: "masuk/pulang/proses".
+QStringList flags()
+{
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("testdb-side-") + kDb));
+    q.exec(QStringLiteral("select masuk, pulang, proses from scan_log order by absen"));
+    QStringList out;
+    while (q.next())
+        out << QStringLiteral("%1/%2/%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt());
+    return out;
+}
+
+// One line as "jammasuk|jampulang|toleransi|nilailembur" with times as
+// "dd hh:mm" and "-" for null.
+QString baris(const QString &spec)
+{
+    const QStringList p = spec.split(QLatin1Char(' '));
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("testdb-side-") + kDb));
+    q.exec(QStringLiteral("select ifnull(date_format(jammasuk, '%d %H:%i'), '-'), ifnull(date_format(jampulang, "
+                          "'%d %H:%i'), '-'), ifnull(toleransi, '-'), ifnull(nilailembur, '-') from att_jadwal_log "
+                          "where idkaryawan = %1 and tanggal = '%2' and idshift = %3")
+               .arg(p.at(0), tgl(p.at(1).toInt()), p.at(2)));
+    if (!q.next())
+        return QStringLiteral("no line");
+    return QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                            q.value(3).toString());
+}
+
+// Everything the engine may change, for comparing two runs.
+QString keadaan()
+{
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("testdb-side-") + kDb));
+    QStringList out;
+    q.exec(QStringLiteral("select concat_ws('|', idkaryawan, tanggal, idshift, ifnull(jammasuk, '-'), "
+                          "ifnull(jampulang, '-'), ifnull(hitungminlembur, '-'), ifnull(makspindahshift, '-'), "
+                          "ifnull(toleransi, '-'), ifnull(nilailembur, '-'), ifnull(terlambat, '-')) "
+                          "from att_jadwal_log order by idkaryawan, tanggal, idshift"));
+    while (q.next())
+        out << q.value(0).toString();
+    return out.join(QLatin1Char('\n')) + QLatin1Char('\n') + flags().join(QLatin1Char(' '));
+}
+
+void jalankan(TPresensiMode mode, int karyawan = 0)
+{
+    TPresensiEngine engine(mode);
+    engine.SetJedaMs(0);
+    engine.SetKaryawan(karyawan);
+    engine.HitungPresensi();
+}
+
+} // namespace
+
+class TestEngine : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestDb::OpenKyDB(kDb, TestDb::Schema::Full);
+        exec(QStringLiteral("insert into mst_karyawan (idkaryawan, nik, nama, idjabatan, iddept) values "
+                            "(5, '005', 'Budi', 2, 2), (6, '006', 'Sari', 2, 2)"));
+    }
+    void init()
+    {
+        exec(QStringLiteral("delete from att_jadwal_log"));
+        exec(QStringLiteral("delete from att_shift"));
+        exec(QStringLiteral("truncate scan_log"));
+        // The pairing of a check-out looks for check-ins above scan number 1.
+        exec(QStringLiteral("alter table scan_log auto_increment = 10"));
+        buatShift();
+        KyDB->SetServerTime(QDateTime(kHari0.addDays(10), QTime(12, 0)));
+    }
+    void cleanupTestCase() { TestDb::CloseKyDB(kDb); }
+
+    // Classification alone: the flags each new scan receives.
+    void klasifikasi_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("scans");
+        QTest::addColumn<QStringList>("expected");
+
+        const QStringList pagi{QStringLiteral("5 0 1"), QStringLiteral("5 1 1")};
+        QTest::newRow("day shift: arrival then departure")
+            << pagi << QStringList{"5 0 07:02", "5 0 15:05"} << QStringList{"1/0/0", "0/1/0"};
+        QTest::newRow("three scans: in, out, in again")
+            << pagi << QStringList{"5 0 07:00", "5 0 12:00", "5 0 12:05"} << QStringList{"1/0/0", "0/1/0", "1/0/0"};
+        QTest::newRow("night shift crosses midnight: check-out next morning")
+            << QStringList{"5 0 2", "5 1 2"} << QStringList{"5 0 21:55", "5 1 06:05"} << QStringList{"1/0/0", "0/1/0"};
+        QTest::newRow("night check-out judged by the next day shift's length")
+            << QStringList{"5 0 2", "5 1 1", "5 2 1"} << QStringList{"5 0 21:55", "5 1 06:05"}
+            << QStringList{"1/0/0", "0/1/0"};
+        QTest::newRow("yesterday closed: the morning scan is a check-in")
+            << QStringList{"5 0 1", "5 1 1", "5 2 1"} << QStringList{"5 0 07:00", "5 0 15:00", "5 1 06:50"}
+            << QStringList{"1/0/0", "0/1/0", "1/0/0"};
+        QTest::newRow("day shift, then a night shift: the evening arrival is a check-in")
+            << QStringList{"5 0 1", "5 1 2", "5 2 2"} << QStringList{"5 0 06:58", "5 0 15:03", "5 1 21:50", "5 2 06:02"}
+            << QStringList{"1/0/0", "0/1/0", "1/0/0", "0/1/0"};
+        QTest::newRow("no line that day or later: consumed check-in")
+            << QStringList{"5 0 1"} << QStringList{"5 3 07:00"} << QStringList{"1/0/10"};
+    }
+    void klasifikasi()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, scans);
+        QFETCH(QStringList, expected);
+        for (const QString &l : lines)
+            buatBaris(l);
+        for (const QString &s : scans)
+            buatScan(s);
+        TPresensiEngine engine(pmReview);
+        engine.SetJedaMs(0);
+        engine.SetKaryawan(5);
+        engine.CekMasukPulang();
+        QCOMPARE(flags(), expected);
+    }
+
+    // A whole run: the times and parameters each line receives.
+    void proses_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("scans");
+        QTest::addColumn<QStringList>("checked");
+        QTest::addColumn<QStringList>("expected");
+
+        const QStringList pagi{QStringLiteral("5 0 1"), QStringLiteral("5 1 1")};
+        const QStringList dua{QStringLiteral("5 0 3"), QStringLiteral("5 0 4"), QStringLiteral("5 1 3")};
+        QTest::newRow("early arrival, late departure: times and parameters")
+            << pagi << QStringList{"5 0 06:55", "5 0 15:05"} << QStringList{"5 0 1"}
+            << QStringList{"04 06:55|04 15:05|10|15000.5000"};
+        QTest::newRow("late arrival: parameters from the repair step")
+            << pagi << QStringList{"5 0 07:10", "5 0 15:05"} << QStringList{"5 0 1"}
+            << QStringList{"04 07:10|04 15:05|10|15000.5000"};
+        QTest::newRow("early departure") << pagi << QStringList{"5 0 06:55", "5 0 12:00"} << QStringList{"5 0 1"}
+                                         << QStringList{"04 06:55|04 12:00|10|15000.5000"};
+        QTest::newRow("night shift crosses midnight: written on the check-in's day")
+            << QStringList{"5 0 2", "5 1 2", "5 2 2"} << QStringList{"5 0 21:55", "5 1 06:05"}
+            << QStringList{"5 0 2", "5 1 2"} << QStringList{"04 21:55|05 06:05|20|20000.0000", "-|-|-|-"};
+        QTest::newRow("two lines, check-in inside the first: the first line")
+            << dua << QStringList{"5 0 07:05", "5 0 17:02"} << QStringList{"5 0 3", "5 0 4"}
+            << QStringList{"04 07:05|04 17:02|11|1000.0000", "-|-|-|-"};
+        QTest::newRow("two lines, arrival within the next shift's window: the next line")
+            << dua << QStringList{"5 0 12:45", "5 0 17:02"} << QStringList{"5 0 3", "5 0 4"}
+            << QStringList{"-|-|-|-", "04 12:45|04 17:02|12|2000.0000"};
+        QTest::newRow("lone arrival after the start: the started line")
+            << pagi << QStringList{"5 0 07:05"} << QStringList{"5 0 1"} << QStringList{"04 07:05|-|10|15000.5000"};
+        QTest::newRow("arrival after the last start: the started line")
+            << pagi << QStringList{"5 0 14:00"} << QStringList{"5 0 1"} << QStringList{"04 14:00|-|10|15000.5000"};
+        QTest::newRow("arrival before the first start: the first line")
+            << pagi << QStringList{"5 0 06:30"} << QStringList{"5 0 1"} << QStringList{"04 06:30|-|10|15000.5000"};
+        QTest::newRow("arrival 10 minutes before a shift with a 15-minute window: that shift")
+            << dua << QStringList{"5 0 12:50"} << QStringList{"5 0 3", "5 0 4"}
+            << QStringList{"-|-|-|-", "04 12:50|-|12|2000.0000"};
+        QTest::newRow("arrival 10 minutes before a shift with a 5-minute window: the started line")
+            << QStringList{"5 0 3", "5 0 5", "5 1 3"} << QStringList{"5 0 12:50"} << QStringList{"5 0 3", "5 0 5"}
+            << QStringList{"04 12:50|-|11|1000.0000", "-|-|-|-"};
+    }
+    void proses()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, scans);
+        QFETCH(QStringList, checked);
+        QFETCH(QStringList, expected);
+        for (const QString &l : lines)
+            buatBaris(l);
+        for (const QString &s : scans)
+            buatScan(s);
+        // 14:00 on day 0: every line of the day without a departure stays open.
+        KyDB->SetServerTime(QDateTime(kHari0, QTime(14, 0)));
+        ScriptedMessages msgs;
+        jalankan(pmTimed);
+        QCOMPARE(msgs.Texts(), QStringList());
+        QStringList got;
+        for (const QString &c : checked)
+            got << baris(c);
+        QCOMPARE(got, expected);
+        // Every scan was used: written or matched.
+        for (const QString &f : flags())
+            QCOMPARE(f.section(QLatin1Char('/'), 2), QStringLiteral("1"));
+    }
+
+    // A line with an arrival and no departure is closed at its scheduled end
+    // once that end is 4 (timed) or 6 (review) whole hours away.
+    void penutupan_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QTime>("now");
+        QTest::addColumn<QString>("expected");
+        const QString open = QStringLiteral("04 07:00|-|10|15000.5000");
+        const QString closed = QStringLiteral("04 07:00|04 15:00|10|15000.5000");
+        QTest::newRow("timed, 3 h 59 min before the end: open") << int(pmTimed) << QTime(11, 1) << open;
+        QTest::newRow("timed, 4 h before the end: closed") << int(pmTimed) << QTime(11, 0) << closed;
+        QTest::newRow("review, 4 h before the end: open") << int(pmReview) << QTime(11, 0) << open;
+        QTest::newRow("review, 5 h 59 min before the end: open") << int(pmReview) << QTime(9, 1) << open;
+        QTest::newRow("review, 6 h before the end: closed") << int(pmReview) << QTime(9, 0) << closed;
+        QTest::newRow("timed, 4 h after the end: closed") << int(pmTimed) << QTime(19, 0) << closed;
+        QTest::newRow("review, 5 h 59 min after the end: open") << int(pmReview) << QTime(20, 59) << open;
+    }
+    void penutupan()
+    {
+        QFETCH(int, mode);
+        QFETCH(QTime, now);
+        QFETCH(QString, expected);
+        buatBaris(QStringLiteral("5 0 1"));
+        exec(QStringLiteral("update att_jadwal_log set jammasuk = '%1 07:00', toleransi = 10, hitungminlembur = 60, "
+                            "makspindahshift = 30, nilailembur = 15000.5, terlambat = 500.25")
+                 .arg(tgl(0)));
+        KyDB->SetServerTime(QDateTime(kHari0, now));
+        jalankan(TPresensiMode(mode), 5);
+        QCOMPARE(baris(QStringLiteral("5 0 1")), expected);
+    }
+
+    // The timed engine refuses while a new scan has no schedule, and then
+    // writes nothing at all; the review engine consumes such a scan.
+    void penolakan_data()
+    {
+        QTest::addColumn<QString>("scan");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("employee without schedule lines")
+            << QStringLiteral("6 0 07:00") << QStringLiteral("Terdapat Karyawan Yang Belum Terjadwalkan");
+        QTest::newRow("employee id 0") << QStringLiteral("0 0 07:00")
+                                       << QStringLiteral("Terdapat Karyawan Yang Belum Terjadwalkan");
+        QTest::newRow("date without lines for anybody")
+            << QStringLiteral("5 7 07:00") << QStringLiteral("Terdapat Tanggal Absensi Yang Belum Terjadwalkan");
+    }
+    void penolakan()
+    {
+        QFETCH(QString, scan);
+        QFETCH(QString, warning);
+        buatBaris(QStringLiteral("5 0 1"));
+        buatBaris(QStringLiteral("5 1 1"));
+        exec(QStringLiteral("insert into att_jadwal_log (idkaryawan, tanggal, idshift, iddepartemen) values "
+                            "(5, '%1', 0, 2)")
+                 .arg(tgl(2)));
+        buatScan(QStringLiteral("5 0 07:00"));
+        buatScan(scan);
+        const QString before = keadaan();
+        ScriptedMessages msgs;
+        jalankan(pmTimed);
+        QCOMPARE(msgs.Texts(), QStringList{warning});
+        QCOMPARE(keadaan(), before);
+    }
+    void karyawanTanpaJadwalDiTinjau()
+    {
+        buatBaris(QStringLiteral("5 0 1"));
+        buatScan(QStringLiteral("6 0 07:00"));
+        ScriptedMessages msgs;
+        jalankan(pmReview, 6);
+        QCOMPARE(msgs.Count(), 0);
+        QCOMPARE(flags(), QStringList{"1/0/10"});
+        QCOMPARE(baris(QStringLiteral("5 0 1")), QStringLiteral("-|-|-|-"));
+    }
+
+    // The review engine classifies only the chosen employee; the others' new
+    // scans lose their earlier flags and wait. Lines without a shift go, and
+    // attended lines with missing parameters are repaired.
+    void lingkupTinjau()
+    {
+        for (const char *l : {"5 0 1", "5 1 1", "6 0 1", "6 1 1"})
+            buatBaris(QString::fromLatin1(l));
+        exec(QStringLiteral("insert into att_jadwal_log (idkaryawan, tanggal, idshift, iddepartemen) values "
+                            "(5, '%1', 0, 2)")
+                 .arg(tgl(2)));
+        exec(QStringLiteral("update att_jadwal_log set jammasuk = '%1 07:00', jampulang = '%1 15:00', toleransi = 0 "
+                            "where idkaryawan = 5 and tanggal = '%1'")
+                 .arg(tgl(1)));
+        buatScan(QStringLiteral("5 0 07:00"));
+        buatScan(QStringLiteral("5 0 15:00"));
+        buatScan(QStringLiteral("6 0 07:00"));
+        exec(QStringLiteral("update scan_log set masuk = 1 where idkaryawan = 6"));
+        KyDB->SetServerTime(QDateTime(kHari0, QTime(12, 0)));
+        jalankan(pmReview, 5);
+        QCOMPARE(flags(), (QStringList{"1/0/1", "0/1/1", "0/0/0"}));
+        QCOMPARE(baris(QStringLiteral("5 0 1")), QStringLiteral("04 07:00|04 15:00|10|15000.5000"));
+        QCOMPARE(baris(QStringLiteral("5 1 1")), QStringLiteral("05 07:00|05 15:00|10|15000.5000"));
+        QCOMPARE(baris(QStringLiteral("6 0 1")), QStringLiteral("-|-|-|-"));
+        QCOMPARE(TestDb::Exec(QStringLiteral("select count(*) from att_jadwal_log where idshift = 0"), kDb).toInt(), 0);
+    }
+
+    // A second run over the same data changes nothing more; a posted line
+    // still receives the times of a scan matched to it.
+    void duaKali()
+    {
+        for (const char *l : {"5 0 1", "5 1 2", "5 2 2", "5 3 1", "6 0 1", "6 1 1", "6 4 1"})
+            buatBaris(QString::fromLatin1(l));
+        exec(QStringLiteral("update att_jadwal_log set posted = 1"));
+        for (const char *s : {"5 0 06:58", "5 0 15:03", "5 1 21:50", "5 2 06:02", "5 4 09:00", "6 0 07:20"})
+            buatScan(QString::fromLatin1(s));
+        KyDB->SetServerTime(QDateTime(kHari0.addDays(1), QTime(1, 0)));
+        TPresensiEngine engine(pmTimed);
+        engine.SetJedaMs(0);
+        QList<int> progress;
+        engine.OnProgress = [&progress](int id) { progress << id; };
+        engine.HitungPresensi();
+        // The label follows the employee whose check-outs are being matched.
+        QCOMPARE(progress, (QList<int>{5, 5}));
+        QCOMPARE(baris(QStringLiteral("5 0 1")), QStringLiteral("04 06:58|04 15:03|10|15000.5000"));
+        QCOMPARE(baris(QStringLiteral("5 1 2")), QStringLiteral("05 21:50|06 06:02|20|20000.0000"));
+        QCOMPARE(baris(QStringLiteral("6 0 1")), QStringLiteral("04 07:20|04 15:00|10|15000.5000"));
+        const QString first = keadaan();
+        jalankan(pmTimed);
+        QCOMPARE(keadaan(), first);
+    }
+
+    // A check-out whose check-in cannot be paired (the first scan ever
+    // stored, number 1) is marked processed and the run still ends.
+    void pulangTanpaMasuk()
+    {
+        exec(QStringLiteral("truncate scan_log"));
+        buatBaris(QStringLiteral("5 0 1"));
+        buatBaris(QStringLiteral("5 1 1"));
+        buatScan(QStringLiteral("5 0 07:00"));
+        buatScan(QStringLiteral("5 0 15:00"));
+        KyDB->SetServerTime(QDateTime(kHari0, QTime(12, 0)));
+        jalankan(pmTimed);
+        QCOMPARE(flags(), (QStringList{"1/0/1", "0/1/1"}));
+        QCOMPARE(baris(QStringLiteral("5 0 1")), QStringLiteral("04 07:00|-|10|15000.5000"));
+    }
+};
+
+QTEST_MAIN(TestEngine)
+#include "tst_engine.moc"
