@@ -1,4 +1,5 @@
 #include "AdminRoutines.h"
+#include "AmbilScanRoutines.h"
 #include "AttendanceControls.h"
 #include "AttendanceRoutines.h"
 #include "KyArchive.h"
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
     // The users window picks employees from the employee list.
     SetPilihKaryawanRoutine(PilihDataKaryawan);
     RegisterAttendanceRoutines();
+    RegisterDeviceRoutines();
     // The attendance windows pick departments from the master list.
     SetPilihDepartemenRoutine(PilihDepartemen);
 

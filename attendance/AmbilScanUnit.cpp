@@ -1,0 +1,281 @@
+#include "AmbilScanUnit.h"
+
+#include "HitungPresensi.h"
+#include "KyDBModule.h"
+#include "KyFunctions.h"
+#include "KyGuard.h"
+#include "MenuUtama.h"
+#include "ShowRoutines.h"
+#include "TypeUnit.h"
+
+#include "dataset.h"
+#include "datafield.h"
+#include "netfingerdevice.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+QPointer<TfrmAmbilDataFinger> frmAmbilDataFinger;
+
+namespace {
+constexpr int kMenuAmbilFinger = 21;
+/// Counter values: a run on every multiple of kSiklus, the hand-over at kSerah.
+constexpr int kSiklus = 1801;
+constexpr int kSerah = 10;
+constexpr int kSetelahUnduh = 1500;
+constexpr int kMulaiManual = 1790;
+constexpr int kMulaiRelay = 50;
+
+const QString kCaptionCari = QStringLiteral("Ambil Data Scan Finger");
+const QString kDiproses = QStringLiteral("Presensi Telah Diproses Pada Pukul : ");
+const QString kUnduhSelesai = QStringLiteral("Proses Ambil Data Scan Finger Selesai.......");
+const QString kUnduhGagal = QStringLiteral("Proses Ambil Data Scan Finger .......");
+
+/// Gives freed heap memory back to the system, so that a program left running
+/// the cycle for days does not keep the peak of its largest run.
+void TrimWorkingSet()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+} // namespace
+
+TfrmAmbilDataFinger::TfrmAmbilDataFinger(QWidget *parent, QObject *owner) : TfrmBase(parent, owner)
+{
+    setObjectName(QStringLiteral("frmAmbilDataFinger"));
+    setWindowTitle(QStringLiteral("Ambil Finger"));
+
+    qryDevice = new DataSet(KyDB ? KyDB->FDBCon : nullptr, this);
+    qryDevice->setObjectName(QStringLiteral("qryDevice"));
+    qryDevice->SetSQL(QStringLiteral("SELECT * FROM `att_device`"));
+
+    auto *body = new QWidget(this);
+    auto *grid = new QGridLayout(body);
+    grid->setContentsMargins(12, 12, 12, 12);
+    lblDevice = new QLabel(QStringLiteral("Pilih Alat"), body);
+    lblDevice->setObjectName(QStringLiteral("lblDevice"));
+    cbxDevice = new QComboBox(body);
+    cbxDevice->setObjectName(QStringLiteral("cbxDevice"));
+    cbxDevice->setMinimumWidth(220);
+    btnCari = new QPushButton(kCaptionCari, body);
+    btnCari->setObjectName(QStringLiteral("btnCari"));
+    grid->addWidget(lblDevice, 0, 0);
+    grid->addWidget(cbxDevice, 0, 1);
+    grid->addWidget(btnCari, 0, 2);
+    int row = 1;
+    for (QLabel **label : {&lbl2, &lbl3, &lbl4, &lbl5}) {
+        *label = new QLabel(body);
+        grid->addWidget(*label, row++, 0, 1, 3);
+    }
+    lbl2->setObjectName(QStringLiteral("lbl2"));
+    lbl3->setObjectName(QStringLiteral("lbl3"));
+    lbl4->setObjectName(QStringLiteral("lbl4"));
+    lbl5->setObjectName(QStringLiteral("lbl5"));
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(row, 1);
+    FormLayout()->addWidget(body, 1);
+
+    tmr1 = new QTimer(this);
+    tmr1->setObjectName(QStringLiteral("tmr1"));
+    tmr1->setInterval(1000);
+    connect(tmr1, &QTimer::timeout, this, [this] { Guarded(tmr1, [this] { tmr1Timer(); }); });
+    connect(btnCari, &QPushButton::clicked, this, [this] { Guarded(btnCari, [this] { btnCariClick(); }); });
+
+    sdkFP = std::make_unique<NetFingerDevice>();
+    FPresensi = new TPresensiEngine(pmTimed, this);
+    FPresensi->setObjectName(QStringLiteral("FPresensi"));
+}
+
+TfrmAmbilDataFinger::~TfrmAmbilDataFinger()
+{
+    if (frmAmbilDataFinger == this)
+        frmAmbilDataFinger = nullptr;
+}
+
+void TfrmAmbilDataFinger::FormCreate()
+{
+    TfrmBase::FormCreate();
+    QAction *action = frmMenuUtama ? frmMenuUtama->Action(QStringLiteral("_AmbilScanFinger")) : nullptr;
+    if (action)
+        SetJudul(pnlTitle, windowTitle(), ActionImageList(action), ActionImageIndex(action));
+    else
+        SetJudul(pnlTitle, windowTitle(), nullptr, 0);
+    // The banner tells the user how often the window repeats its run.
+    pnlTitle->SetCaption(QStringLiteral("              Proses Pengambilan Data Finger Spot akan Di Ulangi "
+                                        "setiap 30 Menit"));
+    SetGlyph(btnCari, 11);
+}
+
+void TfrmAmbilDataFinger::FormClose(QCloseEvent *Event)
+{
+    TfrmBase::FormClose(Event);
+    tmr1->stop();
+    if (frmAmbilDataFinger == this)
+        frmAmbilDataFinger = nullptr;
+}
+
+void TfrmAmbilDataFinger::IsiDevice()
+{
+    const QVariant chosen = cbxDevice->currentData();
+    cbxDevice->clear();
+    if (!qryDevice->Active())
+        return;
+    DataField *key = qryDevice->FieldByName(QStringLiteral("iddevice"));
+    DataField *name = qryDevice->FieldByName(QStringLiteral("devicename"));
+    for (int r = 0; r < qryDevice->RecordCount(); ++r)
+        cbxDevice->addItem(qryDevice->ValueAt(r, name->Index()).toString(), qryDevice->ValueAt(r, key->Index()));
+    PilihDevice(chosen);
+}
+
+void TfrmAmbilDataFinger::PilihDevice(const QVariant &IdDevice)
+{
+    int found = -1;
+    for (int i = 0; i < cbxDevice->count() && found < 0 && IdDevice.isValid(); ++i)
+        if (cbxDevice->itemData(i).toString() == IdDevice.toString())
+            found = i;
+    cbxDevice->setCurrentIndex(found);
+}
+
+void TfrmAmbilDataFinger::AmbilDataFingerSpot()
+{
+    // The address of the chosen device row, as stored.
+    QString ip, port;
+    const QVariant key = cbxDevice->currentData();
+    if (key.isValid() && qryDevice->Active() && qryDevice->Locate(QStringLiteral("iddevice"), key)) {
+        ip = qryDevice->FieldByName(QStringLiteral("ipaddress"))->AsString();
+        port = qryDevice->FieldByName(QStringLiteral("port"))->AsString();
+    }
+    TAmbilScanHost host;
+    host.Sender = this;
+    host.SetCaption = [this](const QString &text) { btnCari->setText(text); };
+    host.SetEnabled = [this](bool on) { btnCari->setEnabled(on); };
+    host.OnSelesai = [this] { lbl2->setText(kUnduhSelesai); };
+    host.OnGagal = [this] { lbl2->setText(kUnduhGagal); };
+    FHasilAmbil = THasilAmbilScan::TidakTerkoneksi;
+    FHasilAmbil = AmbilScanDariAlat(*sdkFP, FTerkoneksi, ip, port, host);
+    if (FHasilAmbil == THasilAmbilScan::AlamatKosong)
+        return;
+    FWaktuTunggu = kSetelahUnduh;
+    tmr1->start();
+}
+
+void TfrmAmbilDataFinger::rebuildPresensiTemp()
+{
+    KyDB->ExecSQL(QStringLiteral("drop temporary table if exists presensi_temp"));
+    KyDB->ExecSQL(QStringLiteral("drop table if exists presensi_temp"));
+    KyDB->ExecSQL(QStringLiteral("CREATE TABLE if not exists `presensi_temp` ("
+                                 "`idkaryawan` int(11) DEFAULT NULL, `jammasuk` datetime DEFAULT NULL, "
+                                 "`jampulang` datetime DEFAULT NULL, `idshift` int(11) DEFAULT NULL, "
+                                 "`masuk` int(11) DEFAULT NULL, `pulang` int(11) DEFAULT NULL, "
+                                 "`iddepartemen` int(11) DEFAULT NULL, `tanggal` datetime DEFAULT NULL, "
+                                 "`jam` time DEFAULT NULL, `absen` int(11) NOT NULL DEFAULT 0"
+                                 ") ENGINE=InnoDB DEFAULT CHARSET=latin1"));
+}
+
+void TfrmAmbilDataFinger::Proses(bool DariTimer)
+{
+    // The download restarts the counter before the engine runs, so ticks may
+    // come while a message box of this run is open: they only count on.
+    m_sibuk = true;
+    struct Selesai
+    {
+        bool &flag;
+        ~Selesai() { flag = false; }
+    } selesai{m_sibuk};
+
+    tmr1->stop();
+    if (DariTimer) {
+        FWaktuTunggu = 0;
+        lbl2->setText(QStringLiteral("Proses Pengambilan Data Dimulai"));
+        lbl3->setText(QStringLiteral("Tes Proses Pengambilan Data Dimulai"));
+    } else {
+        lbl2->clear();
+        lbl3->clear();
+    }
+    FPresensi->scan_log_temp();
+    rebuildPresensiTemp();
+    lbl2->setText(QStringLiteral("Proses Ambil Data Scan Finger Dimulai......."));
+    AmbilDataFingerSpot();
+    btnCari->setText(kCaptionCari);
+    if (DariTimer)
+        lbl2->setText(FHasilAmbil == THasilAmbilScan::Selesai ? kUnduhSelesai : kUnduhGagal);
+
+    lbl3->setText(QStringLiteral("Proses Hitung Presensi Dimulai......."));
+    FPresensi->HitungPresensi();
+    lbl3->setText(QStringLiteral("Proses Hitung Presensi Selesai......."));
+
+    const QDateTime now = KyDB->ServerTime();
+    lbl4->setText(kDiproses + FormatDT(QStringLiteral("dd/mm/yyyy hh:nn:ss"), now));
+    KyDB->ExecSQL(QStringLiteral("update prosesscan set tanggal = ") + QuoteDateTime(now) + QLatin1Char(' '));
+
+    FWaktuTunggu = 0;
+    if (DariTimer)
+        tmr1->start();
+    else
+        SerahTerima();
+}
+
+void TfrmAmbilDataFinger::SerahTerima()
+{
+    FWaktuTunggu = 0;
+    if (frmMenuUtama) {
+        frmMenuUtama->FSiklusAmbilFinger = 1;
+        frmMenuUtama->FAmbilFingerManual = 0;
+        frmMenuUtama->tmr1->start();
+    }
+    if (CompanyInfo[cpHitungOtomatis] == QLatin1String("1"))
+        CloseForm();
+}
+
+void TfrmAmbilDataFinger::tmr1Timer()
+{
+    TrimWorkingSet();
+    ++FWaktuTunggu;
+    lbl5->setText(QStringLiteral("Waktu Tunggu Proses : ") + QString::number(FWaktuTunggu));
+    if (FWaktuTunggu % kSiklus == 0) {
+        if (!m_sibuk)
+            Proses(true);
+    } else if (FWaktuTunggu == kSerah) {
+        SerahTerima();
+    }
+}
+
+void TfrmAmbilDataFinger::btnCariClick()
+{
+    if (m_sibuk)
+        return;
+    Proses(false);
+}
+
+void TampilAmbilDataFinger()
+{
+    if (!CekHakAkses(kMenuAmbilFinger, haStatus))
+        ErrorMsg(MsgTidakBerhak, true);
+    if (!frmAmbilDataFinger || !IsFormOpen(QStringLiteral("TfrmAmbilDataFinger"), qApp, true))
+        frmAmbilDataFinger = CreateForm<TfrmAmbilDataFinger>(nullptr, qApp);
+    TfrmAmbilDataFinger *form = frmAmbilDataFinger;
+    form->SetWindowState(Qt::WindowMaximized);
+    if (frmMenuUtama && !qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+        frmMenuUtama->AddMdiChild(form);
+    form->FTerkoneksi = false;
+    KyDB->RefreshData(form->qryDevice, 2);
+    form->IsiDevice();
+    form->PilihDevice(1);
+    form->FWaktuTunggu = frmMenuUtama && frmMenuUtama->FAmbilFingerManual == 1 ? kMulaiManual : kMulaiRelay;
+    form->lbl4->setText(kDiproses + QuoteDateTime(KyDB->GetData(QStringLiteral("select tanggal from prosesscan"),
+                                                                ftDateTime)
+                                                      .toDateTime()));
+    form->tmr1->start();
+    form->show();
+    form->raise();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+/// A failure while talking to a fingerprint terminal: the terminal stopped
+/// answering, dropped the connection, answered with an error or with something
+/// that is not the protocol. The connection is closed when this is raised.
+class EDeviceError : public std::runtime_error
+{
+public:
+    explicit EDeviceError(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+/// The operations the program asks of a fingerprint terminal: attendance
+/// records, users and their finger templates. Every call names the machine
+/// (always 1 in this program); the enrolment number is the employee id as text.
+///
+/// Results follow one rule: true or false is the terminal's answer (connected,
+/// records present, a template on that finger, ...). An operation on a terminal
+/// that is not connected answers false. A failure of a live connection (no
+/// answer in time, dropped link, a reply that makes no sense) raises
+/// EDeviceError, so a caller never mistakes a broken transfer for an empty one:
+/// DeviceReadLogs answers false only when the terminal holds no records, and
+/// DeviceNextLog answers false only after the last record.
+class IFingerDevice
+{
+public:
+    virtual ~IFingerDevice() = default;
+
+    /// Opens the link to the terminal at IPAddress:Port; false when nothing
+    /// answers there as a terminal (refused, unreachable, no greeting in time).
+    virtual bool DeviceConnect(const QString &IPAddress, int Port) = 0;
+    virtual bool DeviceRegisterEvents(int MachineNumber, int EventMask) = 0;
+    /// Locks (false) or frees (true) the terminal's keypad and scanner.
+    virtual bool DeviceEnable(int MachineNumber, bool Enabled) = 0;
+
+    /// Fetches the terminal's attendance records; false when it holds none.
+    virtual bool DeviceReadLogs(int MachineNumber) = 0;
+    /// The next record fetched by DeviceReadLogs; false after the last one.
+    virtual bool DeviceNextLog(int MachineNumber, QString &EnrollNumber, int &VerifyMode, int &InOutMode, int &Year,
+                               int &Month, int &Day, int &Hour, int &Minute, int &Second, int &WorkCode) = 0;
+    /// Erases the terminal's attendance records.
+    virtual bool DeviceClearLogs(int MachineNumber) = 0;
+    /// Makes the terminal reload its own tables after a change.
+    virtual bool DeviceRefresh(int MachineNumber) = 0;
+
+    /// Fetches the terminal's users; the next DeviceNextUser starts at the first.
+    virtual bool DeviceReadUsers(int MachineNumber) = 0;
+    virtual bool DeviceNextUser(int MachineNumber, QString &EnrollNumber, QString &Name, QString &Password,
+                                int &Privilege, bool &Enabled) = 0;
+    virtual bool DeviceReadTemplates(int MachineNumber) = 0;
+    /// The template of one finger (0 to 9) of a user; false when that finger
+    /// has none.
+    virtual bool DeviceGetTemplate(int MachineNumber, const QString &EnrollNumber, int FingerIndex, int &Flag,
+                                   QString &Template, int &Length) = 0;
+
+    /// Erases a kind of data: 1 attendance records, 2 templates, 5 users with
+    /// their templates. Other kinds answer false.
+    virtual bool DeviceClearData(int MachineNumber, int DataFlag) = 0;
+    /// Adds or replaces a user; true when the terminal took it.
+    virtual bool DeviceSetUser(int MachineNumber, const QString &EnrollNumber, const QString &Name,
+                               const QString &Password, int Privilege, bool Enabled) = 0;
+    /// Stores a finger template of a user the terminal knows.
+    virtual bool DeviceSetTemplate(int MachineNumber, const QString &EnrollNumber, int FingerIndex, int Flag,
+                                   const QString &Template) = 0;
+
+    /// Ends the link; harmless when there is none. Never raises.
+    virtual void DeviceDisconnect() = 0;
+};

@@ -1,0 +1,52 @@
+// A fingerprint terminal simulator on 127.0.0.1 for trying the program's
+// device functions without a terminal. With --demo it starts with three users,
+// a template each and a day of attendance records.
+
+#include "fingerdevicesimulator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDate>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Fingerprint terminal simulator (line protocol KYFP 1)"));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("TCP port on 127.0.0.1."),
+                                        QStringLiteral("port"), QStringLiteral("4370"));
+    const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("Start with sample users and records."));
+    parser.addOption(portOption);
+    parser.addOption(demoOption);
+    parser.process(app);
+
+    bool ok = false;
+    const int port = parser.value(portOption).toInt(&ok);
+    QTextStream err(stderr);
+    if (!ok || port < 1 || port > 65535) {
+        err << "invalid port: " << parser.value(portOption) << Qt::endl;
+        return 2;
+    }
+
+    FingerDeviceSimulator sim;
+    if (parser.isSet(demoOption)) {
+        const QDate today = QDate::currentDate();
+        for (int id = 1; id <= 3; ++id) {
+            const QString enroll = QString::number(id);
+            sim.AddUser({enroll, QStringLiteral("Employee %1").arg(id), 0, true});
+            sim.SetTemplate(enroll, 0, {1, QStringLiteral("DEMO-TEMPLATE-%1").arg(id)});
+            sim.AddLog({enroll, QDateTime(today, QTime(7, 50 + id, 0)), 1, 0, 0});
+            sim.AddLog({enroll, QDateTime(today, QTime(16, 5 + id, 30)), 1, 1, 0});
+        }
+    }
+    try {
+        sim.Start(quint16(port));
+    } catch (const std::exception &e) {
+        err << e.what() << Qt::endl;
+        return 1;
+    }
+    QTextStream(stdout) << "fingerprint simulator listening on 127.0.0.1:" << sim.Port() << Qt::endl;
+    return app.exec();
+}

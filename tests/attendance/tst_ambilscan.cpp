@@ -1,0 +1,398 @@
+#include "AmbilScanRoutines.h"
+#include "AmbilScanUnit.h"
+#include "HitungPresensi.h"
+#include "KyDBModule.h"
+#include "KyFunctions.h"
+#include "MenuUtama.h"
+#include "ShowRoutines.h"
+#include "TypeUnit.h"
+
+#include "fingerdevicesimulator.h"
+#include "netfingerdevice.h"
+#include "scriptedmessages.h"
+#include "testdb.h"
+#include "testkydb.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTimer>
+#include <QtTest>
+
+// The device-download window against the terminal simulator and a database
+// built by the creation script: what lands in scan_log, what the terminal
+// keeps after a failure, the counter's runs and hand-overs, and the relay.
+class tst_AmbilScan : public QObject
+{
+    Q_OBJECT
+private:
+    const QString m_db = QStringLiteral("tst_ambilscan");
+    const QDateTime m_now = QDateTime(QDate(2024, 5, 6), QTime(10, 20, 30));
+    FingerDeviceSimulator *m_sim = nullptr;
+    ScriptedMessages *m_msgs = nullptr;
+    TfrmMenuUtama *m_main = nullptr;
+
+    static QString scans()
+    {
+        return KyDB
+            ->GetData(QStringLiteral("select ifnull(group_concat(concat(idkaryawan, ' ', tanggal, ' ', jam) "
+                                     "order by absen separator '|'), '') from scan_log"),
+                      ftString)
+            .toString();
+    }
+    static int autocommit() { return KyDB->GetData(QStringLiteral("select @@autocommit"), ftInteger).toInt(); }
+    static QString prosesscan()
+    {
+        return KyDB->GetData(QStringLiteral("select cast(tanggal as char) from prosesscan"), ftString).toString();
+    }
+    void setAddress(const QString &ip, const QString &port)
+    {
+        KyDB->ExecSQL(QStringLiteral("update att_device set ipaddress = :ip, port = :port where iddevice = 1"),
+                      {{QStringLiteral("ip"), ip}, {QStringLiteral("port"), port}});
+    }
+    static void addLog(FingerDeviceSimulator &sim, const QString &enroll, const QString &when)
+    {
+        sim.AddLog({enroll, QDateTime::fromString(when, QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    }
+    /// Opens the window as the ribbon or the relay does.
+    TfrmAmbilDataFinger *open(bool manual)
+    {
+        m_main->FAmbilFingerManual = manual ? 1 : 0;
+        TampilAmbilDataFinger();
+        TfrmAmbilDataFinger *form = frmAmbilDataFinger;
+        if (form) {
+            form->FPresensi->SetJedaMs(0);
+            if (auto *net = dynamic_cast<NetFingerDevice *>(form->sdkFP.get())) {
+                net->SetConnectTimeout(500);
+                net->SetReplyTimeout(500);
+            }
+        }
+        return form;
+    }
+    static void ticks(TfrmAmbilDataFinger *form, int n)
+    {
+        for (int i = 0; i < n && form; ++i)
+            form->tmr1Timer();
+    }
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestDb::OpenKyDB(m_db, TestDb::Schema::Full);
+        KyDB->SetServerTime(m_now);
+        RegisterDeviceRoutines();
+    }
+    void cleanupTestCase()
+    {
+        ShowRoutines::Clear();
+        TestDb::CloseKyDB(m_db);
+    }
+    void init()
+    {
+        m_msgs = new ScriptedMessages;
+        m_sim = new FingerDeviceSimulator;
+        const quint16 port = m_sim->Start();
+        m_main = new TfrmMenuUtama;
+        frmMenuUtama = m_main;
+        m_main->tmr1->stop();
+        UserLogin = TUser();
+        UserLogin.IdUser = 1;
+        UserLogin.Hak[21] = haStatus;
+        CompanyInfo[cpHitungOtomatis] = QStringLiteral("1");
+        KyDB->ExecSQL(QStringLiteral("delete from scan_log"));
+        KyDB->ExecSQL(QStringLiteral("delete from att_jadwal_log"));
+        KyDB->ExecSQL(QStringLiteral("delete from prosesscan"));
+        KyDB->ExecSQL(QStringLiteral("insert into prosesscan (tanggal) values ('2024-01-02 03:04:05')"));
+        setAddress(QStringLiteral(" 127.0.0.1 "), QString::number(port)); // port: varchar(5)
+    }
+    void cleanup()
+    {
+        if (frmAmbilDataFinger)
+            delete frmAmbilDataFinger.data();
+        flushDeletes();
+        delete m_main;
+        frmMenuUtama = nullptr;
+        delete m_sim;
+        delete m_msgs;
+    }
+
+    void downloadStoresEveryRecord_data()
+    {
+        QTest::addColumn<QStringList>("records");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("two employees, dates and times as read")
+            << QStringList{"12|2024-05-06 07:58:09", "3|2024-05-06 17:02:00"}
+            << "12 2024-05-06 07:58:09|3 2024-05-06 17:02:00";
+        QTest::newRow("midnight and the last second of a year")
+            << QStringList{"1|2023-12-31 23:59:59", "1|2024-01-01 00:00:00"}
+            << "1 2023-12-31 23:59:59|1 2024-01-01 00:00:00";
+        QTest::newRow("a scan read twice is stored twice")
+            << QStringList{"5|2024-05-06 08:00:00", "5|2024-05-06 08:00:00"}
+            << "5 2024-05-06 08:00:00|5 2024-05-06 08:00:00";
+        QTest::newRow("leading zeros of the enrolment number")
+            << QStringList{"007|2024-05-06 08:00:00"} << "7 2024-05-06 08:00:00";
+        QTest::newRow("terminal without records") << QStringList{} << "";
+    }
+    void downloadStoresEveryRecord()
+    {
+        QFETCH(QStringList, records);
+        QFETCH(QString, stored);
+        for (const QString &r : records)
+            addLog(*m_sim, r.section('|', 0, 0), r.section('|', 1));
+        TfrmAmbilDataFinger *form = open(true);
+        QVERIFY(form);
+        form->tmr1->stop();
+        m_sim->ClearRequests();
+
+        form->AmbilDataFingerSpot();
+
+        QCOMPARE(scans(), stored);
+        QCOMPARE(m_msgs->Texts(), QStringList());
+        QCOMPARE(form->lbl2->text(), QStringLiteral("Proses Ambil Data Scan Finger Selesai......."));
+        QVERIFY(m_sim->Logs().isEmpty()); // cleared after the commit, also when it was empty
+        QTRY_COMPARE(m_sim->Requests(), (QStringList{"CONNECT", "EVENTS 65535", "ENABLE 0", "LOGS", "CLEARLOGS",
+                                                     "REFRESH", "ENABLE 1", "BYE"}));
+        QVERIFY(m_sim->Enabled());
+        QVERIFY(!form->FTerkoneksi);
+        QVERIFY(form->btnCari->isEnabled());
+        QCOMPARE(form->btnCari->text(), QStringLiteral("Ambil Scan"));
+        QCOMPARE(form->FWaktuTunggu, 1500);
+        QVERIFY(form->tmr1->isActive());
+        QCOMPARE(autocommit(), 1);
+    }
+
+    void secondDownloadStoresOnlyNewRecords()
+    {
+        addLog(*m_sim, "4", "2024-05-06 07:00:00");
+        TfrmAmbilDataFinger *form = open(true);
+        form->AmbilDataFingerSpot();
+        addLog(*m_sim, "4", "2024-05-06 16:00:00");
+        form->AmbilDataFingerSpot();
+        QCOMPARE(scans(), QStringLiteral("4 2024-05-06 07:00:00|4 2024-05-06 16:00:00"));
+    }
+
+    void downloadFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("messages"); // "<kind>:<text start>"
+        QTest::addColumn<QString>("lbl2");
+        QTest::addColumn<int>("counter");
+        QTest::addColumn<bool>("connectTried");
+        const QString gagal = QStringLiteral("Proses Ambil Data Scan Finger .......");
+        QTest::newRow("device row without address: plain box, no counter restart")
+            << "noaddress" << QStringList{"1:Kesalahan terjadi, setting ulang device"} << "" << 7 << false;
+        QTest::newRow("device row without port") << "noport"
+                                                 << QStringList{"1:Kesalahan terjadi, setting ulang device"} << ""
+                                                 << 7 << false;
+        QTest::newRow("port that is not a number: connect warning")
+            << "badport" << QStringList{"2:gagal koneksi ke alat"} << "" << 1500 << false;
+        QTest::newRow("nothing answers: transfer skipped silently") << "refused" << QStringList{} << "" << 1500
+                                                                    << false;
+        QTest::newRow("link dropped mid-transfer: rolled back, terminal keeps its records")
+            << "dropped" << QStringList{"2:Fingerprint terminal"} << gagal << 1500 << true;
+        QTest::newRow("terminal stops answering: rolled back") << "stalled" << QStringList{"2:Fingerprint terminal"}
+                                                               << gagal << 1500 << true;
+        QTest::newRow("enrolment number that is not a number: rolled back, not stored as 0")
+            << "textid" << QStringList{"2:Data scan dari alat tidak valid"} << gagal << 1500 << true;
+    }
+    void downloadFailures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, lbl2);
+        QFETCH(int, counter);
+        QFETCH(bool, connectTried);
+        addLog(*m_sim, "1", "2024-05-06 07:00:00");
+        addLog(*m_sim, kind == "textid" ? "A1" : "2", "2024-05-06 07:01:00");
+        addLog(*m_sim, "3", "2024-05-06 07:02:00");
+        QTcpServer probe; // a port where nothing answers once it is closed
+        if (kind == "noaddress")
+            setAddress(QStringLiteral("  "), QString::number(m_sim->Port()));
+        else if (kind == "noport")
+            setAddress(QStringLiteral("127.0.0.1"), QString());
+        else if (kind == "badport")
+            setAddress(QStringLiteral("127.0.0.1"), QStringLiteral("43x"));
+        else if (kind == "refused") {
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            const quint16 port = probe.serverPort();
+            probe.close();
+            setAddress(QStringLiteral("127.0.0.1"), QString::number(port));
+        } else if (kind == "dropped")
+            m_sim->SetDropAfterLogs(1);
+        else if (kind == "stalled")
+            m_sim->SetStallOn(QStringLiteral("LOGS"));
+        TfrmAmbilDataFinger *form = open(true);
+        form->tmr1->stop();
+        form->FWaktuTunggu = 7;
+        m_sim->ClearRequests();
+
+        form->AmbilDataFingerSpot();
+
+        QStringList shown;
+        for (int i = 0; i < m_msgs->Count(); ++i)
+            shown << QString::number(int(m_msgs->Kinds().at(i))) + QLatin1Char(':') + m_msgs->Texts().at(i);
+        QCOMPARE(shown.size(), messages.size());
+        for (int i = 0; i < messages.size(); ++i)
+            QVERIFY2(shown.at(i).startsWith(messages.at(i)), qPrintable(shown.at(i)));
+        QCOMPARE(scans(), QString());
+        QCOMPARE(m_sim->Logs().size(), 3);
+        QCOMPARE(m_sim->Requests().contains(QStringLiteral("LOGS")), connectTried);
+        QCOMPARE(form->lbl2->text(), lbl2);
+        QCOMPARE(form->FWaktuTunggu, counter);
+        QCOMPARE(form->tmr1->isActive(), counter == 1500);
+        QVERIFY(form->btnCari->isEnabled());
+        QCOMPARE(form->btnCari->text(), QStringLiteral("Ambil Scan"));
+        QVERIFY(!form->FTerkoneksi);
+        QCOMPARE(autocommit(), 1);
+        QTRY_VERIFY(m_sim->Enabled());
+    }
+
+    void openedFromRibbonRunsOnEleventhTickThenHandsOver()
+    {
+        TfrmAmbilDataFinger *form = open(true);
+        QCOMPARE(form->FWaktuTunggu, 1790);
+        QVERIFY(form->tmr1->isActive());
+        QCOMPARE(form->cbxDevice->currentData().toInt(), 1);
+        QCOMPARE(form->lbl4->text(), QStringLiteral("Presensi Telah Diproses Pada Pukul : '2024-01-02 03:04:05'"));
+        ticks(form, 10);
+        QCOMPARE(form->lbl3->text(), QString());
+        QCOMPARE(form->lbl5->text(), QStringLiteral("Waktu Tunggu Proses : 1800"));
+        ticks(form, 1);
+        QCOMPARE(form->lbl3->text(), QStringLiteral("Proses Hitung Presensi Selesai......."));
+        QCOMPARE(form->lbl2->text(), QStringLiteral("Proses Ambil Data Scan Finger Selesai......."));
+        QCOMPARE(form->btnCari->text(), QStringLiteral("Ambil Data Scan Finger"));
+        QCOMPARE(form->lbl4->text(), QStringLiteral("Presensi Telah Diproses Pada Pukul : 06/05/2024 10:20:30"));
+        QCOMPARE(prosesscan(), QStringLiteral("2024-05-06 10:20:30"));
+        QCOMPARE(form->FWaktuTunggu, 0);
+        QVERIFY(form->tmr1->isActive());
+        QCOMPARE(m_main->FSiklusAmbilFinger, 0);
+
+        ticks(form, 9);
+        QCOMPARE(m_main->FSiklusAmbilFinger, 0);
+        ticks(form, 1);
+        QCOMPARE(m_main->FSiklusAmbilFinger, 1);
+        QCOMPARE(m_main->FAmbilFingerManual, 0);
+        QVERIFY(m_main->tmr1->isActive());
+        flushDeletes();
+        QVERIFY(!frmAmbilDataFinger); // automatic processing on: the window closed
+    }
+
+    void relayReopensWithCountFifty()
+    {
+        // The main window's relay reopens the window after a hand-over.
+        m_main->FSiklusAmbilFinger = 1;
+        m_main->FAmbilFingerManual = 0;
+        m_main->tmr1Timer();
+        TfrmAmbilDataFinger *form = frmAmbilDataFinger;
+        QVERIFY(form);
+        form->FPresensi->SetJedaMs(0);
+        QCOMPARE(form->FWaktuTunggu, 50);
+        ticks(form, 1750);
+        QCOMPARE(form->lbl3->text(), QString());
+        ticks(form, 1);
+        QCOMPARE(form->lbl3->text(), QStringLiteral("Proses Hitung Presensi Selesai......."));
+    }
+
+    void automaticOffKeepsWindowAndRepeatsHandOver()
+    {
+        CompanyInfo[cpHitungOtomatis] = QStringLiteral("0");
+        TfrmAmbilDataFinger *form = open(false);
+        form->FWaktuTunggu = 0;
+        for (int round = 0; round < 3; ++round) {
+            m_main->FSiklusAmbilFinger = 0;
+            ticks(form, 10);
+            QCOMPARE(m_main->FSiklusAmbilFinger, 1);
+            QCOMPARE(form->FWaktuTunggu, 0);
+        }
+        flushDeletes();
+        QCOMPARE(frmAmbilDataFinger.data(), form);
+        QCOMPARE(form->lbl3->text(), QString());
+    }
+
+    void reopeningRearmsTheOpenWindow()
+    {
+        KyDB->ExecSQL(QStringLiteral("insert into att_device (iddevice, devicename, ipaddress, port) "
+                                     "values (2, 'Alat Dua', '127.0.0.1', '1')"));
+        TfrmAmbilDataFinger *form = open(true);
+        form->PilihDevice(2);
+        form->FWaktuTunggu = 333;
+        form->FTerkoneksi = true;
+        form->tmr1->stop();
+        QCOMPARE(open(false), form);
+        QCOMPARE(form->FWaktuTunggu, 50);
+        QCOMPARE(form->cbxDevice->currentData().toInt(), 1);
+        QCOMPARE(form->cbxDevice->count(), 2);
+        QVERIFY(!form->FTerkoneksi);
+        QVERIFY(form->tmr1->isActive());
+        QCOMPARE(open(true)->FWaktuTunggu, 1790);
+        KyDB->ExecSQL(QStringLiteral("delete from att_device where iddevice = 2"));
+    }
+
+    void buttonRunsAndHandsOver()
+    {
+        CompanyInfo[cpHitungOtomatis] = QStringLiteral("0");
+        addLog(*m_sim, "9", "2024-05-06 07:00:00");
+        TfrmAmbilDataFinger *form = open(true);
+        form->lbl2->setText(QStringLiteral("old"));
+        form->btnCariClick();
+        // The engine refuses: employee 9 has no schedule line.
+        QCOMPARE(m_msgs->Texts(), QStringList{QStringLiteral("Terdapat Karyawan Yang Belum Terjadwalkan")});
+        QCOMPARE(scans(), QStringLiteral("9 2024-05-06 07:00:00"));
+        QCOMPARE(form->lbl2->text(), QStringLiteral("Proses Ambil Data Scan Finger Selesai......."));
+        QCOMPARE(form->btnCari->text(), QStringLiteral("Ambil Data Scan Finger"));
+        QCOMPARE(prosesscan(), QStringLiteral("2024-05-06 10:20:30"));
+        QCOMPARE(m_main->FSiklusAmbilFinger, 1);
+        QCOMPARE(form->FWaktuTunggu, 0);
+        QVERIFY(form->tmr1->isActive()); // left on by the download
+    }
+
+    void timedRunGoesOnAfterFailedDownload()
+    {
+        addLog(*m_sim, "1", "2024-05-06 07:00:00");
+        m_sim->SetDropAfterLogs(0);
+        TfrmAmbilDataFinger *form = open(true);
+        ticks(form, 11);
+        QCOMPARE(form->lbl2->text(), QStringLiteral("Proses Ambil Data Scan Finger ......."));
+        QCOMPARE(form->lbl3->text(), QStringLiteral("Proses Hitung Presensi Selesai......."));
+        QCOMPARE(prosesscan(), QStringLiteral("2024-05-06 10:20:30"));
+        QCOMPARE(m_sim->Logs().size(), 1);
+        QVERIFY(form->tmr1->isActive());
+    }
+
+    void ticksDuringARunNeverStartAnother()
+    {
+        // A message box of the engine left open for more than 300 seconds:
+        // the restarted counter passes 1801 inside the run.
+        struct TickingMessages : ScriptedMessages
+        {
+            int warnings = 0;
+            bool Show(Kind kind, const QString &text) override
+            {
+                if (kind == Warning && ++warnings == 1)
+                    ticks(frmAmbilDataFinger, 400);
+                return ScriptedMessages::Show(kind, text);
+            }
+        };
+        delete m_msgs;
+        auto *msgs = new TickingMessages;
+        m_msgs = msgs;
+        addLog(*m_sim, "9", "2024-05-06 07:00:00");
+        TfrmAmbilDataFinger *form = open(true);
+        ticks(form, 11);
+        QCOMPARE(msgs->warnings, 1);
+        QCOMPARE(form->FWaktuTunggu, 0);
+    }
+
+    void refusedRight()
+    {
+        UserLogin.Hak[21] = THakSet();
+        QVERIFY_THROWS_EXCEPTION(EAbort, TampilAmbilDataFinger());
+        QCOMPARE(m_msgs->Texts(), QStringList{QStringLiteral("Anda tidak diperkenankan mengakses menu ini")});
+        QVERIFY(!frmAmbilDataFinger);
+    }
+};
+
+QTEST_MAIN(tst_AmbilScan)
+#include "tst_ambilscan.moc"
