@@ -1,19 +1,12 @@
-#include "AdminRoutines.h"
-#include "AmbilScanRoutines.h"
-#include "AttendanceControls.h"
-#include "AttendanceRoutines.h"
 #include "KyArchive.h"
 #include "KyDBModule.h"
 #include "KyFunctions.h"
 #include "KyGuard.h"
 #include "KyIcons.h"
-#include "MasterRoutines.h"
 #include "MenuUtama.h"
+#include "ProgramRoutines.h"
 #include "StartUp.h"
 #include "TypeUnit.h"
-#include "UserUnit.h"
-#include "DataKaryawanUnit.h"
-#include "DepartemenUnit.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -41,15 +34,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Tivoro"));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(DrawIcon(NIcon::Finger, QSize(64, 64), QColor(33, 103, 160)))));
     SetAppFolders(QCoreApplication::applicationDirPath());
-    RegisterShowRoutines();
-    RegisterAdminRoutines();
-    RegisterMasterRoutines();
-    // The users window picks employees from the employee list.
-    SetPilihKaryawanRoutine(PilihDataKaryawan);
-    RegisterAttendanceRoutines();
-    RegisterDeviceRoutines();
-    // The attendance windows pick departments from the master list.
-    SetPilihDepartemenRoutine(PilihDepartemen);
+    RegisterProgramRoutines();
 
     frmMenuUtama = new TfrmMenuUtama;
     KyDB = new TKyDB(&app);

@@ -146,6 +146,33 @@ CREATE TABLE `att_shift` (
 
 -- Leave types
 
+-- Work table of the deduction window: the percentage and the amount of each
+-- employee of a position while a deduction is edited
+
+DROP TABLE IF EXISTS `detailpotongankaryawan`;
+CREATE TABLE `detailpotongankaryawan` (
+  `idkaryawan` int(11) DEFAULT NULL,
+  `nik` varchar(100) DEFAULT NULL,
+  `nama` varchar(100) DEFAULT NULL,
+  `idjabatan` int(11) DEFAULT NULL,
+  `nilaipotonganpersen` decimal(19,4) DEFAULT NULL,
+  `nilaipotonganrupiah` decimal(19,4) DEFAULT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=latin1;
+
+-- Pay per attended shift and overtime rate by employment status, education
+-- level and a set of positions (their ids joined by "," without blanks)
+
+DROP TABLE IF EXISTS `hitungpershift`;
+CREATE TABLE `hitungpershift` (
+  `idhitung` int(11) NOT NULL AUTO_INCREMENT,
+  `idstatuskaryawan` int(11) NOT NULL,
+  `idpendidikan` int(11) NOT NULL,
+  `idjabatan` varchar(200) NOT NULL,
+  `pershift` decimal(19,4) NOT NULL DEFAULT 0.0000,
+  `lembur` decimal(19,4) NOT NULL DEFAULT 0.0000,
+  PRIMARY KEY (`idhitung`) USING BTREE
+) ENGINE=InnoDB AUTO_INCREMENT=28 DEFAULT CHARSET=latin1;
+
 DROP TABLE IF EXISTS `mst_cuti`;
 CREATE TABLE `mst_cuti` (
   `idcuti` int(11) NOT NULL AUTO_INCREMENT,
@@ -327,6 +354,34 @@ INSERT INTO `mst_pendidikan` (`idpddkn`, `nama`, `keterangan`) VALUES
 
 -- Employee statuses
 
+-- Pay period: the days of the month on which it starts and ends, and whether
+-- it ends in the following month (one row)
+
+DROP TABLE IF EXISTS `mst_periodegaji`;
+CREATE TABLE `mst_periodegaji` (
+  `mulai` int(2) NOT NULL DEFAULT 1,
+  `selesai` int(2) NOT NULL DEFAULT 1,
+  `berikutnya` int(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`mulai`,`selesai`,`berikutnya`) USING BTREE
+) ENGINE=InnoDB DEFAULT CHARSET=latin1;
+INSERT INTO `mst_periodegaji` (`mulai`, `selesai`, `berikutnya`) VALUES
+  (1, 31, 0);
+
+-- Deductions: a default percentage of the base salary or a default amount per
+-- pay period (ids 5 and 6 are the built-in ones)
+
+DROP TABLE IF EXISTS `mst_potongan`;
+CREATE TABLE `mst_potongan` (
+  `idpotongan` int(11) NOT NULL AUTO_INCREMENT,
+  `namapotongan` varchar(30) DEFAULT NULL,
+  `persen` decimal(19,4) NOT NULL DEFAULT 0.0000,
+  `rupiah` decimal(19,4) NOT NULL DEFAULT 0.0000,
+  PRIMARY KEY (`idpotongan`) USING BTREE
+) ENGINE=InnoDB AUTO_INCREMENT=8 AVG_ROW_LENGTH=682 DEFAULT CHARSET=utf8;
+INSERT INTO `mst_potongan` (`idpotongan`, `namapotongan`, `persen`, `rupiah`) VALUES
+  (5, 'Potongan BPJS Kesehatan', 0.0000, 0.0000),
+  (6, 'Potongan BPJS TK', 0.0000, 0.0000);
+
 DROP TABLE IF EXISTS `mst_status_karyawan`;
 CREATE TABLE `mst_status_karyawan` (
   `idstatuskaryawan` int(11) NOT NULL AUTO_INCREMENT,
@@ -342,6 +397,29 @@ INSERT INTO `mst_status_karyawan` (`idstatuskaryawan`, `nama`) VALUES
   (5, 'Paruh Waktu');
 
 -- Work table of the attendance processing, emptied and filled on every run
+
+-- Allowances: default amount, paid per pay period or per attended shift, and
+-- the months of service needed before an employee receives it
+
+DROP TABLE IF EXISTS `mst_tunjangan`;
+CREATE TABLE `mst_tunjangan` (
+  `idtunjangan` int(11) NOT NULL AUTO_INCREMENT,
+  `namatunjangan` varchar(30) DEFAULT NULL,
+  `nilai` decimal(19,4) NOT NULL DEFAULT 0.0000,
+  `terima` enum('bulanan','shift') NOT NULL DEFAULT 'bulanan',
+  `minmasakerja` int(11) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`idtunjangan`) USING BTREE
+) ENGINE=InnoDB AUTO_INCREMENT=11 AVG_ROW_LENGTH=682 DEFAULT CHARSET=utf8;
+INSERT INTO `mst_tunjangan` (`idtunjangan`, `namatunjangan`, `nilai`, `terima`, `minmasakerja`) VALUES
+  (1, 'Tunjangan Fungsional', 0.0000, 'bulanan', 3),
+  (2, 'Tunjangan Transport', 0.0000, 'shift', 0),
+  (4, 'Tunjangan Struktural', 0.0000, 'bulanan', 0),
+  (5, 'Tunjangan Pendidikan', 0.0000, 'bulanan', 0),
+  (6, 'Tunjangan Masa Kerja', 0.0000, 'bulanan', 36),
+  (7, 'Tunjangan Kehadiran', 0.0000, 'shift', 0),
+  (8, 'Tunjangan BPJS Kesehatan', 0.0000, 'bulanan', 0),
+  (9, 'Tunjangan makan(shift Malam)', 0.0000, 'shift', 0),
+  (10, 'Tunjangan BPJS TK', 0.0000, 'bulanan', 1);
 
 DROP TABLE IF EXISTS `presensi_temp`;
 CREATE TABLE `presensi_temp` (
@@ -367,6 +445,87 @@ CREATE TABLE `prosesscan` (
 
 -- Raw attendance scans. The scan number is part of the key, so a scan read
 -- again from a device is stored again.
+
+-- Not used by the program; kept so that the database holds every table
+
+DROP TABLE IF EXISTS `py_gaji_karyawan`;
+CREATE TABLE `py_gaji_karyawan` (
+  `idkaryawan` char(9) NOT NULL,
+  `iditemgaji` int(11) NOT NULL,
+  `nominal` decimal(19,0) DEFAULT NULL,
+  PRIMARY KEY (`idkaryawan`,`iditemgaji`) USING BTREE
+) ENGINE=InnoDB AVG_ROW_LENGTH=136 DEFAULT CHARSET=utf8;
+
+-- Pay items. Ids 1 to 5 are computed by the payroll run and rewritten by the
+-- pay-item window each time it opens.
+
+DROP TABLE IF EXISTS `py_itemgaji`;
+CREATE TABLE `py_itemgaji` (
+  `iditemgaji` int(11) NOT NULL AUTO_INCREMENT,
+  `nama` varchar(100) DEFAULT NULL,
+  `jenis` enum('penerimaan','potongan') NOT NULL DEFAULT 'penerimaan' COMMENT 'penerimaan,potongan',
+  `macam` enum('paten','tidak paten') DEFAULT 'paten',
+  `tgledit` timestamp NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
+  PRIMARY KEY (`iditemgaji`) USING BTREE
+) ENGINE=InnoDB AUTO_INCREMENT=31 DEFAULT CHARSET=utf8;
+INSERT INTO `py_itemgaji` (`iditemgaji`, `nama`, `jenis`, `macam`, `tgledit`) VALUES
+  (1, 'Gaji Pokok', 'penerimaan', 'paten', '2018-04-26 09:12:47'),
+  (2, 'Shift Masuk', 'penerimaan', 'paten', '2018-04-11 10:06:24'),
+  (3, 'Shift Hari Libur Nasional', 'penerimaan', 'tidak paten', '2018-04-11 10:07:11'),
+  (4, 'Over Shift', 'penerimaan', 'paten', '2018-04-11 12:37:40'),
+  (5, 'Lembur', 'penerimaan', 'tidak paten', '2018-04-11 12:37:39');
+
+-- Which pay items ("penerimaan", employee 0), allowances ("tunjangan") and
+-- deductions ("potongan") apply to which position, with the amounts of each
+-- employee. Statements insert into it without a column list: keep the order.
+
+DROP TABLE IF EXISTS `py_itemgaji_detail`;
+CREATE TABLE `py_itemgaji_detail` (
+  `idjabatan` int(11) NOT NULL,
+  `iditemgaji` int(11) NOT NULL,
+  `jenis` enum('penerimaan','potongan','tunjangan') NOT NULL DEFAULT 'penerimaan',
+  `idkaryawan` int(11) NOT NULL,
+  `nilaitunjangan` decimal(19,4) NOT NULL DEFAULT 0.0000,
+  `nilaipotonganpersen` decimal(19,4) NOT NULL DEFAULT 0.0000,
+  `nilaipotonganrupiah` decimal(19,4) NOT NULL DEFAULT 0.0000,
+  PRIMARY KEY (`idjabatan`,`iditemgaji`,`jenis`,`idkaryawan`) USING BTREE,
+  KEY `iditemgaji` (`iditemgaji`) USING BTREE,
+  CONSTRAINT `py_itemgaji_detail_ibfk_1` FOREIGN KEY (`idjabatan`) REFERENCES `mst_jabatan` (`idjabatan`)
+) ENGINE=InnoDB DEFAULT CHARSET=latin1;
+
+-- Pay slips: one per employee and position for a paid pay period
+
+DROP TABLE IF EXISTS `py_slipgaji`;
+CREATE TABLE `py_slipgaji` (
+  `idslip` int(10) NOT NULL AUTO_INCREMENT,
+  `idkaryawan` int(9) DEFAULT NULL,
+  `idjabatan` int(11) NOT NULL,
+  `tanggalpembuatanslip` date DEFAULT NULL,
+  `iduser` int(11) DEFAULT NULL,
+  `statusdibayarkan` enum('sudah dibayarkan','belum dibayarkan') DEFAULT 'belum dibayarkan',
+  `tanggalpembayaran` date DEFAULT NULL,
+  `tanggaldari` date DEFAULT NULL,
+  `tanggalsampai` date DEFAULT NULL,
+  `penerimaan` decimal(19,4) DEFAULT NULL,
+  `potongan` decimal(19,4) DEFAULT NULL,
+  `pajak` decimal(19,4) DEFAULT NULL,
+  `takehomepay` decimal(19,4) DEFAULT NULL,
+  PRIMARY KEY (`idslip`) USING BTREE
+) ENGINE=InnoDB AUTO_INCREMENT=19 AVG_ROW_LENGTH=150 DEFAULT CHARSET=utf8;
+
+-- Lines of the pay slips
+
+DROP TABLE IF EXISTS `py_slipgaji_detail`;
+CREATE TABLE `py_slipgaji_detail` (
+  `idslip` char(10) NOT NULL,
+  `iditemgaji` int(11) NOT NULL,
+  `jumlah` int(11) DEFAULT 1,
+  `nominal` decimal(19,4) DEFAULT NULL,
+  `jenis` enum('penerimaan','tunjangan','potongan') NOT NULL,
+  `wajib` int(1) NOT NULL DEFAULT 0,
+  `idxitem` int(11) NOT NULL,
+  PRIMARY KEY (`idslip`,`iditemgaji`,`jenis`) USING BTREE
+) ENGINE=InnoDB AVG_ROW_LENGTH=114 DEFAULT CHARSET=utf8;
 
 DROP TABLE IF EXISTS `scan_log`;
 CREATE TABLE `scan_log` (
@@ -412,6 +571,31 @@ INSERT INTO `setting` (`nama`, `nilai`) VALUES
 
 -- Document-number counters
 
+-- Work table of the payroll run: the pay lines of each employee, rebuilt on
+-- every run
+
+DROP TABLE IF EXISTS `shiftmasukkaryawan`;
+CREATE TABLE `shiftmasukkaryawan` (
+  `idkaryawan` int(11) NOT NULL DEFAULT 0,
+  `nikkaryawan` varchar(200) DEFAULT NULL,
+  `namakaryawan` varchar(200) DEFAULT NULL,
+  `idjabatan` int(11) NOT NULL DEFAULT 0,
+  `jabatan` varchar(200) DEFAULT NULL,
+  `kelompok` varchar(200) DEFAULT NULL,
+  `idstatuskaryawan` int(11) NOT NULL DEFAULT 0,
+  `iditemgaji` int(11) NOT NULL DEFAULT 0,
+  `namaitemgaji` varchar(200) NOT NULL DEFAULT '',
+  `nominalshift` decimal(19,4) NOT NULL DEFAULT 0.0000,
+  `jumlahshift` decimal(19,4) NOT NULL DEFAULT 0.0000,
+  `minshift` int(11) NOT NULL DEFAULT 0,
+  `nilailembur` decimal(19,4) NOT NULL DEFAULT 0.0000,
+  `masakerja` int(11) NOT NULL DEFAULT 0,
+  `jenis` varchar(30) NOT NULL DEFAULT 'a_penerimaan',
+  `wajib` int(1) NOT NULL DEFAULT 1,
+  `nomorurut` int(11) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`idkaryawan`,`namaitemgaji`) USING BTREE
+) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+
 DROP TABLE IF EXISTS `tempnomor`;
 CREATE TABLE `tempnomor` (
   `idnomor` int(11) NOT NULL AUTO_INCREMENT,
@@ -426,6 +610,19 @@ INSERT INTO `tempnomor` (`idnomor`, `tabel`, `noakhir`, `prefix`) VALUES
   (2, 'SlipDetailGaji', 0, 'SDG');
 
 -- Program users
+
+-- Extra pay lines of an employee entered from the payroll run: exactly one of
+-- the item, allowance and deduction columns is set, the other two are 0
+
+DROP TABLE IF EXISTS `transtunjanganpotongan`;
+CREATE TABLE `transtunjanganpotongan` (
+  `idkaryawan` int(11) NOT NULL,
+  `iditemgaji` int(11) NOT NULL,
+  `idtunjangan` int(11) NOT NULL,
+  `idpotongan` int(11) NOT NULL,
+  `nilai` decimal(19,4) DEFAULT 0.0000,
+  PRIMARY KEY (`idkaryawan`,`iditemgaji`,`idtunjangan`,`idpotongan`) USING BTREE
+) ENGINE=InnoDB DEFAULT CHARSET=latin1;
 
 DROP TABLE IF EXISTS `user`;
 CREATE TABLE `user` (

@@ -46,6 +46,23 @@ BEGIN
 END */$$
 DELIMITER ;
 
+/*!50003 DROP PROCEDURE IF EXISTS `sp_kode` */;
+DELIMITER $$
+/*!50003 CREATE PROCEDURE `sp_kode`(IN `_tabel` VARCHAR(20), OUT `_kode` VARCHAR(20))
+BEGIN
+  -- Gives the next document code of a kind: the kind's prefix followed by its
+  -- next number with leading zeros to 7 digits, and counts the number up.
+  -- A kind without a counter row gives NULL and changes nothing.
+  DECLARE _nomor INT DEFAULT NULL;
+  SET _kode = NULL;
+  SELECT `noakhir` + 1 INTO _nomor
+    FROM `tempnomor` WHERE `tabel` = _tabel LIMIT 1;
+  SELECT CONCAT(`prefix`, RIGHT(10000000 + _nomor, 7)) INTO _kode
+    FROM `tempnomor` WHERE `tabel` = _tabel LIMIT 1;
+  UPDATE `tempnomor` SET `noakhir` = _nomor WHERE `tabel` = _tabel;
+END */$$
+DELIMITER ;
+
 /*!50003 DROP PROCEDURE IF EXISTS `sp_matchpresensi` */;
 DELIMITER $$
 /*!50003 CREATE PROCEDURE `sp_matchpresensi`(IN `_iddepartemen` INTEGER, IN `_bulan` DATE)

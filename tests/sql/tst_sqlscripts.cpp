@@ -172,10 +172,15 @@ void tst_SqlScripts::creationMakesEveryTable()
     const QStringList tables = Column(QStringLiteral("SELECT table_name FROM information_schema.tables "
                                                      "WHERE table_schema = '%1' ORDER BY BINARY table_name").arg(m_dbName));
     QCOMPARE(tables, (QStringList{"applog", "att_device", "att_jadwal_log", "att_kehadiran", "att_rules", "att_shift",
+                                  "detailpotongankaryawan", "hitungpershift",
                                   "mst_cuti", "mst_departemen", "mst_golongan", "mst_jabatan",
                                   "mst_karyawan", "mst_karyawan_detail", "mst_karyawanjabatan", "mst_liburnasional",
-                                  "mst_pendidikan", "mst_status_karyawan", "presensi_temp", "prosesscan", "scan_log",
-                                  "setambilfile", "setting", "tempnomor", "user",
+                                  "mst_pendidikan", "mst_periodegaji", "mst_potongan", "mst_status_karyawan",
+                                  "mst_tunjangan", "presensi_temp", "prosesscan",
+                                  "py_gaji_karyawan", "py_itemgaji", "py_itemgaji_detail", "py_slipgaji",
+                                  "py_slipgaji_detail", "scan_log",
+                                  "setambilfile", "setting", "shiftmasukkaryawan", "tempnomor",
+                                  "transtunjanganpotongan", "user",
                                   "user_hakakses", "user_level"}));
     // The script keeps the tables in alphabetical order, so later tables have one place to go.
     QStringList dropped;
@@ -293,6 +298,8 @@ void tst_SqlScripts::foreignKeys()
                       "update CASCADE delete CASCADE",
                       "mst_jabatan_iddepartemen mst_jabatan.iddepartemen -> mst_departemen.iddepartemen "
                       "update RESTRICT delete RESTRICT",
+                      "py_itemgaji_detail_ibfk_1 py_itemgaji_detail.idjabatan -> mst_jabatan.idjabatan "
+                      "update RESTRICT delete RESTRICT",
                       "user_hakakses_level user_hakakses.idlevel -> user_level.idlevel update CASCADE delete CASCADE",
                       "user_level user.idlevel -> user_level.idlevel update RESTRICT delete RESTRICT",
                   }));
@@ -353,6 +360,7 @@ void tst_SqlScripts::timestampDefaults()
                         .arg(m_dbName)),
              (QStringList{"applog.adate|NO|current_timestamp()|",
                           "applog.aupdate|NO|'0000-00-00 00:00:00'|",
+                          "py_itemgaji.tgledit|YES|current_timestamp()|on update current_timestamp()",
                           "user.tgledit|YES|current_timestamp()|on update current_timestamp()"}));
 }
 

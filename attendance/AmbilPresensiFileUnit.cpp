@@ -1,0 +1,259 @@
+#include "AmbilPresensiFileUnit.h"
+
+#include "AmbilPresensiGrid.h"
+#include "AmbilPresensiSimpan.h"
+#include "FileDialogService.h"
+#include "KyDBModule.h"
+#include "KyFunctions.h"
+#include "KyGuard.h"
+#include "ShowRoutines.h"
+#include "TypeUnit.h"
+#include "dataset.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace AmbilPresensiGrid;
+
+namespace {
+constexpr int kMenuAmbilDariFile = 26;
+const QString kFilter = QStringLiteral("Text File (*.txt);;CSV File (*.CSV *.csv);;Excell File (*.xls)");
+} // namespace
+
+TfrmAmbilPresensiDariFile::TfrmAmbilPresensiDariFile(QWidget *parent, QObject *owner)
+    : TfrmTransaksi(parent, owner)
+{
+    setObjectName(QStringLiteral("frmAmbilPresensiDariFile"));
+    setWindowTitle(QStringLiteral("Ambil Absensi Dari File"));
+    resize(800, 550);
+    btnBatal->setText(QStringLiteral("Tutup"));
+
+    auto *layout = new QVBoxLayout(pnlTrans);
+    pgcAmbil = new QTabWidget(pnlTrans);
+    pgcAmbil->setObjectName(QStringLiteral("pgcAmbil"));
+    layout->addWidget(pgcAmbil);
+
+    tsAmbilPresensi = new QWidget(pgcAmbil);
+    tsAmbilPresensi->setObjectName(QStringLiteral("tsAmbilPresensi"));
+    auto *ambil = new QVBoxLayout(tsAmbilPresensi);
+    btnPanggilFileData = new QPushButton(QStringLiteral("Ambil Data Absensi"), tsAmbilPresensi);
+    btnPanggilFileData->setObjectName(QStringLiteral("btnPanggilFileData"));
+    ambil->addWidget(btnPanggilFileData, 0, Qt::AlignLeft);
+    strngrdDataAbsensi = BuatGrid(QStringLiteral("strngrdDataAbsensi"), tsAmbilPresensi);
+    ambil->addWidget(strngrdDataAbsensi, 1);
+    pgcAmbil->addTab(tsAmbilPresensi, QStringLiteral("Ambil Presensi"));
+
+    tsPengaturanKolom = new QWidget(pgcAmbil);
+    tsPengaturanKolom->setObjectName(QStringLiteral("tsPengaturanKolom"));
+    auto *atur = new QVBoxLayout(tsPengaturanKolom);
+    btnPanggilFile = new QPushButton(QStringLiteral("Ambil Contoh File"), tsPengaturanKolom);
+    btnPanggilFile->setObjectName(QStringLiteral("btnPanggilFile"));
+    atur->addWidget(btnPanggilFile, 0, Qt::AlignLeft);
+    strngrdsetting = BuatGrid(QStringLiteral("strngrdsetting"), tsPengaturanKolom);
+    atur->addWidget(strngrdsetting, 1);
+    auto *peta = new QHBoxLayout;
+    for (auto [grid, nama, judul] : {std::tuple{&dbgmasuk, QStringLiteral("dbgmasuk"), QStringLiteral("MASUK")},
+                                     std::tuple{&dbgpulang, QStringLiteral("dbgpulang"), QStringLiteral("PULANG")}}) {
+        auto *kolom = new QVBoxLayout;
+        kolom->addWidget(new QLabel(judul, tsPengaturanKolom));
+        *grid = new QTableWidget(0, 2, tsPengaturanKolom);
+        (*grid)->setObjectName(nama);
+        (*grid)->setHorizontalHeaderLabels({QStringLiteral("Item Database"), QStringLiteral("Item File")});
+        (*grid)->horizontalHeader()->setStretchLastSection(true);
+        (*grid)->verticalHeader()->hide();
+        kolom->addWidget(*grid);
+        peta->addLayout(kolom);
+    }
+    atur->addLayout(peta, 1);
+    pgcAmbil->addTab(tsPengaturanKolom, QStringLiteral("Pengaturan Kolom"));
+
+    GuardedConnect(btnPanggilFileData, &QPushButton::clicked, this, [this](bool) { btnPanggilFileDataClick(); });
+    GuardedConnect(btnPanggilFile, &QPushButton::clicked, this, [this](bool) { btnPanggilFileClick(); });
+    GuardedConnect(btnSimpan, &QPushButton::clicked, this, [this](bool) { btnSimpanClick(); });
+}
+
+QTableWidget *TfrmAmbilPresensiDariFile::BuatGrid(const QString &Name, QWidget *Parent)
+{
+    auto *grid = new QTableWidget(Parent);
+    grid->setObjectName(Name);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return grid;
+}
+
+QString TfrmAmbilPresensiDariFile::ItemFile(const QTableWidget *Grid, int Row)
+{
+    const auto *combo = qobject_cast<const QComboBox *>(Grid->cellWidget(Row, 1));
+    return combo ? combo->currentText() : QString();
+}
+
+void TfrmAmbilPresensiDariFile::SetItemFile(QTableWidget *Grid, int Row, const QString &Name)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(Grid->cellWidget(Row, 1)))
+        combo->setCurrentText(Name);
+}
+
+QString TfrmAmbilPresensiDariFile::PilihFile()
+{
+    const QString file = AskOpenFile(this, QStringLiteral("Ambil File"), kFilter);
+    if (file.isEmpty()) // cancelled
+        return {};
+    if (file.trimmed().isEmpty()) {
+        InfoMsg(QStringLiteral("Anda Belum Memilih File yang akan di Import !!"));
+        return {};
+    }
+    if (!KyDB->Connected())
+        return {};
+    return file;
+}
+
+void TfrmAmbilPresensiDariFile::BukaItemPengaturan(QTableWidget *Grid, const QString &Tabel, const QStringList &Pilihan)
+{
+    std::unique_ptr<DataSet> q(KyDB->GetROQuery(QStringLiteral("select kolom1, kolom2 from %1 order by nomor").arg(Tabel)));
+    Grid->clearContents();
+    Grid->setRowCount(0);
+    if (!q)
+        return;
+    int row = 0;
+    for (q->First(); !q->Eof(); q->Next(), ++row) {
+        Grid->insertRow(row);
+        auto *item = new QTableWidgetItem(q->FieldByName(QStringLiteral("kolom1"))->AsString());
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        Grid->setItem(row, 0, item);
+        auto *combo = new QComboBox(Grid);
+        combo->setObjectName(QStringLiteral("kolom2"));
+        combo->addItems(Pilihan);
+        const QString tersimpan = q->FieldByName(QStringLiteral("kolom2"))->AsString();
+        const int idx = combo->findText(tersimpan);
+        if (idx >= 0)
+            combo->setCurrentIndex(idx);
+        else {
+            // A stored name the sample file lacks is shown as it is stored.
+            combo->setEditable(true);
+            combo->setCurrentText(tersimpan);
+        }
+        Grid->setCellWidget(row, 1, combo);
+    }
+    if (Grid->rowCount() > 0)
+        Grid->setCurrentCell(0, 0);
+}
+
+void TfrmAmbilPresensiDariFile::btnPanggilFileClick()
+{
+    const QString file = PilihFile();
+    if (file.isEmpty())
+        return;
+    AmbilPresensiSimpan::BuatItemPengaturan();
+    QString sheet;
+    LoadFromXLFile(file, 1, sheet, strngrdsetting);
+    BuildHeader(strngrdsetting, true);
+    const QStringList nama = HeaderNames(strngrdsetting);
+    BukaItemPengaturan(dbgmasuk, QStringLiteral("itemmasuk"), nama);
+    BukaItemPengaturan(dbgpulang, QStringLiteral("itempulang"), nama);
+}
+
+void TfrmAmbilPresensiDariFile::btnPanggilFileDataClick()
+{
+    const QString file = PilihFile();
+    if (file.isEmpty())
+        return;
+    QString sheet;
+    LoadFromXLFile(file, 1, sheet, strngrdDataAbsensi);
+    BuildHeader(strngrdDataAbsensi, false);
+    for (int r = strngrdDataAbsensi->rowCount() - 1; r >= 1; --r)
+        if (Cell(strngrdDataAbsensi, 2, r).isEmpty())
+            DeleteGridRow(strngrdDataAbsensi, r);
+}
+
+void TfrmAmbilPresensiDariFile::SimpanPengaturanKolom()
+{
+    if (dbgmasuk->rowCount() == 0 || dbgpulang->rowCount() == 0)
+        throw std::runtime_error("Pengaturan kolom belum dibuka: ambil contoh file terlebih dahulu");
+    QStringList masuk, pulang;
+    for (int r = 0; r < AmbilPresensiSimpan::kItemDatabase.size(); ++r) {
+        masuk << ItemFile(dbgmasuk, r);
+        pulang << ItemFile(dbgpulang, r);
+    }
+    AmbilPresensiSimpan::SimpanPengaturan(masuk, pulang);
+}
+
+void TfrmAmbilPresensiDariFile::SimpanPresensi()
+{
+    QStringList kolom;
+    int akhir = strngrdDataAbsensi->columnCount();
+    for (int c = 1; c < strngrdDataAbsensi->columnCount(); ++c) {
+        if (Cell(strngrdDataAbsensi, c, 1).trimmed().isEmpty()) {
+            akhir = c;
+            break;
+        }
+        kolom << Cell(strngrdDataAbsensi, c, 0);
+    }
+    QList<QStringList> baris;
+    for (int r = 1; r < strngrdDataAbsensi->rowCount(); ++r) {
+        QStringList nilai;
+        for (int c = 1; c < akhir; ++c)
+            nilai << Cell(strngrdDataAbsensi, c, r);
+        baris << nilai;
+    }
+    const QDate mulai = FirstDayOfMonth(KyDB->ServerTime()).date();
+    using AmbilPresensiSimpan::THasilImport;
+    switch (AmbilPresensiSimpan::ImportPresensi(kolom, baris, mulai)) {
+    case THasilImport::Tersimpan:
+        return;
+    case THasilImport::ShiftKosong:
+        WarningMsg(QStringLiteral("Shift Masih Kosong"));
+        Abort();
+    case THasilImport::PengaturanBerbeda:
+        WarningMsg(QStringLiteral("Kolom NIK dan TANGGAL JAM pada pengaturan MASUK dan PULANG harus sama"));
+        Abort();
+    }
+}
+
+void TfrmAmbilPresensiDariFile::btnSimpanClick()
+{
+    bool transaksi = false;
+    try {
+        KyDB->ExecSQL(QStringLiteral("START TRANSACTION"));
+        transaksi = true;
+        if (pgcAmbil->currentWidget() == tsPengaturanKolom)
+            SimpanPengaturanKolom();
+        else
+            SimpanPresensi();
+        KyDB->ExecSQL(QStringLiteral("COMMIT"));
+        transaksi = false;
+        InfoMsg(QStringLiteral("Data Absensi Berhasil Disimpan"));
+    } catch (...) {
+        if (transaksi) {
+            try {
+                KyDB->ExecSQL(QStringLiteral("ROLLBACK"));
+            } catch (const std::exception &e) {
+                HandleAppException(this, e);
+            }
+        }
+        KyDB->ExecSQL(QStringLiteral("SET autocommit = 1"));
+        throw;
+    }
+    KyDB->ExecSQL(QStringLiteral("SET autocommit = 1"));
+}
+
+void TfrmAmbilPresensiDariFile::btnBatalClick()
+{
+    TfrmTransaksi::btnBatalClick();
+}
+
+void TampilAmbilPresensiDariFile()
+{
+    if (!CekHakAkses(kMenuAmbilDariFile, haStatus))
+        ErrorMsg(MsgTidakBerhak, true);
+    auto *form = CreateForm<TfrmAmbilPresensiDariFile>(nullptr, qApp);
+    form->exec();
+}

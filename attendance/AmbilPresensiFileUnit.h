@@ -1,0 +1,53 @@
+#pragma once
+
+#include "TransaksiForm.h"
+
+class QPushButton;
+class QTableWidget;
+class QTabWidget;
+class QWidget;
+
+/// The window that imports attendance scans exported by other software
+/// ("Ambil Absensi Dari File"). Page "Ambil Presensi" reads a file into
+/// strngrdDataAbsensi and "Simpan" stores its scans; page "Pengaturan Kolom"
+/// reads a sample file into strngrdsetting so that the file's header names
+/// can be mapped to the logical fields NIK, TANGGAL JAM and NAMA for
+/// check-in (dbgmasuk) and check-out (dbgpulang) files, and "Simpan" stores
+/// that mapping. Opened modally; a new window each time.
+class TfrmAmbilPresensiDariFile : public TfrmTransaksi
+{
+    Q_OBJECT
+public:
+    explicit TfrmAmbilPresensiDariFile(QWidget *parent = nullptr, QObject *owner = qApp);
+
+    QTabWidget *pgcAmbil = nullptr;
+    QWidget *tsAmbilPresensi = nullptr;
+    QWidget *tsPengaturanKolom = nullptr;
+    QPushButton *btnPanggilFileData = nullptr;
+    QPushButton *btnPanggilFile = nullptr;
+    QTableWidget *strngrdDataAbsensi = nullptr;
+    QTableWidget *strngrdsetting = nullptr;
+    QTableWidget *dbgmasuk = nullptr;
+    QTableWidget *dbgpulang = nullptr;
+
+    /// "Item File" of a mapping grid's row (0 = NIK, 1 = TANGGAL JAM, 2 = NAMA).
+    static QString ItemFile(const QTableWidget *Grid, int Row);
+    static void SetItemFile(QTableWidget *Grid, int Row, const QString &Name);
+
+public Q_SLOTS:
+    void btnPanggilFileClick();
+    void btnPanggilFileDataClick();
+    void btnSimpanClick();
+    void btnBatalClick() override;
+
+private:
+    /// Asks for the file to read; empty when there is nothing to do.
+    QString PilihFile();
+    void BukaItemPengaturan(QTableWidget *Grid, const QString &Tabel, const QStringList &Pilihan);
+    void SimpanPengaturanKolom();
+    void SimpanPresensi();
+    QTableWidget *BuatGrid(const QString &Name, QWidget *Parent);
+};
+
+/// Opens the import window modally when the user may open menu 26.
+void TampilAmbilPresensiDariFile();

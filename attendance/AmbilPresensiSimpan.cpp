@@ -1,0 +1,269 @@
+#include "AmbilPresensiSimpan.h"
+
+#include "KyDBModule.h"
+#include "KyFunctions.h"
+#include "KyStoredProc.h"
+#include "dataset.h"
+
+#include <QRegularExpression>
+#include <QVariantMap>
+
+#include <memory>
+#include <stdexcept>
+
+namespace AmbilPresensiSimpan {
+
+namespace {
+
+// The date-time pattern of the files' TANGGAL JAM column, as the server reads it.
+const QString kPolaTanggal = QStringLiteral("'%d/%m/%Y %H:%i:%s'");
+// Rows per insert statement when the file's rows are copied to the work table.
+constexpr int kBarisPerInsert = 200;
+
+void Exec(const QString &Sql)
+{
+    KyDB->ExecSQL(Sql);
+}
+
+QString Num(int N)
+{
+    return QString::number(N);
+}
+
+QString Kode(const QString &Kolom)
+{
+    return QStringLiteral("LPAD(a.%1, 9, '0')").arg(Kolom);
+}
+
+QString Waktu(const QString &Kolom)
+{
+    return QStringLiteral("STR_TO_DATE(a.%1, %2)").arg(Kolom, kPolaTanggal);
+}
+
+[[noreturn]] void Gagal(const QString &Text)
+{
+    throw std::runtime_error(Text.toStdString());
+}
+
+/// Fills fileabsensitxt2 from fileabsensitxt1: each row with its employee
+/// (by padded code) and the number of a scan already stored for that
+/// employee at the same date and time (0 when none).
+void Cocokkan(const QStringList &Kolom, const QString &N, const QString &T)
+{
+    QStringList pilih;
+    for (const QString &k : Kolom)
+        pilih << QStringLiteral("a.") + k;
+    Exec(QStringLiteral("INSERT INTO fileabsensitxt2 (%1, idkaryawan, noabsen) "
+                        "SELECT %2, b.idkaryawan, "
+                        "IFNULL((SELECT c.absen FROM `scan_log` c WHERE c.idkaryawan = b.idkaryawan "
+                        "AND DATE(c.tanggal) = DATE(%3) AND TIME(c.jam) = TIME(%3) ORDER BY c.absen LIMIT 1), 0) "
+                        "FROM fileabsensitxt1 a LEFT JOIN `mst_karyawan` b ON b.nik = %4")
+             .arg(Kolom.join(QStringLiteral(", ")), pilih.join(QStringLiteral(", ")), Waktu(T), Kode(N)));
+}
+
+void IsiFileAbsensi(const QStringList &Kolom, const QList<QStringList> &Baris)
+{
+    const QString awal = QStringLiteral("INSERT INTO fileabsensitxt1 (%1) VALUES ").arg(Kolom.join(QStringLiteral(", ")));
+    if (Baris.isEmpty()) {
+        // A file without data rows: the statement has no row and the server refuses it.
+        Exec(awal);
+        return;
+    }
+    for (int mulai = 0; mulai < Baris.size(); mulai += kBarisPerInsert) {
+        QStringList nilai;
+        QVariantMap params;
+        for (int r = mulai; r < qMin(int(Baris.size()), mulai + kBarisPerInsert); ++r) {
+            QStringList sel;
+            for (int c = 0; c < Kolom.size(); ++c) {
+                const QString nama = QStringLiteral("v%1_%2").arg(r).arg(c);
+                sel << QLatin1Char(':') + nama;
+                params.insert(nama, Baris.at(r).value(c));
+            }
+            nilai << QLatin1Char('(') + sel.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        KyDB->ExecSQL(awal + nilai.join(QLatin1Char(',')), params);
+    }
+}
+
+/// Regenerates department 2's schedule lines for the thirteen months from
+/// Mulai. False when the department has no shift.
+bool ProsesJadwalDepartemen(const QDate &Mulai)
+{
+    const QString d = Num(kDepartemenBaru);
+    if (KyDB->GetData(QStringLiteral("select if(idshift is null,0, idshift) from att_shift where iddepartemen = %1").arg(d),
+                      ftInteger)
+            .toInt() == 0)
+        return false;
+
+    const QDate akhir = Mulai.addMonths(12);
+    std::unique_ptr<DataSet> shift(KyDB->GetROQuery(
+        QStringLiteral("select if(idshift is null, 0,idshift) as idshift, jammulai,jamselesai, lewathari "
+                       "from att_shift where iddepartemen = %1 order by idshift")
+            .arg(d)));
+    if (!shift)
+        Gagal(QStringLiteral("Tidak ada koneksi ke database"));
+
+    for (QDate bulan = Mulai; bulan <= akhir; bulan = bulan.addMonths(1)) {
+        const QString dalamBulan = QStringLiteral("month(tanggal) = %1 and year(tanggal) = %2")
+                                       .arg(Num(bulan.month()), Num(bulan.year()));
+        Exec(QStringLiteral("delete from att_jadwal_log where iddepartemen = %1 and %2").arg(d, dalamBulan));
+        Exec(QStringLiteral("UPDATE `scan_log` SET proses = 0 WHERE %1 AND idkaryawan IN "
+                            "(SELECT idkaryawan FROM `mst_karyawan` WHERE iddept = %2 AND statusaktif = 'aktif')")
+                 .arg(dalamBulan, d));
+        KyDB->FProc->SetStoredProcName(QStringLiteral("sp_prosesjadwal_dep"));
+        KyDB->FProc->SetParam(QStringLiteral("_blntahun"), bulan);
+        KyDB->FProc->SetParam(QStringLiteral("_iddepartemen"), kDepartemenBaru);
+        KyDB->FProc->ExecProc();
+        for (shift->First(); !shift->Eof(); shift->Next()) {
+            const QString jamMulai = FormatTimeOnly(QStringLiteral("hh:nn:ss"),
+                                                    QDateTime(bulan, shift->FieldByName(QStringLiteral("jammulai"))->AsVariant().toTime()));
+            const QString jamSelesai = FormatTimeOnly(
+                QStringLiteral("hh:nn:ss"), QDateTime(bulan, shift->FieldByName(QStringLiteral("jamselesai"))->AsVariant().toTime()));
+            Exec(QStringLiteral("update att_jadwal_log set jadwalmasuk = TIMESTAMP(DATE(tanggal), '%1'), "
+                                "jadwalpulang = TIMESTAMP(DATE(tanggal), '%2') "
+                                "where iddepartemen = %3 and idshift = %4 and %5")
+                     .arg(jamMulai, jamSelesai, d, Num(shift->FieldByName(QStringLiteral("idshift"))->AsInteger()),
+                          dalamBulan));
+        }
+    }
+    Exec(QStringLiteral("delete from att_jadwal_log where idkaryawan = 1"));
+    // Next-day shifts end on the day after their start.
+    for (shift->First(); !shift->Eof(); shift->Next()) {
+        if (shift->FieldByName(QStringLiteral("lewathari"))->AsInteger() != 1)
+            continue;
+        Exec(QStringLiteral("update att_jadwal_log set jadwalpulang = TIMESTAMP(DATE(jadwalmasuk) + INTERVAL 1 DAY, "
+                            "TIME(jadwalpulang)) where iddepartemen = %1 and idshift = %2 "
+                            "and tanggal >= %3 and tanggal < %4")
+                 .arg(d, Num(shift->FieldByName(QStringLiteral("idshift"))->AsInteger()),
+                      QuoteDate(QStringLiteral("yyyy-mm-dd"), Mulai),
+                      QuoteDate(QStringLiteral("yyyy-mm-dd"), Mulai.addMonths(13))));
+    }
+    return true;
+}
+
+} // namespace
+
+QString NamaKolom(const QString &Header)
+{
+    static const QRegularExpression polos(QStringLiteral("^[A-Za-z0-9_$]{1,64}$"));
+    static const QRegularExpression angka(QStringLiteral("^[0-9]+$"));
+    if (!polos.match(Header).hasMatch() || angka.match(Header).hasMatch())
+        Gagal(QStringLiteral("Nama kolom file tidak dapat dipakai: \"%1\"").arg(Header));
+    return QLatin1Char('`') + Header + QLatin1Char('`');
+}
+
+TPengaturanKolom BacaPengaturan()
+{
+    TPengaturanKolom p;
+    std::unique_ptr<DataSet> q(
+        KyDB->GetROQuery(QStringLiteral("select kolom_masuk1, kolom_masuk2, kolom_pulang2 from setambilfile")));
+    if (!q)
+        Gagal(QStringLiteral("Tidak ada koneksi ke database"));
+    for (q->First(); !q->Eof(); q->Next()) {
+        const QString item = q->FieldByName(QStringLiteral("kolom_masuk1"))->AsString();
+        const QString masuk = q->FieldByName(QStringLiteral("kolom_masuk2"))->AsString();
+        const QString pulang = q->FieldByName(QStringLiteral("kolom_pulang2"))->AsString();
+        if (item == kItemDatabase.at(0)) {
+            p.NikMasuk = masuk;
+            p.NikPulang = pulang;
+        } else if (item == kItemDatabase.at(1)) {
+            p.TanggalMasuk = masuk;
+            p.TanggalPulang = pulang;
+        } else if (item == kItemDatabase.at(2)) {
+            p.NamaMasuk = masuk;
+            p.NamaPulang = pulang;
+        }
+    }
+    return p;
+}
+
+void SimpanPengaturan(const QStringList &Masuk, const QStringList &Pulang)
+{
+    for (int i = 0; i < kItemDatabase.size(); ++i)
+        KyDB->ExecSQL(QStringLiteral("update setambilfile  set kolom_masuk2  = :kolom where kolom_masuk1 = \"%1\"")
+                          .arg(kItemDatabase.at(i)),
+                      QVariantMap{{QStringLiteral("kolom"), Masuk.value(i)}});
+    for (int i = 0; i < kItemDatabase.size(); ++i)
+        KyDB->ExecSQL(QStringLiteral("update setambilfile  set kolom_pulang2  = :kolom where kolom_pulang1 = \"%1\"")
+                          .arg(kItemDatabase.at(i)),
+                      QVariantMap{{QStringLiteral("kolom"), Pulang.value(i)}});
+}
+
+void BuatItemPengaturan()
+{
+    for (const auto &[tabel, asal] : {std::pair{QStringLiteral("itemmasuk"), QStringLiteral("masuk")},
+                                      std::pair{QStringLiteral("itempulang"), QStringLiteral("pulang")}}) {
+        Exec(QStringLiteral("drop temporary table if exists %1").arg(tabel));
+        Exec(QStringLiteral("create temporary table %1 (kolom1 varchar(50), kolom2 varchar(50), "
+                            "nomor int(11) not null auto_increment primary key)")
+                 .arg(tabel));
+        Exec(QStringLiteral("insert into ") + tabel + QStringLiteral(" (kolom1, kolom2) (select kolom_") + asal +
+             QStringLiteral("1, kolom_") + asal + QStringLiteral("2 from setambilfile)"));
+    }
+}
+
+THasilImport ImportPresensi(const QStringList &Header, const QList<QStringList> &Baris, const QDate &Mulai)
+{
+    const TPengaturanKolom p = BacaPengaturan();
+
+    QStringList kolom;
+    for (const QString &h : Header)
+        kolom << NamaKolom(h);
+    const auto petakan = [&](const QString &nama) {
+        const QString k = NamaKolom(nama);
+        if (!kolom.contains(k))
+            Gagal(QStringLiteral("Kolom \"%1\" tidak ada di file").arg(nama));
+        return k;
+    };
+    const QString N = petakan(p.NikMasuk);
+    const QString T = petakan(p.TanggalMasuk);
+    const QString M = petakan(p.NamaMasuk);
+
+    // Work tables are temporary and dropped as temporary tables, and emptied
+    // with DELETE, so that none of these statements ends the caller's transaction.
+    QStringList definisi;
+    for (const QString &k : kolom)
+        definisi << k + QStringLiteral(" varchar(100)");
+    Exec(QStringLiteral("drop temporary table if exists fileabsensitxt1"));
+    Exec(QStringLiteral("create temporary table if not exists fileabsensitxt1 (%1)").arg(definisi.join(QStringLiteral(", "))));
+    IsiFileAbsensi(kolom, Baris);
+    Exec(QStringLiteral("drop temporary table if exists fileabsensitxt2"));
+    Exec(QStringLiteral("create temporary table if not exists fileabsensitxt2 (%1, idkaryawan varchar(100), "
+                        "noabsen int(11) not null default 0 )")
+             .arg(definisi.join(QStringLiteral(", "))));
+    Exec(QStringLiteral("drop temporary table if exists daftarkaryawandepartement"));
+    Exec(QStringLiteral("create temporary table if not exists daftarkaryawandepartement (idkaryawan int(11),"
+                        "nama varchar(200), iddepartemen int(11), nik varchar(100)) "));
+    Cocokkan(kolom, N, T);
+
+    if (p.NikMasuk != p.NikPulang || p.TanggalMasuk != p.TanggalPulang)
+        return THasilImport::PengaturanBerbeda;
+
+    const QString d = Num(kDepartemenBaru);
+    Exec(QStringLiteral("INSERT INTO `mst_karyawan` (nik, nama, statusaktif, iddept) "
+                        "SELECT %1, a.%2, 'aktif', %3 FROM fileabsensitxt2 a WHERE a.idkaryawan IS NULL GROUP BY a.%4")
+             .arg(Kode(N), M, d, N));
+    Exec(QStringLiteral("INSERT INTO daftarkaryawandepartement (idkaryawan, nama, iddepartemen, nik) "
+                        "SELECT b.idkaryawan, a.%1, %2, %3 FROM fileabsensitxt2 a "
+                        "JOIN `mst_karyawan` b ON b.nik = %3 WHERE a.idkaryawan IS NULL GROUP BY a.%4")
+             .arg(M, d, Kode(N), N));
+
+    const bool tanpaJadwal = KyDB->GetData(QStringLiteral("select idkaryawan from mst_karyawan where idkaryawan > 1 and "
+                                                          "idkaryawan not in (select idkaryawan from att_jadwal_log) limit 1"),
+                                           ftInteger)
+                                 .toInt() > 0;
+    if (tanpaJadwal && !ProsesJadwalDepartemen(Mulai))
+        return THasilImport::ShiftKosong;
+
+    Exec(QStringLiteral("delete from fileabsensitxt2"));
+    Cocokkan(kolom, N, T);
+    Exec(QStringLiteral("replace scan_log (absen, idkaryawan, tanggal,jam) "
+                        "SELECT a.noabsen, a.idkaryawan, DATE(%1), TIME(%1) FROM fileabsensitxt2 a WHERE a.noabsen > 0")
+             .arg(Waktu(T)));
+    Exec(QStringLiteral("replace scan_log (idkaryawan, tanggal,jam) "
+                        "SELECT a.idkaryawan, DATE(%1), TIME(%1) FROM fileabsensitxt2 a WHERE a.noabsen = 0")
+             .arg(Waktu(T)));
+    return THasilImport::Tersimpan;
+}
+
+} // namespace AmbilPresensiSimpan

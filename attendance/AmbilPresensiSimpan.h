@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+/// The statements of the attendance file import, apart from its widgets: the
+/// stored column mapping (setambilfile), and the import of a file's rows into
+/// scan_log with the matching of employees by their padded code, the creation
+/// of missing employees in department 2 and the regeneration of that
+/// department's schedule. Every statement goes through KyDB and raises the
+/// server's error; the caller holds the transaction and shows the messages.
+///
+/// File header names become the work tables' column names. A name is used
+/// only when it is a plain identifier (letters, digits, "_" and "$", not
+/// digits only, at most 64 characters), and always backquoted; the mapped
+/// names must be among the file's columns. Cell values are bound, never
+/// written into a statement.
+namespace AmbilPresensiSimpan {
+
+/// Logical fields of the mapping, in the stored order of setambilfile.
+inline const QStringList kItemDatabase{QStringLiteral("NIK"), QStringLiteral("TANGGAL JAM"), QStringLiteral("NAMA")};
+/// The department that receives employees created by the import.
+constexpr int kDepartemenBaru = 2;
+
+/// The file header names mapped to NIK, TANGGAL JAM and NAMA for check-in
+/// files (Masuk) and check-out files (Pulang).
+struct TPengaturanKolom
+{
+    QString NikMasuk, TanggalMasuk, NamaMasuk;
+    QString NikPulang, TanggalPulang, NamaPulang;
+};
+
+/// Reads the stored mapping.
+TPengaturanKolom BacaPengaturan();
+
+/// Stores the mapping: Masuk and Pulang hold the header names for NIK,
+/// TANGGAL JAM and NAMA in that order.
+void SimpanPengaturan(const QStringList &Masuk, const QStringList &Pulang);
+
+/// Rebuilds the per-connection copies itemmasuk and itempulang of the mapping.
+void BuatItemPengaturan();
+
+enum class THasilImport {
+    Tersimpan,          // scans stored
+    ShiftKosong,        // department 2 has no shift: the caller rolls back
+    PengaturanBerbeda,  // check-in and check-out mappings name different columns: nothing imported
+};
+
+/// The backquoted column name for a file header, or an error for a name that
+/// is not a plain identifier.
+QString NamaKolom(const QString &Header);
+
+/// Imports the file's rows (Baris, one value per column of Kolom) into
+/// scan_log. Mulai is the first day of the first month the schedule
+/// generation rewrites; it rewrites thirteen months from there.
+THasilImport ImportPresensi(const QStringList &Kolom, const QList<QStringList> &Baris, const QDate &Mulai);
+
+} // namespace AmbilPresensiSimpan

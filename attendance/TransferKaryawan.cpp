@@ -1,0 +1,242 @@
+#include "TransferKaryawan.h"
+
+#include "KyDBModule.h"
+#include "KyFunctions.h"
+#include "KyGuard.h"
+#include "datafield.h"
+#include "dataset.h"
+#include "fingerdevice.h"
+#include "netfingerdevice.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QVariantMap>
+
+namespace {
+
+constexpr int kMesin = 1;
+bool g_terkoneksi = false;
+
+std::function<std::unique_ptr<IFingerDevice>()> &Maker()
+{
+    static std::function<std::unique_ptr<IFingerDevice>()> maker;
+    return maker;
+}
+
+std::unique_ptr<IFingerDevice> BuatAlat()
+{
+    if (Maker())
+        return Maker()();
+    return std::make_unique<NetFingerDevice>();
+}
+
+const QString kSetelUlang = QStringLiteral("Kesalahan terjadi, setting ulang device");
+const QString kGagalKoneksi = QStringLiteral("Terjadi kesalahan ketika koneksi ke alat");
+
+void Hubungkan(IFingerDevice &Alat, const QString &Ip, int Port)
+{
+    if (!g_terkoneksi) {
+        g_terkoneksi = Alat.DeviceConnect(Ip, Port);
+        Alat.DeviceRegisterEvents(kMesin, 65535);
+    }
+}
+
+int NomorUser(const QString &Enroll)
+{
+    bool ok = false;
+    const int id = Enroll.trimmed().toInt(&ok);
+    if (!ok || id <= 0)
+        throw std::runtime_error(QStringLiteral("Nomor user alat tidak valid: \"%1\"").arg(Enroll).toStdString());
+    return id;
+}
+
+/// Reads the terminal's users and templates into the database. Runs inside
+/// the caller's transaction.
+void SimpanDariAlat(IFingerDevice &Alat, int IdDevice)
+{
+    Alat.DeviceReadUsers(kMesin);
+    QString enroll, nama, sandi;
+    int hak = 0;
+    bool aktif = false;
+    QList<int> users;
+    while (Alat.DeviceNextUser(kMesin, enroll, nama, sandi, hak, aktif)) {
+        const int id = NomorUser(enroll);
+        users << id;
+        KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_karyawan (idkaryawan, nama, statusaktif, hakakses, iddevice) "
+                                     "VALUES (:id, :nama, :status, :hak, :device) ON DUPLICATE KEY UPDATE "
+                                     "nama = VALUES(nama), statusaktif = VALUES(statusaktif), "
+                                     "hakakses = VALUES(hakakses), iddevice = VALUES(iddevice)"),
+                      {{QStringLiteral("id"), id},
+                       {QStringLiteral("nama"), nama},
+                       {QStringLiteral("status"), aktif ? QStringLiteral("aktif") : QStringLiteral("non aktif")},
+                       {QStringLiteral("hak"), hak},
+                       {QStringLiteral("device"), IdDevice}});
+    }
+    Alat.DeviceReadUsers(kMesin);
+    Alat.DeviceReadTemplates(kMesin);
+    while (Alat.DeviceNextUser(kMesin, enroll, nama, sandi, hak, aktif)) {
+        const int id = NomorUser(enroll);
+        for (int idx = 0; idx <= 9; ++idx) {
+            int flag = 0, panjang = 0;
+            QString tmpl;
+            if (!Alat.DeviceGetTemplate(kMesin, enroll, idx, flag, tmpl, panjang))
+                continue;
+            KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_karyawan_detail (idkaryawan, idx, sidikjari) "
+                                         "VALUES (:id, :idx, :tmpl) ON DUPLICATE KEY UPDATE sidikjari = VALUES(sidikjari)"),
+                          {{QStringLiteral("id"), id}, {QStringLiteral("idx"), idx}, {QStringLiteral("tmpl"), tmpl}});
+        }
+    }
+}
+
+/// Runs Step and passes on what it throws only after Fin has run.
+template<typename S, typename F>
+void DenganAkhir(S &&Step, F &&Fin)
+{
+    try {
+        Step();
+    } catch (...) {
+        Fin();
+        throw;
+    }
+    Fin();
+}
+
+} // namespace
+
+void SetTransferDeviceMaker(std::function<std::unique_ptr<IFingerDevice>()> Maker_)
+{
+    Maker() = std::move(Maker_);
+}
+
+void ResetTransfer()
+{
+    g_terkoneksi = false;
+}
+
+bool AlatTerkoneksi()
+{
+    return g_terkoneksi;
+}
+
+void AmbilDariAlat(const TTransferHost &Host)
+{
+    if (!Host.chkSemua->isChecked())
+        RequireField(Host.cbxDevice, QStringLiteral("Device"), Host.cbxDevice->currentIndex() < 0);
+    std::unique_ptr<IFingerDevice> alat = BuatAlat();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Host.Tombol->setEnabled(false);
+    Host.Tombol->setText(QStringLiteral("Mengunduh..."));
+    const auto akhir = [&] {
+        QApplication::restoreOverrideCursor();
+        Host.Tombol->setEnabled(true);
+        Host.Tombol->setText(QStringLiteral("Ambil Dari Alat"));
+        alat->DeviceDisconnect();
+        g_terkoneksi = false;
+        Guarded(Host.Window, [&] { KyDB->ExecSQL(QStringLiteral("SET autocommit = 1")); });
+        if (Host.qryDaftar)
+            KyDB->RefreshData(Host.qryDaftar, 0);
+    };
+    DenganAkhir(
+        [&] {
+            const QVariant pilihan = Host.cbxDevice->currentData();
+            const int idDevice = pilihan.isValid() ? pilihan.toInt() : 1;
+            const QVariant baris = KyDB->GetData(QStringLiteral("SELECT ipaddress, port FROM att_device WHERE iddevice = :id"),
+                                                 {{QStringLiteral("id"), idDevice}}, ftString);
+            const QVariantList nilai = baris.toList();
+            const QString ip = nilai.value(0).toString().trimmed();
+            const QString port = nilai.value(1).toString().trimmed();
+            if (ip.isEmpty() || port.isEmpty()) {
+                WarningMsg(kSetelUlang);
+                return;
+            }
+            Hubungkan(*alat, ip, port.toInt());
+            if (!g_terkoneksi) {
+                InfoMsg(kGagalKoneksi);
+                return;
+            }
+            alat->DeviceEnable(kMesin, false);
+            KyDB->ExecSQL(QStringLiteral("SET autocommit = 0"));
+            KyDB->ExecSQL(QStringLiteral("START TRANSACTION"));
+            try {
+                SimpanDariAlat(*alat, idDevice);
+                KyDB->ExecSQL(QStringLiteral("COMMIT"));
+            } catch (...) {
+                Guarded(Host.Window, [] { KyDB->ExecSQL(QStringLiteral("ROLLBACK")); });
+                Guarded(Host.Window, [&] { alat->DeviceEnable(kMesin, true); });
+                throw;
+            }
+            InfoMsg(QStringLiteral("Data berhasil disimpan"));
+            alat->DeviceEnable(kMesin, true);
+        },
+        akhir);
+}
+
+void KirimKeAlat(const TTransferHost &Host)
+{
+    const int aktif = Host.cbxStatus->findText(QStringLiteral("aktif"));
+    if (Host.cbxStatus->currentIndex() != aktif) {
+        Host.cbxStatus->setCurrentIndex(aktif);
+        if (Host.cbxStatusChange)
+            Host.cbxStatusChange();
+    }
+    if (!Host.chkSemua->isChecked())
+        RequireField(Host.cbxDevice, QStringLiteral("Device"), Host.cbxDevice->currentIndex() < 0);
+    if (Host.chkSemua->isChecked() &&
+        KyDB->GetData(QStringLiteral(" SELECT COUNT(`idDevice`) FROM `att_device` "), ftInteger).toInt() > 1) {
+        WarningMsg(QStringLiteral("terdeteksi lebih dari 1 alat, silahkan transfer per Alat"));
+        return;
+    }
+    DataSet *daftar = Host.qryDaftar;
+    std::unique_ptr<IFingerDevice> alat = BuatAlat();
+    daftar->DisableControls();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Host.Tombol->setEnabled(false);
+    Host.Tombol->setText(QStringLiteral("Mengirim..."));
+    const auto akhir = [&] {
+        daftar->EnableControls();
+        QApplication::restoreOverrideCursor();
+        Host.Tombol->setEnabled(true);
+        Host.Tombol->setText(QStringLiteral("Kirim Ke Alat"));
+        alat->DeviceDisconnect();
+        g_terkoneksi = false;
+    };
+    DenganAkhir(
+        [&] {
+            const QString ip = daftar->FieldByName(QStringLiteral("ipaddress"))->AsString().trimmed();
+            const QString port = daftar->FieldByName(QStringLiteral("port"))->AsString().trimmed();
+            if (ip.isEmpty() || port.isEmpty()) {
+                WarningMsg(kSetelUlang);
+                return;
+            }
+            Hubungkan(*alat, ip, port.toInt());
+            if (!g_terkoneksi) {
+                InfoMsg(kGagalKoneksi);
+                return;
+            }
+            alat->DeviceEnable(kMesin, false);
+            alat->DeviceClearData(kMesin, 5);
+            for (daftar->First(); !daftar->Eof(); daftar->Next()) {
+                const QString status = daftar->FieldByName(QStringLiteral("statusaktif"))->AsString();
+                const int id = daftar->FieldByName(QStringLiteral("idkaryawan"))->AsInteger();
+                const QString nama = daftar->FieldByName(QStringLiteral("nama"))->AsString();
+                if (status != QLatin1String("aktif"))
+                    continue;
+                const QString enroll = QString::number(id);
+                if (!alat->DeviceSetUser(kMesin, enroll, nama, QString(),
+                                         daftar->FieldByName(QStringLiteral("hakakses"))->AsInteger(), true))
+                    continue;
+                std::unique_ptr<DataSet> tmpl(KyDB->GetROQuery(
+                    QStringLiteral(" SELECT * FROM `mst_karyawan_detail` WHERE `idkaryawan` = %1").arg(id)));
+                if (!tmpl)
+                    continue;
+                for (tmpl->First(); !tmpl->Eof(); tmpl->Next())
+                    alat->DeviceSetTemplate(kMesin, enroll, tmpl->FieldByName(QStringLiteral("idx"))->AsInteger(), 0,
+                                            tmpl->FieldByName(QStringLiteral("sidikjari"))->AsString());
+            }
+            alat->DeviceEnable(kMesin, true);
+            InfoMsg(QStringLiteral("Data selesai dikirim"));
+        },
+        akhir);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "BaseForm.h"
+
+#include <QPointer>
+
+class DataSet;
+class DataSetModel;
+class DBEdit;
+class ListGrid;
+class QPushButton;
+
+/// The per-employee values of one position for one allowance or deduction,
+/// over the owner window's work table (same connection): the grid lists the
+/// employees of the position, the boxes under it edit the current employee's
+/// value(s), and "Simpan" replaces the stored rows of that position, item and
+/// kind with the work table's rows (NULL values as 0) and closes. It keeps the
+/// position, item id and kind it was opened with, as text.
+class TfrmDetailKaryawan : public TfrmBase
+{
+    Q_OBJECT
+public:
+    TfrmDetailKaryawan(const QString &Tabel, const QStringList &Kolom, const QStringList &Caption,
+                       QWidget *parent = nullptr, QObject *owner = qApp);
+
+    DataSet *qryDetail = nullptr;
+    DataSetModel *dsDetail = nullptr;
+    ListGrid *dbgDetail = nullptr;
+    QList<DBEdit *> edtNilai;
+    QPushButton *btnSimpan = nullptr;
+    QString FIdJabatan;
+    QString FIdItem;
+    QString FJenis;
+
+    /// Keeps the three values and lists the position's work-table rows.
+    void Buka(const QString &IdJabatan, const QString &IdItem, const QString &Jenis);
+    void btnSimpanClick();
+
+private:
+    const QString FTabel;
+    const QStringList FKolom;
+};
+
+/// "Detail Tunjangan Karyawan" over detailtunjangankaryawan.
+class TfrmDetailTunjangan : public TfrmDetailKaryawan
+{
+    Q_OBJECT
+public:
+    explicit TfrmDetailTunjangan(QWidget *parent = nullptr, QObject *owner = qApp);
+};
+
+/// "Detail Potongan Karyawan" over detailpotongankaryawan.
+class TfrmDetailPotongan : public TfrmDetailKaryawan
+{
+    Q_OBJECT
+public:
+    explicit TfrmDetailPotongan(QWidget *parent = nullptr, QObject *owner = qApp);
+};
+
+/// Shows the allowance amounts of a position (menu 18, open right); an open
+/// window is only shown again, for its first position.
+TfrmDetailTunjangan *TampilDetailTunjangan(const QVariant &IdJabatan, const QVariant &IdTunjangan,
+                                           const QVariant &Jenis);
+/// The same for the deduction values (menu 19).
+TfrmDetailPotongan *TampilDetailPotongan(const QVariant &IdJabatan, const QVariant &IdPotongan, const QVariant &Jenis);

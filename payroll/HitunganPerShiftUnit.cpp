@@ -1,0 +1,305 @@
+#include "HitunganPerShiftUnit.h"
+
+#include "DataRoutines.h"
+#include "KyDBModule.h"
+#include "dbconnection.h"
+#include "KyFunctions.h"
+#include "KyGuard.h"
+#include "MasterControls.h"
+#include "dataset.h"
+#include "datafield.h"
+#include "datacontrols.h"
+#include "datasetmodel.h"
+#include "listgrid.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QSqlDatabase>
+#include <QVBoxLayout>
+
+namespace {
+/// The width of hitungpershift.idjabatan: a longer list would be cut off by
+/// the server and could then name a position that was never ticked.
+constexpr int kPanjangDaftarJabatan = 200;
+const QString kPilihJabatanKosong = QStringLiteral("Jabatan penerima belum dipilih");
+const QString kPilihJabatanPanjang =
+    QStringLiteral("Jabatan penerima yang dipilih terlalu banyak, kurangi pilihan jabatan");
+} // namespace
+
+TfrmHitunganPerShift::TfrmHitunganPerShift(QWidget *parent, QObject *owner) : TfrmDataDtl(parent, owner)
+{
+    setObjectName(QStringLiteral("frmHitunganPerShift"));
+    setWindowTitle(QStringLiteral("Hitungan Per Shift"));
+    qryDaftar->SetSQL(QStringLiteral("select * from daftarstatuspendidikan"));
+    // The list's rows are written to the work table; the store copies them
+    // into hitungpershift (qryDaftarAfterPost).
+    auto *update = new UpdateSql(this);
+    update->SetInsertSQL(QStringLiteral(
+        "insert into daftarstatuspendidikan (idhitung, idstatuskaryawan, idpendidikan, namastatuskaryawan, "
+        "namapendidikan, pershift, lembur, idjabatan) values (~idhitung, ~idstatuskaryawan, ~idpendidikan, "
+        "~namastatuskaryawan, ~namapendidikan, ~pershift, ~lembur, ~idjabatan)"));
+    update->SetModifySQL(QStringLiteral(
+        "update daftarstatuspendidikan set idstatuskaryawan = ~idstatuskaryawan, idpendidikan = ~idpendidikan, "
+        "pershift = ~pershift, lembur = ~lembur, idjabatan = ~idjabatan where idhitung = ~OLD_idhitung"));
+    update->SetDeleteSQL(QStringLiteral("delete from daftarstatuspendidikan where idhitung = ~OLD_idhitung"));
+    qryDaftar->SetUpdateObject(update);
+    qryDaftar->OnNewRecord = [](DataSet &data) {
+        data.FieldByName(QStringLiteral("idhitung"))->SetValue(0);
+        data.FieldByName(QStringLiteral("pershift"))->SetValue(0);
+        data.FieldByName(QStringLiteral("lembur"))->SetValue(0);
+    };
+
+    qryStatusKaryawan = new DataSet(nullptr, this);
+    qryStatusKaryawan->setObjectName(QStringLiteral("qryStatusKaryawan"));
+    qryStatusKaryawan->SetSQL(QStringLiteral("select idstatuskaryawan, nama from mst_status_karyawan"));
+    qryPendidikan = new DataSet(nullptr, this);
+    qryPendidikan->setObjectName(QStringLiteral("qryPendidikan"));
+    qryPendidikan->SetSQL(QStringLiteral("select idpddkn, nama from mst_pendidikan"));
+    qryPilihJabatan = new DataSet(nullptr, this);
+    qryPilihJabatan->setObjectName(QStringLiteral("qryPilihJabatan"));
+    qryPilihJabatan->SetSQL(QStringLiteral("select * from daftarpilihjabatan order by nama"));
+    qryPilihJabatan->AfterOpen = [](DataSet &data) {
+        data.FieldByName(QStringLiteral("idjabatan"))->SetVisible(false);
+        data.FieldByName(QStringLiteral("nama"))->SetDisplayLabel(QStringLiteral("Jabatan"));
+        data.FieldByName(QStringLiteral("pilih"))->SetDisplayLabel(QStringLiteral("Pilih"));
+    };
+
+    cbxStatusKaryawan = new DBLookupComboBox(pnlDtl);
+    cbxStatusKaryawan->setObjectName(QStringLiteral("cbxStatusKaryawan"));
+    cbxStatusKaryawan->SetDataSet(qryDaftar);
+    cbxStatusKaryawan->SetDataField(QStringLiteral("idstatuskaryawan"));
+    cbxStatusKaryawan->SetListSource(qryStatusKaryawan, QStringLiteral("idstatuskaryawan"), QStringLiteral("nama"));
+    cbxStatusKaryawan->setMaxVisibleItems(50);
+    cbxPendidikan = new DBLookupComboBox(pnlDtl);
+    cbxPendidikan->setObjectName(QStringLiteral("cbxPendidikan"));
+    cbxPendidikan->SetDataSet(qryDaftar);
+    cbxPendidikan->SetDataField(QStringLiteral("idpendidikan"));
+    cbxPendidikan->SetListSource(qryPendidikan, QStringLiteral("idpddkn"), QStringLiteral("nama"));
+    cbxPendidikan->setMaxVisibleItems(50);
+    edtPerShift = NewDBEdit(pnlDtl, QStringLiteral("edtPerShift"), qryDaftar, QStringLiteral("pershift"));
+    edtLembur = NewDBEdit(pnlDtl, QStringLiteral("edtLembur"), qryDaftar, QStringLiteral("lembur"));
+    TDetailRows rows(pnlDtl);
+    rows.Add(QStringLiteral("Status Karyawan"), cbxStatusKaryawan);
+    rows.Add(QStringLiteral("Pendidikan"), cbxPendidikan);
+    rows.Add(QStringLiteral("Nilai Per Shift"), edtPerShift);
+    rows.Add(QStringLiteral("Nilai Lembur"), edtLembur);
+
+    auto *penerima = new QGroupBox(QStringLiteral("PENERIMA"), pnlDtl);
+    penerima->setObjectName(QStringLiteral("grbPenerima"));
+    auto *box = new QVBoxLayout(penerima);
+    dsPilihJabatan = new DataSetModel(qryPilihJabatan, this);
+    dbgPilihJabatan = new ListGrid(penerima);
+    dbgPilihJabatan->setObjectName(QStringLiteral("dbgPilihJabatan"));
+    dbgPilihJabatan->SetDataSetModel(dsPilihJabatan);
+    dbgPilihJabatan->setItemDelegate(new TCheckBoxColumnDelegate(
+        {QStringLiteral("pilih")},
+        [this](const QModelIndex &index) {
+            const DataField *f = qryPilihJabatan->FindField(QStringLiteral("pilih"));
+            return QList<bool>{f && qryPilihJabatan->ValueAt(index.row(), f->Index()).toInt() == 1};
+        },
+        dbgPilihJabatan));
+    dbgPilihJabatan->setEnabled(false);
+    box->addWidget(dbgPilihJabatan);
+    rows.Grid()->addWidget(penerima, rows.Grid()->rowCount(), 0, 1, -1);
+    rows.Finish();
+
+    GuardedConnect(dbgPilihJabatan, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (GridColumnField(dsPilihJabatan, index.column()).compare(QLatin1String("pilih"), Qt::CaseInsensitive) == 0)
+            TogglePilih(index.row());
+    });
+    GuardedConnect(actOnDelete, &QAction::triggered, this, [this](bool) { HapusRate(); });
+}
+
+void TfrmHitunganPerShift::FormCreate()
+{
+    TfrmDataDtl::FormCreate();
+    SetHakAkses(IdMenu);
+    FReload = 1;
+    qryStatusKaryawan->SetConnection(KyDB->FDBCon);
+    qryPendidikan->SetConnection(KyDB->FDBCon);
+    qryPilihJabatan->SetConnection(KyDB->FDBCon);
+    IsiPilihJabatan();
+}
+
+void TfrmHitunganPerShift::OpenData()
+{
+    IsiDaftar();
+    KyDB->RefreshData(qryStatusKaryawan, 2);
+    KyDB->RefreshData(qryPendidikan, 2);
+    TfrmDataDtl::OpenData();
+}
+
+void TfrmHitunganPerShift::qryDaftarAfterOpen()
+{
+    TfrmDataDtl::qryDaftarAfterOpen();
+    for (DataField *f : qryDaftar->Fields())
+        f->SetVisible(false);
+    const QList<QPair<QString, QString>> shown{{QStringLiteral("namastatuskaryawan"), QStringLiteral("Status")},
+                                               {QStringLiteral("namapendidikan"), QStringLiteral("Pendidikan")},
+                                               {QStringLiteral("pershift"), QStringLiteral("Per Shift")},
+                                               {QStringLiteral("lembur"), QStringLiteral("Lembur")}};
+    for (const auto &c : shown) {
+        DataField *f = qryDaftar->FieldByName(c.first);
+        f->SetDisplayLabel(c.second);
+        f->SetVisible(true);
+    }
+}
+
+void TfrmHitunganPerShift::IsiDaftar()
+{
+    KyDB->ExecSQL(QStringLiteral("drop table if exists daftarstatuspendidikan"));
+    KyDB->ExecSQL(QStringLiteral("drop temporary table if exists daftarstatuspendidikan"));
+    KyDB->ExecSQL(QStringLiteral(
+        "create temporary table daftarstatuspendidikan (idhitung int(11), idstatuskaryawan int(11), "
+        "idpendidikan int(11), namastatuskaryawan varchar(100), namapendidikan varchar(100), "
+        "pershift decimal(19,4), lembur decimal(19,4), idjabatan varchar(200))"));
+    KyDB->ExecSQL(QStringLiteral(
+        "insert into daftarstatuspendidikan (idhitung, idstatuskaryawan, idpendidikan, namastatuskaryawan, "
+        "namapendidikan, pershift, lembur, idjabatan) "
+        "select h.idhitung, h.idstatuskaryawan, h.idpendidikan, s.nama, p.nama, h.pershift, h.lembur, h.idjabatan "
+        "from hitungpershift h left join mst_status_karyawan s on s.idstatuskaryawan = h.idstatuskaryawan "
+        "left join mst_pendidikan p on p.idpddkn = h.idpendidikan order by s.nama, p.nama"));
+}
+
+void TfrmHitunganPerShift::IsiPilihJabatan()
+{
+    KyDB->ExecSQL(QStringLiteral("drop temporary table if exists daftarpilihjabatan"));
+    KyDB->ExecSQL(QStringLiteral("drop table if exists daftarpilihjabatan"));
+    KyDB->ExecSQL(QStringLiteral("create temporary table daftarpilihjabatan (idjabatan int(11) not null default 0, "
+                                 "nama varchar(100), pilih int(1) not null default 0)"));
+    KyDB->ExecSQL(QStringLiteral("insert into daftarpilihjabatan (idjabatan, nama, pilih) "
+                                 "select idjabatan, nama, 0 from mst_jabatan order by nama"));
+    // The stored list holds ids only; anything else in it selects nothing.
+    QStringList ids;
+    for (const QString &part : FJabatan.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int id = part.trimmed().toInt(&ok);
+        if (ok)
+            ids << QString::number(id);
+    }
+    if (!ids.isEmpty())
+        KyDB->ExecSQL(QStringLiteral("update daftarpilihjabatan set pilih = 1 where idjabatan in (%1)")
+                          .arg(ids.join(QLatin1Char(','))));
+    KyDB->RefreshData(qryPilihJabatan, 2);
+}
+
+void TfrmHitunganPerShift::TogglePilih(int Row)
+{
+    if (!Editing() || Row < 0 || Row >= qryPilihJabatan->RecordCount())
+        return;
+    dsPilihJabatan->SetCurrentRow(Row);
+    const QVariant id = qryPilihJabatan->FieldByName(QStringLiteral("idjabatan"))->AsVariant();
+    KyDB->ExecSQL(QStringLiteral("update daftarpilihjabatan set pilih = 1 - pilih where idjabatan = :id"),
+                  {{QStringLiteral("id"), id}});
+    KyDB->RefreshData(qryPilihJabatan, 0);
+}
+
+void TfrmHitunganPerShift::dsDaftarStateChange()
+{
+    TfrmDataDtl::dsDaftarStateChange();
+    dbgPilihJabatan->setEnabled(Editing());
+}
+
+void TfrmHitunganPerShift::dsDaftarDataChange(DataField *Field)
+{
+    TfrmDataDtl::dsDaftarDataChange(Field);
+    // Only another row (not a value typed into this one) rebuilds the
+    // selector, so that ticks made while editing stay.
+    if (Field || FReload != 1 || !qryDaftar->Active() || !KyDB->FDBCon)
+        return;
+    const DataField *jabatan = qryDaftar->FindField(QStringLiteral("idjabatan"));
+    FJabatan = jabatan && !qryDaftar->IsEmpty() ? jabatan->AsString() : QString();
+    IsiPilihJabatan();
+}
+
+void TfrmHitunganPerShift::qryDaftarBeforePost()
+{
+    TfrmDataDtl::qryDaftarBeforePost();
+    KyDB->ExecSQL(QStringLiteral("delete from hitungpershift where pershift <= 0 and lembur <= 0"));
+    RequireField(cbxStatusKaryawan, QStringLiteral("Status Karyawan"),
+                 qryDaftar->FieldByName(QStringLiteral("idstatuskaryawan"))->IsNull());
+    RequireField(cbxPendidikan, QStringLiteral("Pendidikan Karyawan"),
+                 qryDaftar->FieldByName(QStringLiteral("idpendidikan"))->IsNull());
+    const QVariant list = KyDB->GetData(
+        QStringLiteral("select group_concat(idjabatan) from daftarpilihjabatan where pilih = 1"), ftString);
+    const QString jabatan = list.toString();
+    if (jabatan.isEmpty()) {
+        dbgPilihJabatan->setFocus();
+        ErrorMsg(kPilihJabatanKosong, true);
+    }
+    if (jabatan.size() > kPanjangDaftarJabatan) {
+        dbgPilihJabatan->setFocus();
+        ErrorMsg(kPilihJabatanPanjang, true);
+    }
+    FJabatan = jabatan;
+    // Emptied amounts are stored as 0.
+    for (const QString &name : {QStringLiteral("pershift"), QStringLiteral("lembur")}) {
+        DataField *f = qryDaftar->FieldByName(name);
+        if (f->IsNull())
+            f->SetValue(0);
+    }
+    qryDaftar->FieldByName(QStringLiteral("idjabatan"))->SetValue(jabatan);
+    const DataField *id = qryDaftar->FieldByName(QStringLiteral("idhitung"));
+    FIdHitung = id->IsNull() ? QVariant(0) : id->AsVariant();
+    FIdStatus = qryDaftar->FieldByName(QStringLiteral("idstatuskaryawan"))->AsVariant();
+    FIdPendidikan = qryDaftar->FieldByName(QStringLiteral("idpendidikan"))->AsVariant();
+    FPerShift = qryDaftar->FieldByName(QStringLiteral("pershift"))->AsDecimal();
+    FLembur = qryDaftar->FieldByName(QStringLiteral("lembur"))->AsDecimal();
+    FReload = 0;
+}
+
+void TfrmHitunganPerShift::qryDaftarAfterPost()
+{
+    // The selector stays as it is until the rate is in hitungpershift: the
+    // list's refresh must not replace the position list being stored.
+    TfrmDataDtl::qryDaftarAfterPost();
+    const bool baru = FIdHitung.toLongLong() == 0;
+    QVariantMap values{{QStringLiteral("idstatuskaryawan"), FIdStatus.toString()},
+                       {QStringLiteral("idpendidikan"), FIdPendidikan.toString()},
+                       {QStringLiteral("idjabatan"), FJabatan},
+                       {QStringLiteral("pershift"), FPerShift},
+                       {QStringLiteral("lembur"), FLembur}};
+    // The old row goes and the new one comes in one transaction: a failing
+    // insert leaves the rate as it was.
+    QSqlDatabase db = KyDB->FDBCon->Db();
+    db.transaction();
+    try {
+        KyDB->ExecSQL(QStringLiteral("delete from hitungpershift where idhitung = :idhitung"),
+                      {{QStringLiteral("idhitung"), FIdHitung}});
+        if (baru) {
+            KyDB->ExecSQL(QStringLiteral("insert into hitungpershift (idstatuskaryawan, idpendidikan, idjabatan, "
+                                         "pershift, lembur) values (:idstatuskaryawan, :idpendidikan, :idjabatan, "
+                                         ":pershift, :lembur)"),
+                          values);
+        } else {
+            values.insert(QStringLiteral("idhitung"), FIdHitung);
+            KyDB->ExecSQL(QStringLiteral("insert into hitungpershift (idhitung, idstatuskaryawan, idpendidikan, "
+                                         "idjabatan, pershift, lembur) values (:idhitung, :idstatuskaryawan, "
+                                         ":idpendidikan, :idjabatan, :pershift, :lembur)"),
+                          values);
+        }
+        db.commit();
+    } catch (...) {
+        db.rollback();
+        FReload = 1;
+        throw;
+    }
+    FReload = 1;
+    IsiDaftar();
+    KyDB->RefreshData(qryDaftar, 2);
+    if (!baru)
+        qryDaftar->Locate(QStringLiteral("idhitung"), FIdHitung);
+}
+
+void TfrmHitunganPerShift::HapusRate()
+{
+    const QVariant id = qryDaftar->FieldByName(QStringLiteral("idhitung"))->AsVariant();
+    KyDB->ExecSQL(QStringLiteral("delete from hitungpershift where idhitung = :idhitung"),
+                  {{QStringLiteral("idhitung"), id}});
+    qryDaftar->Delete();
+}
+
+bool TampilHitunganPerShift()
+{
+    return TampilData<TfrmHitunganPerShift>(TfrmHitunganPerShift::IdMenu);
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+/// Plugs the payroll run's show routine into the main window's action
+/// "_GajiKaryawan" ("Gaji Karyawan").
+void RegisterPayRunRoutines();

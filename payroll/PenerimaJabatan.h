@@ -1,0 +1,72 @@
+#pragma once
+
+#include "DataDtlForm.h"
+
+class DataSetModel;
+class ListGrid;
+class QGroupBox;
+
+/// The list window of a payroll item that applies to a set of positions: pay
+/// items, allowances and deductions. It keeps the position selector (the work
+/// table daftarpilihjabatan shown under "PENERIMA" with a check box per
+/// position), rebuilt from the stored rows of py_itemgaji_detail of the
+/// current row and kind whenever the list changes while the reload flag is 1,
+/// and clickable only while the row is added or edited. Built-in rows (their
+/// names in FBawaan, an SQL list of quoted names) cannot be deleted and keep
+/// their names. A descendant names its kind, id field, name control and
+/// caption, and writes its position rows in SimpanPenerima once the row is
+/// stored.
+class TfrmPenerimaJabatan : public TfrmDataDtl
+{
+    Q_OBJECT
+public:
+    explicit TfrmPenerimaJabatan(const QString &Jenis, const QString &IdField, const QString &NamaField,
+                                 QWidget *parent = nullptr, QObject *owner = qApp);
+
+    DataSet *qryPilihJabatan = nullptr;
+    DataSetModel *dsPilihJabatan = nullptr;
+    ListGrid *dbgPilihJabatan = nullptr;
+    QGroupBox *grbPenerima = nullptr;
+    /// The name box of the row: read-only on built-in rows.
+    QWidget *FNamaControl = nullptr;
+    QString FBawaan;
+    int FReload = 1;
+
+    /// Whether the current row's name is one of the built-in names.
+    bool IsBawaan();
+    /// A click on a selector row: flips its "pilih" while the row is edited.
+    void dbgPilihJabatanClick(int Row, const QString &FieldName);
+    /// The current row's stored id, or an invalid value for a new row.
+    QVariant IdSekarang() const;
+
+    void actEditExecute() override;
+    void UpdateActions() override;
+
+protected:
+    void FormCreate() override;
+    void dsDaftarStateChange() override;
+    void dsDaftarDataChange(DataField *Field) override;
+    void qryDaftarBeforePost() override;
+    void qryDaftarAfterPost() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    /// Drops both kinds of the selector table and creates it again filled with
+    /// every position, ticked where the stored rows of Id say so.
+    void BuatPilihJabatan(const QVariant &Id);
+    /// Runs after every rebuild of the selector (the per-employee windows
+    /// rebuild their work tables here).
+    virtual void SetelahPilihJabatan() {}
+    /// Writes the position rows of the stored row Id.
+    virtual void SimpanPenerima(const QVariant &Id) = 0;
+    /// Enables the selector (and what goes with it) while the row is edited.
+    virtual void AturPilihJabatan();
+    /// The caption RequireField names for an empty name.
+    virtual QString NamaCaption() const = 0;
+
+    const QString FJenis;
+    const QString FIdField;
+    const QString FNamaField;
+
+private:
+    bool FWasEditing = false;
+};

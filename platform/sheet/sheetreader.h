@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+/// A file could not be read as a sheet: missing, unreadable or malformed.
+/// The message names the file and the cause.
+class SheetError : public std::runtime_error
+{
+public:
+    explicit SheetError(const QString &message);
+    QString Message() const;
+};
+
+/// The cell texts of a sheet's used range: rows from the first row to the
+/// last row that holds a non-empty cell, each row padded to the same column
+/// count (up to the last column that holds a non-empty cell anywhere).
+struct SheetGrid
+{
+    QList<QStringList> Rows;
+    int RowCount() const { return int(Rows.size()); }
+    int ColumnCount() const { return Rows.isEmpty() ? 0 : int(Rows.first().size()); }
+    /// The text of cell (row, column), both counted from 0; empty outside.
+    QString Cell(int row, int column) const;
+};
+
+/// Reads import files into a grid of cell texts: tab-separated text,
+/// comma-separated values (quoted fields as in RFC 4180) and the old binary
+/// spreadsheet format (.xls, first worksheet). Every failure throws
+/// SheetError; a bad file never crashes the reader.
+///
+/// Text files are decoded as UTF-8, or as Latin-1 when they are not valid
+/// UTF-8. Cells of .xls files come out as the texts a spreadsheet shows by
+/// default: whole numbers without decimals, dates as "dd/mm/yyyy", times as
+/// "hh:mm:ss" and date-times as "dd/mm/yyyy hh:mm:ss".
+class SheetReader
+{
+public:
+    /// Chooses the format by the file's extension (case-insensitive):
+    /// ".xls" binary spreadsheet, ".csv" comma-separated, anything else tab-separated.
+    static SheetGrid ReadFile(const QString &fileName);
+    static SheetGrid ReadDelimited(const QString &fileName, QChar delimiter);
+    static SheetGrid ReadXls(const QString &fileName);
+
+    /// Splits decoded text into rows of fields. Quoted fields may hold the
+    /// delimiter, line breaks and doubled quotes.
+    static SheetGrid ParseDelimited(const QString &text, QChar delimiter);
+
+    /// Trims a grid to its used range and pads every row to the same width.
+    static SheetGrid UsedRange(QList<QStringList> rows);
+
+    /// The spreadsheet letters of column n (1 "A", 26 "Z", 27 "AA", 703 "AAA");
+    /// empty for n < 1.
+    static QString ColumnLetters(int n);
+};

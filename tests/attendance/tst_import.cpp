@@ -1,0 +1,281 @@
+// The attendance file import against the real creation script: the stored
+// column mapping, matching employees by their padded code, creating missing
+// ones in department 2 with a schedule, storing and re-storing scans, and the
+// failures that must leave nothing behind.
+
+#include "AmbilPresensiFileUnit.h"
+#include "ImportRoutines.h"
+#include "KyDBModule.h"
+#include "KyGuard.h"
+#include "KyScripts.h"
+#include "ShowRoutines.h"
+#include "attendancefixture.h"
+#include "scripteddialogs.h"
+#include "scriptedmessages.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <dbconnection.h>
+
+using namespace AttendanceFixture;
+
+class tst_Import : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Open(m_db);
+        KyDB->ExecScript(mmoSQLCreateProcedure(), QStringLiteral("$$"));
+        UserLogin.Hak[26] = kSemuaHak;
+        KyDB->SetServerTime(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
+    }
+    void cleanupTestCase() { Close(m_db); }
+    void init();
+    void cleanup();
+
+    void importMatchesCreatesAndStores();
+    void importTwiceStoresNoSecondCopy();
+    void departmentWithoutShiftLeavesNothing();
+    void failingImportLeavesNothing_data();
+    void failingImportLeavesNothing();
+    void differentMappingsImportNothing();
+    void cellTextsAreStoredAsTyped();
+    void mappingSavedFromSampleFile();
+    void showRoutineNeedsTheRight();
+
+private:
+    QString Tulis(const QByteArray &bytes, const QString &name = QStringLiteral("scan.csv"));
+    /// Loads File on the data page and saves it; returns the messages shown.
+    QStringList Impor(const QString &File);
+    static QStringList Kolom(const QString &sql);
+    static int Jumlah(const QString &sql) { return KyDB->GetData(sql, ftInteger).toInt(); }
+    static void Peta(const QString &nik, const QString &tgl, const QString &nama, const QString &nikPulang = {});
+
+    const QString m_db = QStringLiteral("tst_import");
+    QTemporaryDir m_dir;
+    ScriptedMessages *m_msg = nullptr;
+    ScriptedDialogs *m_dlg = nullptr;
+    QPointer<TfrmAmbilPresensiDariFile> m_form;
+};
+
+void tst_Import::init()
+{
+    for (const char *sql : {"DELETE FROM scan_log", "DELETE FROM att_jadwal_log", "DELETE FROM att_shift",
+                            "DELETE FROM mst_karyawan WHERE idkaryawan > 1"})
+        KyDB->ExecSQL(QString::fromLatin1(sql));
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO att_shift (idshift, kodeshift, namashift, iddepartemen, jammulai, jamselesai, "
+                                 "lewathari) VALUES (5, 'P', 'Pagi', 2, '07:00:00', '15:00:00', 0), "
+                                 "(6, 'M', 'Malam', 2, '23:00:00', '07:00:00', 1)"));
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_karyawan (idkaryawan, nik, nama, statusaktif, iddept) VALUES "
+                                 "(10, '000000123', 'Budi Lama', 'aktif', 1)"));
+    Peta(QStringLiteral("NIK"), QStringLiteral("TANGGAL"), QStringLiteral("NAMA"));
+    m_msg = new ScriptedMessages;
+    m_dlg = new ScriptedDialogs;
+    m_form = CreateForm<TfrmAmbilPresensiDariFile>(nullptr, qApp);
+}
+
+void tst_Import::cleanup()
+{
+    delete m_form;
+    delete m_dlg;
+    delete m_msg;
+}
+
+QString tst_Import::Tulis(const QByteArray &bytes, const QString &name)
+{
+    QFile f(m_dir.filePath(name));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write fixture");
+    return f.fileName();
+}
+
+void tst_Import::Peta(const QString &nik, const QString &tgl, const QString &nama, const QString &nikPulang)
+{
+    const QStringList item{QStringLiteral("NIK"), QStringLiteral("TANGGAL JAM"), QStringLiteral("NAMA")};
+    const QStringList masuk{nik, tgl, nama};
+    for (int i = 0; i < 3; ++i)
+        KyDB->ExecSQL(QStringLiteral("UPDATE setambilfile SET kolom_masuk2 = :m, kolom_pulang2 = :p WHERE kolom_masuk1 = :i"),
+                      {{QStringLiteral("m"), masuk.at(i)},
+                       {QStringLiteral("p"), i == 0 && !nikPulang.isEmpty() ? nikPulang : masuk.at(i)},
+                       {QStringLiteral("i"), item.at(i)}});
+}
+
+QStringList tst_Import::Kolom(const QString &sql)
+{
+    QSqlQuery q(KyDB->FDBCon->Db());
+    if (!q.exec(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    QStringList out;
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+        out << row.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QStringList tst_Import::Impor(const QString &File)
+{
+    m_dlg->Answer({File});
+    m_form->pgcAmbil->setCurrentWidget(m_form->tsAmbilPresensi);
+    Guarded(m_form, [&] { m_form->btnPanggilFileDataClick(); });
+    Guarded(m_form, [&] { m_form->btnSimpanClick(); });
+    return m_msg->Texts();
+}
+
+void tst_Import::importMatchesCreatesAndStores()
+{
+    const QString file = Tulis("NIK,TANGGAL,NAMA\n"
+                               "123,05/03/2024 07:02:00,Nama Di File\n"
+                               "456,05/03/2024 08:00:00,Siti\n"
+                               ",,\n"
+                               "456,06/03/2024 15:01:30,Siti\n");
+    QCOMPARE(Impor(file), QStringList{QStringLiteral("Data Absensi Berhasil Disimpan")});
+    // The blank row was dropped from the grid; a known code keeps its name.
+    QCOMPARE(m_form->strngrdDataAbsensi->rowCount(), 4);
+    QCOMPARE(Kolom(QStringLiteral("SELECT nik, nama, statusaktif, iddept FROM mst_karyawan WHERE idkaryawan > 1 ORDER BY nik")),
+             (QStringList{"000000123|Budi Lama|aktif|1", "000000456|Siti|aktif|2"}));
+    QCOMPARE(Kolom(QStringLiteral("SELECT k.nik, s.tanggal, s.jam, s.proses FROM scan_log s JOIN mst_karyawan k "
+                                  "USING (idkaryawan) ORDER BY s.tanggal, s.jam")),
+             (QStringList{"000000123|2024-03-05|07:02:00|0", "000000456|2024-03-05|08:00:00|0",
+                          "000000456|2024-03-06|15:01:30|0"}));
+    // The new employee got department 2's schedule for the thirteen months from March 2024.
+    const QString baru = QStringLiteral("(SELECT idkaryawan FROM mst_karyawan WHERE nik = '000000456')");
+    QVERIFY(Jumlah(QStringLiteral("SELECT COUNT(*) FROM att_jadwal_log WHERE idkaryawan = ") + baru) > 0);
+    QCOMPARE(Kolom(QStringLiteral("SELECT DATE_FORMAT(MIN(tanggal), '%Y-%m'), DATE_FORMAT(MAX(tanggal), '%Y-%m') "
+                                  "FROM att_jadwal_log WHERE idkaryawan = ") + baru),
+             QStringList{QStringLiteral("2024-03|2025-03")});
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM att_jadwal_log WHERE idkaryawan = 1")), 0);
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM att_jadwal_log WHERE idshift = 6 AND "
+                                   "jadwalpulang <> TIMESTAMP(DATE(tanggal) + INTERVAL 1 DAY, '07:00:00')")),
+             0);
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM att_jadwal_log WHERE idshift = 5 AND "
+                                   "jadwalmasuk <> TIMESTAMP(DATE(tanggal), '07:00:00')")),
+             0);
+}
+
+void tst_Import::importTwiceStoresNoSecondCopy()
+{
+    const QString file = Tulis("NIK,TANGGAL,NAMA\n123,05/03/2024 07:02:00,Budi\n789,05/03/2024 07:03:00,Ani\n");
+    Impor(file);
+    KyDB->ExecSQL(QStringLiteral("UPDATE scan_log SET proses = 1, masuk = 1"));
+    const QStringList pertama = Kolom(QStringLiteral("SELECT absen, idkaryawan, tanggal, jam FROM scan_log ORDER BY absen"));
+    m_msg->Clear();
+    QCOMPARE(Impor(file), QStringList{QStringLiteral("Data Absensi Berhasil Disimpan")});
+    QCOMPARE(Kolom(QStringLiteral("SELECT absen, idkaryawan, tanggal, jam FROM scan_log ORDER BY absen")), pertama);
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM scan_log WHERE proses = 0 AND masuk = 0")), 2);
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM mst_karyawan WHERE nik = '000000789'")), 1);
+}
+
+void tst_Import::departmentWithoutShiftLeavesNothing()
+{
+    KyDB->ExecSQL(QStringLiteral("DELETE FROM att_shift"));
+    QCOMPARE(Impor(Tulis("NIK,TANGGAL,NAMA\n456,05/03/2024 08:00:00,Siti\n")),
+             QStringList{QStringLiteral("Shift Masih Kosong")});
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM mst_karyawan WHERE idkaryawan > 1")), 1);
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM scan_log")), 0);
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM att_jadwal_log")), 0);
+}
+
+void tst_Import::failingImportLeavesNothing_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("two codes padding to the same NIK")
+        << QByteArray("NIK,TANGGAL,NAMA\n456,05/03/2024 08:00:00,A\n0456,05/03/2024 09:00:00,B\n") << "Duplicate";
+    QTest::newRow("header that is no plain column name")
+        << QByteArray("NIK,TANGGAL,NAMA,\"x` int); DROP TABLE scan_log; --\"\n456,05/03/2024 08:00:00,A,1\n")
+        << "Nama kolom file";
+    QTest::newRow("header with a blank") << QByteArray("NIK,TANGGAL,NAMA,JAM MASUK\n456,05/03/2024 08:00:00,A,1\n")
+                                         << "Nama kolom file";
+    QTest::newRow("mapped column missing from the file") << QByteArray("NIK,WAKTU,NAMA\n456,05/03/2024 08:00:00,A\n")
+                                                         << "TANGGAL";
+    QTest::newRow("header row only") << QByteArray("NIK,TANGGAL,NAMA\n") << "";
+}
+
+void tst_Import::failingImportLeavesNothing()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO scan_log (absen, idkaryawan, tanggal, jam) VALUES (1, 10, '2024-03-01', '07:00:00')"));
+    const QStringList pesan = Impor(Tulis(file));
+    QCOMPARE(pesan.size(), 1);
+    QVERIFY(m_msg->Kinds().first() != IMessageService::Info);
+    QVERIFY2(pesan.first().contains(message, Qt::CaseInsensitive), qPrintable(pesan.first()));
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM mst_karyawan WHERE idkaryawan > 1")), 1);
+    QCOMPARE(Kolom(QStringLiteral("SELECT absen FROM scan_log")), QStringList{QStringLiteral("1")});
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM att_jadwal_log")), 0);
+}
+
+void tst_Import::differentMappingsImportNothing()
+{
+    Peta(QStringLiteral("NIK"), QStringLiteral("TANGGAL"), QStringLiteral("NAMA"), QStringLiteral("NAMA"));
+    const QStringList pesan = Impor(Tulis("NIK,TANGGAL,NAMA\n456,05/03/2024 08:00:00,Siti\n"));
+    QCOMPARE(m_msg->Kinds(), QList<IMessageService::Kind>{IMessageService::Warning});
+    QVERIFY(!pesan.contains(QStringLiteral("Data Absensi Berhasil Disimpan")));
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM scan_log")), 0);
+}
+
+void tst_Import::cellTextsAreStoredAsTyped()
+{
+    const QString nama = QStringLiteral("O'Neil \\' Jr");
+    QByteArray file = "NIK\tTANGGAL\tNAMA\n1234567890\t05/03/2024 08:00:00\t" + nama.toUtf8() + "\n";
+    QCOMPARE(Impor(Tulis(file, QStringLiteral("scan.txt"))), QStringList{QStringLiteral("Data Absensi Berhasil Disimpan")});
+    // A code longer than nine characters is cut to its first nine.
+    QCOMPARE(Kolom(QStringLiteral("SELECT nik, nama FROM mst_karyawan WHERE idkaryawan > 10")),
+             QStringList{QStringLiteral("123456789|") + nama});
+}
+
+void tst_Import::mappingSavedFromSampleFile()
+{
+    // Saving before a sample file is loaded fails and changes nothing.
+    m_form->pgcAmbil->setCurrentWidget(m_form->tsPengaturanKolom);
+    Guarded(m_form, [&] { m_form->btnSimpanClick(); });
+    QCOMPARE(m_msg->Count(), 1);
+    QVERIFY(m_msg->Kinds().first() != IMessageService::Info);
+    m_msg->Clear();
+
+    m_dlg->Answer({Tulis("ID_PEG,,WAKTU,NAMA_PEG\n1,x,05/03/2024 08:00:00,A\n")});
+    Guarded(m_form, [&] { m_form->btnPanggilFileClick(); });
+    QCOMPARE(m_msg->Count(), 0);
+    QCOMPARE(m_form->dbgmasuk->rowCount(), 3);
+    QCOMPARE(m_form->dbgmasuk->item(2, 0)->text(), QStringLiteral("NAMA"));
+    auto *combo = qobject_cast<QComboBox *>(m_form->dbgmasuk->cellWidget(0, 1));
+    QVERIFY(combo);
+    QStringList pilihan;
+    for (int i = 0; i < combo->count(); ++i)
+        pilihan << combo->itemText(i);
+    QCOMPARE(pilihan, (QStringList{"ID_PEG", "WAKTU", "NAMA_PEG"}));
+
+    const QStringList masuk{"ID_PEG", "WAKTU", "NAMA_PEG"};
+    for (int r = 0; r < 3; ++r) {
+        TfrmAmbilPresensiDariFile::SetItemFile(m_form->dbgmasuk, r, masuk.at(r));
+        TfrmAmbilPresensiDariFile::SetItemFile(m_form->dbgpulang, r, masuk.at(2 - r));
+    }
+    Guarded(m_form, [&] { m_form->btnSimpanClick(); });
+    QCOMPARE(m_msg->Texts(), QStringList{QStringLiteral("Data Absensi Berhasil Disimpan")});
+    QCOMPARE(Kolom(QStringLiteral("SELECT kolom_masuk1, kolom_masuk2, kolom_pulang1, kolom_pulang2 FROM setambilfile")),
+             (QStringList{"NIK|ID_PEG|NIK|NAMA_PEG", "TANGGAL JAM|WAKTU|TANGGAL JAM|WAKTU", "NAMA|NAMA_PEG|NAMA|ID_PEG"}));
+}
+
+void tst_Import::showRoutineNeedsTheRight()
+{
+    RegisterImportRoutines();
+    QVERIFY(ShowRoutines::Has(QStringLiteral("_AmbilDariFile")));
+    UserLogin.Hak[26] = THakSet();
+    Guarded(qApp, [] { TampilAmbilPresensiDariFile(); });
+    UserLogin.Hak[26] = kSemuaHak;
+    QCOMPARE(m_msg->Texts(), QStringList{QStringLiteral("Anda tidak diperkenankan mengakses menu ini")});
+}
+
+QTEST_MAIN(tst_Import)
+#include "tst_import.moc"

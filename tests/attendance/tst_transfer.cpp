@@ -1,0 +1,241 @@
+// The employee transfer to and from a fingerprint terminal, against the
+// device simulator and the real creation script: what a download stores (and
+// rolls back), and who an upload sends.
+
+#include "KyDBModule.h"
+#include "KyGuard.h"
+#include "TransferKaryawan.h"
+#include "attendancefixture.h"
+#include "datafield.h"
+#include "dataset.h"
+#include "fingerdevicesimulator.h"
+#include "scriptedmessages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <dbconnection.h>
+
+using namespace AttendanceFixture;
+
+class tst_Transfer : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Open(m_db); }
+    void cleanupTestCase() { Close(m_db); }
+    void init();
+    void cleanup();
+
+    void downloadStoresUsersAndTemplates();
+    void downloadTwiceGivesSameRows();
+    void downloadWithoutUsersWritesNothing();
+    void downloadFailureRollsBack_data();
+    void downloadFailureRollsBack();
+    void downloadRefusedConnection();
+    void uploadSendsActiveEmployees();
+    void uploadRefusesSeveralDevicesWithSemua();
+    void uploadWithoutDeviceAddress();
+
+private:
+    void Host(QPushButton *Tombol);
+    static QStringList Rows(const QString &sql);
+
+    const QString m_db = QStringLiteral("tst_transfer");
+    FingerDeviceSimulator *m_sim = nullptr;
+    ScriptedMessages *m_msg = nullptr;
+    QWidget *m_win = nullptr;
+    TTransferHost m_host;
+    DataSet *m_daftar = nullptr;
+};
+
+QStringList tst_Transfer::Rows(const QString &sql)
+{
+    QSqlQuery q(KyDB->FDBCon->Db());
+    if (!q.exec(sql))
+        qFatal("%s", qPrintable(sql));
+    QStringList out;
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+        out << row.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+void tst_Transfer::init()
+{
+    KyDB->ExecSQL(QStringLiteral("DELETE FROM mst_karyawan_detail"));
+    KyDB->ExecSQL(QStringLiteral("DELETE FROM mst_karyawan WHERE idkaryawan > 1"));
+    KyDB->ExecSQL(QStringLiteral("DELETE FROM att_device WHERE iddevice > 1"));
+    m_sim = new FingerDeviceSimulator;
+    const quint16 port = m_sim->Start();
+    KyDB->ExecSQL(QStringLiteral("UPDATE att_device SET ipaddress = ' 127.0.0.1 ', port = :p WHERE iddevice = 1"),
+                  {{QStringLiteral("p"), QString::number(port)}});
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_karyawan (idkaryawan, nik, nama, statusaktif, hakakses, iddevice, "
+                                 "tglmasuk) VALUES (10, '000000010', 'Lama', 'aktif', 0, 1, '2020-01-02'), "
+                                 "(11, '000000011', 'Keluar', 'non aktif', 0, 1, NULL)"));
+    m_msg = new ScriptedMessages;
+    m_win = new QWidget;
+    m_host.Window = m_win;
+    m_host.chkSemua = new QCheckBox(m_win);
+    m_host.cbxDevice = new QComboBox(m_win);
+    m_host.cbxDevice->addItem(QStringLiteral("Mesin 1"), 1);
+    m_host.cbxStatus = new QComboBox(m_win);
+    m_host.cbxStatus->addItems({QStringLiteral("semua"), QStringLiteral("aktif"), QStringLiteral("non aktif")});
+    m_daftar = KyDB->GetQuery(QStringLiteral("SELECT k.idkaryawan, k.nama, k.statusaktif, k.hakakses, dv.ipaddress, "
+                                             "dv.port FROM mst_karyawan k LEFT JOIN att_device dv ON dv.iddevice = "
+                                             "k.iddevice ORDER BY k.idkaryawan"));
+    m_daftar->setParent(m_win);
+    m_host.qryDaftar = m_daftar;
+    m_host.cbxStatusChange = [this] {
+        m_daftar->SetFilterText(QStringLiteral("statusaktif = 'aktif'"));
+        m_daftar->SetFiltered(true);
+    };
+    ResetTransfer();
+}
+
+void tst_Transfer::cleanup()
+{
+    delete m_win;
+    delete m_msg;
+    delete m_sim;
+}
+
+void tst_Transfer::Host(QPushButton *Tombol)
+{
+    Tombol->setParent(m_win);
+    m_host.Tombol = Tombol;
+}
+
+void tst_Transfer::downloadStoresUsersAndTemplates()
+{
+    m_sim->AddUser({QStringLiteral("10"), QStringLiteral("Lama Baru"), 3, true});
+    m_sim->AddUser({QStringLiteral("12"), QStringLiteral("O'Neil \\"), 7, false});
+    m_sim->SetTemplate(QStringLiteral("12"), 0, {1, QStringLiteral("TPL-A")});
+    m_sim->SetTemplate(QStringLiteral("12"), 6, {1, QStringLiteral("TPL-B")});
+    auto *tombol = new QPushButton(QStringLiteral("Ambil Dari Alat"));
+    Host(tombol);
+    Guarded(m_win, [&] { AmbilDariAlat(m_host); });
+    QCOMPARE(m_msg->Texts(), QStringList{QStringLiteral("Data berhasil disimpan")});
+    // The known employee keeps its code and dates; the unknown one gets only the five columns.
+    QCOMPARE(Rows(QStringLiteral("SELECT idkaryawan, nik, nama, statusaktif, hakakses, iddevice, tglmasuk FROM "
+                                 "mst_karyawan WHERE idkaryawan IN (10, 12) ORDER BY idkaryawan")),
+             (QStringList{"10|000000010|Lama Baru|aktif|3|1|2020-01-02", "12|NULL|O'Neil \\|non aktif|7|1|NULL"}));
+    QCOMPARE(Rows(QStringLiteral("SELECT idkaryawan, idx, sidikjari FROM mst_karyawan_detail ORDER BY idx")),
+             (QStringList{"12|0|TPL-A", "12|6|TPL-B"}));
+    QCOMPARE(tombol->text(), QStringLiteral("Ambil Dari Alat"));
+    QVERIFY(tombol->isEnabled());
+    QVERIFY(m_sim->Enabled());
+    QVERIFY(!AlatTerkoneksi());
+}
+
+void tst_Transfer::downloadTwiceGivesSameRows()
+{
+    m_sim->AddUser({QStringLiteral("12"), QStringLiteral("Baru"), 0, true});
+    m_sim->SetTemplate(QStringLiteral("12"), 1, {1, QStringLiteral("T1")});
+    Host(new QPushButton);
+    Guarded(m_win, [&] { AmbilDariAlat(m_host); });
+    const QStringList pertama = Rows(QStringLiteral("SELECT * FROM mst_karyawan_detail"));
+    const int karyawan = Rows(QStringLiteral("SELECT idkaryawan FROM mst_karyawan")).size();
+    Guarded(m_win, [&] { AmbilDariAlat(m_host); });
+    QCOMPARE(Rows(QStringLiteral("SELECT * FROM mst_karyawan_detail")), pertama);
+    QCOMPARE(Rows(QStringLiteral("SELECT idkaryawan FROM mst_karyawan")).size(), karyawan);
+    QCOMPARE(m_msg->Texts(), QStringList(2, QStringLiteral("Data berhasil disimpan")));
+}
+
+void tst_Transfer::downloadWithoutUsersWritesNothing()
+{
+    const QStringList sebelum = Rows(QStringLiteral("SELECT * FROM mst_karyawan"));
+    Host(new QPushButton);
+    Guarded(m_win, [&] { AmbilDariAlat(m_host); });
+    QCOMPARE(m_msg->Texts(), QStringList{QStringLiteral("Data berhasil disimpan")});
+    QCOMPARE(Rows(QStringLiteral("SELECT * FROM mst_karyawan")), sebelum);
+}
+
+void tst_Transfer::downloadFailureRollsBack_data()
+{
+    QTest::addColumn<QString>("enroll");
+    QTest::addColumn<QString>("failOn");
+    QTest::newRow("terminal error during the template pass") << "12" << "TEMPLATE";
+    QTest::newRow("enrolment number that is not a number") << "12x" << "";
+}
+
+void tst_Transfer::downloadFailureRollsBack()
+{
+    QFETCH(QString, enroll);
+    QFETCH(QString, failOn);
+    m_sim->AddUser({QStringLiteral("10"), QStringLiteral("Ganti"), 0, true});
+    m_sim->AddUser({enroll, QStringLiteral("Baru"), 0, true});
+    m_sim->SetTemplate(enroll, 0, {1, QStringLiteral("T")});
+    if (!failOn.isEmpty())
+        m_sim->SetFailOn(failOn, QStringLiteral("rusak"));
+    const QStringList sebelum = Rows(QStringLiteral("SELECT * FROM mst_karyawan"));
+    Host(new QPushButton);
+    Guarded(m_win, [&] { AmbilDariAlat(m_host); });
+    QCOMPARE(m_msg->Count(), 1);
+    QVERIFY(m_msg->Kinds().first() != IMessageService::Info);
+    QCOMPARE(Rows(QStringLiteral("SELECT * FROM mst_karyawan")), sebelum);
+    QCOMPARE(Rows(QStringLiteral("SELECT * FROM mst_karyawan_detail")), QStringList());
+    QVERIFY(!AlatTerkoneksi());
+}
+
+void tst_Transfer::downloadRefusedConnection()
+{
+    m_sim->Stop();
+    Host(new QPushButton);
+    Guarded(m_win, [&] { AmbilDariAlat(m_host); });
+    QCOMPARE(m_msg->Texts(), QStringList{QStringLiteral("Terjadi kesalahan ketika koneksi ke alat")});
+}
+
+void tst_Transfer::uploadSendsActiveEmployees()
+{
+    KyDB->ExecSQL(QStringLiteral("UPDATE mst_karyawan SET hakakses = 3 WHERE idkaryawan = 10"));
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_karyawan_detail VALUES (10, 2, 'TPL-10'), (11, 0, 'TPL-11')"));
+    KyDB->RefreshData(m_daftar, 2);
+    m_sim->AddUser({QStringLiteral("99"), QStringLiteral("Lama di alat"), 0, true});
+    m_host.chkSemua->setChecked(true);
+    Host(new QPushButton);
+    Guarded(m_win, [&] { KirimKeAlat(m_host); });
+    QCOMPARE(m_msg->Texts(), QStringList{QStringLiteral("Data selesai dikirim")});
+    QCOMPARE(m_host.cbxStatus->currentText(), QStringLiteral("aktif"));
+    QStringList users;
+    for (const auto &u : m_sim->Users())
+        users << QStringLiteral("%1|%2|%3").arg(u.EnrollNumber, u.Name).arg(u.Privilege);
+    users.sort();
+    // Employee 1 and 10 are active; 11 is not, and the terminal's old user was cleared.
+    QVERIFY2(users.contains(QStringLiteral("10|Lama|3")), qPrintable(users.join(',')));
+    QVERIFY(!users.join(',').contains(QStringLiteral("11|")));
+    QVERIFY(!users.join(',').contains(QStringLiteral("99|")));
+    const auto tmpl = m_sim->Templates();
+    QCOMPARE(tmpl.value({QStringLiteral("10"), 2}).Text, QStringLiteral("TPL-10"));
+    QVERIFY(!tmpl.contains({QStringLiteral("11"), 0}));
+}
+
+void tst_Transfer::uploadRefusesSeveralDevicesWithSemua()
+{
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO att_device (iddevice, devicename) VALUES (2, 'Mesin 2')"));
+    m_sim->AddUser({QStringLiteral("99"), QStringLiteral("Tetap"), 0, true});
+    m_host.chkSemua->setChecked(true);
+    Host(new QPushButton);
+    Guarded(m_win, [&] { KirimKeAlat(m_host); });
+    QCOMPARE(m_msg->Texts(), QStringList{QStringLiteral("terdeteksi lebih dari 1 alat, silahkan transfer per Alat")});
+    QCOMPARE(m_sim->Users().size(), 1);
+}
+
+void tst_Transfer::uploadWithoutDeviceAddress()
+{
+    KyDB->ExecSQL(QStringLiteral("UPDATE att_device SET ipaddress = '' WHERE iddevice = 1"));
+    KyDB->RefreshData(m_daftar, 2);
+    auto *tombol = new QPushButton;
+    Host(tombol);
+    Guarded(m_win, [&] { KirimKeAlat(m_host); });
+    QCOMPARE(m_msg->Texts(), QStringList{QStringLiteral("Kesalahan terjadi, setting ulang device")});
+    QCOMPARE(tombol->text(), QStringLiteral("Kirim Ke Alat"));
+}
+
+QTEST_MAIN(tst_Transfer)
+#include "tst_transfer.moc"

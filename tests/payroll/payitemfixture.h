@@ -1,0 +1,84 @@
+#pragma once
+
+// The database the pay-item, allowance and deduction window tests share: the
+// carried creation script, every right on the three menus, four positions and
+// employees in them (one with an extra position), and small helpers.
+
+#include "KyDBModule.h"
+#include "PenerimaJabatan.h"
+#include "TypeUnit.h"
+#include "datafield.h"
+#include "dataset.h"
+#include "testdb.h"
+#include "testkydb.h"
+
+#include <QtTest>
+
+namespace PayItemFixture {
+
+/// A fresh schema with every right on menus 14, 18 and 19.
+inline void Open(const QString &Database)
+{
+    TestDb::OpenKyDB(Database, TestDb::Schema::Full);
+    UserLogin = TUser();
+    for (int menu : {14, 18, 19})
+        UserLogin.Hak[menu] = haStatus | haTambah | haUbah | haHapus | haCetak;
+}
+
+inline void Close(const QString &Database)
+{
+    TestDb::CloseKyDB(Database);
+    UserLogin = TUser();
+}
+
+/// Positions 33 "Perawat" (employees 2 and 3, and 4 as an extra position),
+/// 34 "Satpam" (employee 4) and 35 "Sopir" (nobody), besides the seed's 1 and 2.
+inline void Positions()
+{
+    KyDB->ExecSQL(QStringLiteral("SET FOREIGN_KEY_CHECKS=0"));
+    KyDB->ExecSQL(QStringLiteral("DELETE FROM py_itemgaji_detail"));
+    KyDB->ExecSQL(QStringLiteral("DELETE FROM mst_karyawanjabatan"));
+    KyDB->ExecSQL(QStringLiteral("DELETE FROM mst_karyawan"));
+    KyDB->ExecSQL(QStringLiteral("DELETE FROM mst_jabatan WHERE idjabatan > 2"));
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_jabatan (idjabatan, nama) VALUES (33, 'Perawat'), (34, 'Satpam'), "
+                                 "(35, 'Sopir')"));
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_karyawan (idkaryawan, nik, nama, idjabatan) VALUES "
+                                 "(2, '002', 'Budi', 33), (3, '003', 'Ani', 33), (4, '004', 'Citra', 34)"));
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_karyawanjabatan (idkaryawan, idjabatan) VALUES (4, 33)"));
+    KyDB->ExecSQL(QStringLiteral("SET FOREIGN_KEY_CHECKS=1"));
+}
+
+/// Every row of a statement, its fields joined by "|" (NULL as "NULL").
+inline QStringList Rows(const QString &Sql)
+{
+    QStringList rows;
+    DataSet *q = KyDB->GetROQuery(Sql);
+    for (q->First(); !q->Eof(); q->Next()) {
+        QStringList fields;
+        for (int i = 0; i < q->FieldCount(); ++i)
+            fields << (q->Field(i)->IsNull() ? QStringLiteral("NULL") : q->Field(i)->AsString());
+        rows << fields.join(QLatin1Char('|'));
+    }
+    delete q;
+    return rows;
+}
+
+/// Ticks (or unticks) a position in the window's selector as a click would.
+inline void Pilih(TfrmPenerimaJabatan *Form, int IdJabatan)
+{
+    DataSet *q = Form->qryPilihJabatan;
+    for (int row = 0; row < q->RecordCount(); ++row)
+        if (q->ValueAt(row, q->FieldByName(QStringLiteral("idjabatan"))->Index()).toInt() == IdJabatan) {
+            Form->dbgPilihJabatanClick(row, QStringLiteral("pilih"));
+            return;
+        }
+    QFAIL("position not in the selector");
+}
+
+/// The ticked positions of the selector, in id order.
+inline QStringList Terpilih()
+{
+    return Rows(QStringLiteral("select idjabatan from daftarpilihjabatan where pilih = 1 order by idjabatan"));
+}
+
+} // namespace PayItemFixture

@@ -1,0 +1,178 @@
+#include "DetailKaryawanUnit.h"
+#include "TunjanganUnit.h"
+#include "datacontrols.h"
+#include "listgrid.h"
+#include "payitemfixture.h"
+#include "scriptedmessages.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace PayItemFixture;
+
+/// The allowance window: the built-in allowances on opening, the employees'
+/// amounts written per ticked position (default amount, extra positions,
+/// positions without employees), the detail button and the detail window.
+class tst_Tunjangan : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Open(m_db); }
+    void cleanupTestCase() { Close(m_db); }
+    void init();
+    void cleanup();
+    void openingResetsBuiltInAllowances();
+    void newAllowanceGivesDefaultToTickedPositions();
+    void furtherPositionGetsZeroWhenAmountsExist();
+    void detailButtonNeedsTickedPosition();
+    void detailWindowStoresPositionAmounts();
+    void nameRequired();
+
+private:
+    TfrmTunjangan *Buka()
+    {
+        m_form = CreateForm<TfrmTunjangan>(nullptr, qApp);
+        m_form->OpenData();
+        m_form->resize(900, 600);
+        m_form->show();
+        return m_form;
+    }
+    QStringList Stored(const QString &Id)
+    {
+        return Rows(QStringLiteral("SELECT CONCAT_WS('|', idjabatan, idkaryawan, nilaitunjangan) FROM py_itemgaji_detail "
+                                   "WHERE iditemgaji = %1 AND jenis = 'tunjangan' ORDER BY idjabatan, idkaryawan")
+                        .arg(Id));
+    }
+    const QString m_db = QStringLiteral("tst_tunjangan");
+    QPointer<TfrmTunjangan> m_form;
+    ScriptedMessages *m_msg = nullptr;
+};
+
+void tst_Tunjangan::init()
+{
+    Positions();
+    KyDB->ExecSQL(QStringLiteral("DELETE FROM mst_tunjangan WHERE idtunjangan > 11"));
+    m_msg = new ScriptedMessages;
+}
+
+void tst_Tunjangan::cleanup()
+{
+    if (m_form && m_form->qryDaftar->Active())
+        m_form->qryDaftar->Cancel();
+    delete m_form.data();
+    delete m_msg;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<TfrmDetailKaryawan *>(w))
+            delete w;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void tst_Tunjangan::openingResetsBuiltInAllowances()
+{
+    KyDB->ExecSQL(QStringLiteral("UPDATE mst_tunjangan SET nilai = 75000, namatunjangan = 'Transport' "
+                                 "WHERE idtunjangan = 2"));
+    TfrmTunjangan *f = Buka();
+    QCOMPARE(Rows(QStringLiteral("SELECT idtunjangan, namatunjangan, nilai, terima, minmasakerja FROM mst_tunjangan "
+                                 "WHERE idtunjangan IN (2, 10, 11) ORDER BY 1")),
+             (QStringList{"2|Tunjangan Transport|0|shift|100", "10|Tunjangan BPJS TK|0|bulanan|100",
+                          "11|Tunjangan Pajak|0|bulanan|100"}));
+    QCOMPARE(Rows(QStringLiteral("SELECT COUNT(*), SUM(minmasakerja = 100) FROM mst_tunjangan")),
+             QStringList{"10|10"});
+    QVERIFY(f->qryDaftar->Locate(QStringLiteral("idtunjangan"), 11));
+    QVERIFY(!f->actDelete->isEnabled());
+    f->actEdit->trigger();
+    QVERIFY(f->edtNamaTunjangan->isReadOnly());
+}
+
+void tst_Tunjangan::newAllowanceGivesDefaultToTickedPositions()
+{
+    TfrmTunjangan *f = Buka();
+    f->actInsert->trigger();
+    f->qryDaftar->FieldByName(QStringLiteral("namatunjangan"))->SetValue(QStringLiteral("Tunjangan Makan Siang"));
+    f->qryDaftar->FieldByName(QStringLiteral("nilai"))->SetValue(QStringLiteral("50000"));
+    QVERIFY(f->btnDetail->isEnabled());
+    Pilih(f, 33);
+    Pilih(f, 35);
+    f->btnPost->click();
+    QCOMPARE(m_msg->Texts(), QStringList());
+    const QString id = f->qryDaftar->FieldByName(QStringLiteral("idtunjangan"))->AsString();
+    QCOMPARE(id, QStringLiteral("12"));
+    // Employee 4 is in 33 through an extra position; 35 has nobody.
+    QCOMPARE(Stored(id), (QStringList{"33|2|50000.0000", "33|3|50000.0000", "33|4|50000.0000", "35|0|0.0000"}));
+    QVERIFY(!f->btnDetail->isEnabled());
+}
+
+void tst_Tunjangan::furtherPositionGetsZeroWhenAmountsExist()
+{
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_tunjangan (idtunjangan, namatunjangan, nilai) "
+                                 "VALUES (20, 'Tunjangan Jaga', 30000)"));
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO py_itemgaji_detail (idjabatan, iditemgaji, jenis, idkaryawan, "
+                                 "nilaitunjangan) VALUES (33, 20, 'tunjangan', 2, 10000), (33, 20, 'tunjangan', 3, 20000), "
+                                 "(33, 20, 'tunjangan', 4, 40000), (34, 20, 'tunjangan', 0, 0)"));
+    TfrmTunjangan *f = Buka();
+    QVERIFY(f->qryDaftar->Locate(QStringLiteral("idtunjangan"), 20));
+    QCOMPARE(Terpilih(), (QStringList{"33", "34"}));
+    // Employee 4 has one row per position, with its own amount each.
+    QCOMPARE(Rows(QStringLiteral("SELECT CONCAT_WS('|', idjabatan, IFNULL(nilaitunjangan, 'NULL')) "
+                                 "FROM detailtunjangankaryawan WHERE idkaryawan = 4 ORDER BY idjabatan")),
+             (QStringList{"33|40000.0000", "34|NULL"}));
+    f->actEdit->trigger();
+    Pilih(f, 2);
+    f->btnPost->click();
+    QCOMPARE(m_msg->Texts(), QStringList());
+    QCOMPARE(Stored(QStringLiteral("20")),
+             (QStringList{"2|0|0.0000", "33|2|10000.0000", "33|3|20000.0000", "33|4|40000.0000", "34|4|0.0000"}));
+}
+
+void tst_Tunjangan::detailButtonNeedsTickedPosition()
+{
+    TfrmTunjangan *f = Buka();
+    QVERIFY(f->qryDaftar->Locate(QStringLiteral("idtunjangan"), 1));
+    f->actEdit->trigger();
+    QVERIFY(f->qryPilihJabatan->Locate(QStringLiteral("idjabatan"), 33));
+    f->btnDetail->click();
+    QCOMPARE(m_msg->Texts(), QStringList{QStringLiteral("Jabatan Belum Dipilih")});
+    QVERIFY(!QApplication::topLevelWidgets().contains(nullptr));
+}
+
+void tst_Tunjangan::detailWindowStoresPositionAmounts()
+{
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_tunjangan (idtunjangan, namatunjangan, nilai) "
+                                 "VALUES (20, 'Tunjangan Jaga', 30000)"));
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO py_itemgaji_detail (idjabatan, iditemgaji, jenis, idkaryawan, "
+                                 "nilaitunjangan) VALUES (33, 20, 'tunjangan', 2, 10000)"));
+    TfrmTunjangan *f = Buka();
+    QVERIFY(f->qryDaftar->Locate(QStringLiteral("idtunjangan"), 20));
+    f->actEdit->trigger();
+    QVERIFY(f->qryPilihJabatan->Locate(QStringLiteral("idjabatan"), 33));
+    f->btnDetail->click();
+    QCOMPARE(m_msg->Texts(), QStringList());
+    TfrmDetailTunjangan *d = TampilDetailTunjangan(QStringLiteral("99"), QStringLiteral("99"), QStringLiteral("x"));
+    QVERIFY(d);
+    // Opened again it stays on its first position.
+    QCOMPARE(d->FIdJabatan, QStringLiteral("33"));
+    QCOMPARE(d->FIdItem, QStringLiteral("20"));
+    // The default amount fills only the employees without one.
+    QCOMPARE(Rows(QStringLiteral("SELECT CONCAT_WS('|', nama, nilaitunjangan) FROM detailtunjangankaryawan "
+                                 "WHERE idjabatan = 33 ORDER BY nama")),
+             (QStringList{"Ani|30000.0000", "Budi|10000.0000", "Citra|30000.0000"}));
+    QCOMPARE(d->qryDetail->RecordCount(), 3);
+    QVERIFY(d->qryDetail->Locate(QStringLiteral("nama"), QStringLiteral("Citra")));
+    d->qryDetail->Edit();
+    d->qryDetail->FieldByName(QStringLiteral("nilaitunjangan"))->SetValue(QStringLiteral("45000"));
+    d->btnSimpan->click();
+    QCOMPARE(m_msg->Texts().join(QLatin1Char('\n')), QString());
+    QCOMPARE(Stored(QStringLiteral("20")), (QStringList{"33|2|10000.0000", "33|3|30000.0000", "33|4|45000.0000"}));
+}
+
+void tst_Tunjangan::nameRequired()
+{
+    TfrmTunjangan *f = Buka();
+    f->actInsert->trigger();
+    f->btnPost->click();
+    QCOMPARE(m_msg->Texts(), QStringList{QStringLiteral("Nama Tunjangan harus diisi")});
+}
+
+QTEST_MAIN(tst_Tunjangan)
+#include "tst_tunjangan.moc"

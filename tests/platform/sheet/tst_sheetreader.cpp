@@ -1,0 +1,168 @@
+// Reading import files into grids of cell texts: the delimited parser over a
+// table of cases, whole files of each kind from a temporary folder, and the
+// failures that must come back as SheetError rather than a crash.
+
+#include "sheetreader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Rows = QList<QStringList>;
+Q_DECLARE_METATYPE(Rows)
+
+class tst_SheetReader : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString WriteFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+            qFatal("cannot write fixture %s", qPrintable(path));
+        return path;
+    }
+
+private Q_SLOTS:
+    void ParseDelimited_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<Rows>("expected");
+
+        QTest::newRow("tab separated with header")
+            << QStringLiteral("NIK\tNAMA\n123\tBudi\n") << QStringLiteral("\t")
+            << Rows{{"NIK", "NAMA"}, {"123", "Budi"}};
+        QTest::newRow("windows line ends and no final line end")
+            << QStringLiteral("a,b\r\n1,2") << QStringLiteral(",")
+            << Rows{{"a", "b"}, {"1", "2"}};
+        QTest::newRow("quoted comma, doubled quote and line break")
+            << QStringLiteral("a,b\n\"x,y\",\"say \"\"hi\"\"\nthere\"\n") << QStringLiteral(",")
+            << Rows{{"a", "b"}, {"x,y", "say \"hi\"\nthere"}};
+        QTest::newRow("short rows are padded to the widest used column")
+            << QStringLiteral("a,b,c\n1\n") << QStringLiteral(",")
+            << Rows{{"a", "b", "c"}, {"1", "", ""}};
+        QTest::newRow("trailing empty rows and columns are outside the used range")
+            << QStringLiteral("a,b,,\n1,2,,\n,,,\n\n") << QStringLiteral(",")
+            << Rows{{"a", "b"}, {"1", "2"}};
+        QTest::newRow("empty row inside the range stays")
+            << QStringLiteral("a\n\nb\n") << QStringLiteral(",")
+            << Rows{{"a"}, {""}, {"b"}};
+        QTest::newRow("gap in the header keeps the column")
+            << QStringLiteral("NIK,,TANGGAL\n1,x,2\n") << QStringLiteral(",")
+            << Rows{{"NIK", "", "TANGGAL"}, {"1", "x", "2"}};
+        QTest::newRow("unterminated quote takes the rest of the text")
+            << QStringLiteral("a,\"b\nc") << QStringLiteral(",")
+            << Rows{{"a", "b\nc"}};
+        QTest::newRow("empty text gives no rows")
+            << QString() << QStringLiteral(",") << Rows{};
+        QTest::newRow("comma is data in a tab file")
+            << QStringLiteral("a,b\tc\n") << QStringLiteral("\t")
+            << Rows{{"a,b", "c"}};
+    }
+
+    void ParseDelimited()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, delimiter);
+        QFETCH(Rows, expected);
+        const SheetGrid grid = SheetReader::ParseDelimited(text, delimiter.at(0));
+        QCOMPARE(grid.Rows, expected);
+        QCOMPARE(grid.RowCount(), int(expected.size()));
+    }
+
+    void ColumnLetters_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("letters");
+        QTest::newRow("first") << 1 << "A";
+        QTest::newRow("last single letter") << 26 << "Z";
+        QTest::newRow("first double") << 27 << "AA";
+        QTest::newRow("AZ") << 52 << "AZ";
+        QTest::newRow("BA") << 53 << "BA";
+        QTest::newRow("last double") << 702 << "ZZ";
+        QTest::newRow("first triple") << 703 << "AAA";
+        QTest::newRow("zero") << 0 << "";
+    }
+
+    void ColumnLetters()
+    {
+        QFETCH(int, n);
+        QFETCH(QString, letters);
+        QCOMPARE(SheetReader::ColumnLetters(n), letters);
+    }
+
+    void ReadFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Rows>("expected");
+
+        QTest::newRow("text file is tab separated")
+            << "scan.txt" << QByteArray("NIK\tTANGGAL JAM\n7\t05/03/2024 07:02:00\n")
+            << Rows{{"NIK", "TANGGAL JAM"}, {"7", "05/03/2024 07:02:00"}};
+        QTest::newRow("upper-case CSV extension is comma separated")
+            << "scan.CSV" << QByteArray("NIK,NAMA\r\n7,\"Siti, A\"\r\n")
+            << Rows{{"NIK", "NAMA"}, {"7", "Siti, A"}};
+        QTest::newRow("UTF-8 with byte order mark")
+            << "bom.csv" << QByteArray("\xEF\xBB\xBFNAMA\nJos\xC3\xA9\n")
+            << Rows{{"NAMA"}, {QString::fromUtf8("Jos\xC3\xA9")}};
+        QTest::newRow("Latin-1 text when not valid UTF-8")
+            << "latin.csv" << QByteArray("NAMA\nJos\xE9\n")
+            << Rows{{"NAMA"}, {QString::fromUtf8("Jos\xC3\xA9")}};
+        QTest::newRow("empty file") << "empty.txt" << QByteArray() << Rows{};
+    }
+
+    void ReadFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(Rows, expected);
+        QVERIFY(dir.isValid());
+        const SheetGrid grid = SheetReader::ReadFile(WriteFile(name, bytes));
+        QCOMPARE(grid.Rows, expected);
+    }
+
+    void ReadFileFails_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("create");
+
+        QTest::newRow("missing text file") << "missing.txt" << QByteArray() << false;
+        QTest::newRow("missing xls file") << "missing.xls" << QByteArray() << false;
+        QTest::newRow("text file named xls") << "fake.xls" << QByteArray("NIK\tNAMA\n1\tA\n") << true;
+        QTest::newRow("truncated compound file named xls")
+            << "cut.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10) << true;
+        QTest::newRow("binary data named csv") << "binary.csv" << QByteArray("a,b\0c", 5) << true;
+        QTest::newRow("empty file named xls") << "empty.xls" << QByteArray() << true;
+    }
+
+    void ReadFileFails()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, create);
+        const QString path = create ? WriteFile(name, bytes) : dir.filePath(name);
+        try {
+            SheetReader::ReadFile(path);
+            QFAIL("a bad file was read without an error");
+        } catch (const SheetError &e) {
+            QVERIFY2(e.Message().contains(path), qPrintable(e.Message()));
+        }
+    }
+
+    void Cell()
+    {
+        const SheetGrid grid = SheetReader::ParseDelimited(QStringLiteral("a,b\n1,2\n"), QLatin1Char(','));
+        QCOMPARE(grid.Cell(1, 1), QStringLiteral("2"));
+        QCOMPARE(grid.Cell(2, 0), QString());
+        QCOMPARE(grid.Cell(0, -1), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SheetReader)
+#include "tst_sheetreader.moc"
