@@ -18,12 +18,6 @@
 #include <QToolButton>
 
 namespace {
-TPilihKaryawanRoutine &pilihKaryawan()
-{
-    static TPilihKaryawanRoutine routine;
-    return routine;
-}
-
 QLabel *addLabel(QWidget *parent, const QString &name, const QString &caption)
 {
     auto *label = new QLabel(caption, parent);
@@ -39,16 +33,6 @@ QToolButton *addSearchButton(QWidget *parent, const QString &name)
     return button;
 }
 } // namespace
-
-void SetPilihKaryawanRoutine(TPilihKaryawanRoutine Routine)
-{
-    pilihKaryawan() = std::move(Routine);
-}
-
-TPilihKaryawanRoutine PilihKaryawanRoutine()
-{
-    return pilihKaryawan();
-}
 
 TfrmDataUser::TfrmDataUser(QWidget *parent, QObject *owner) : TfrmDataDtl(parent, owner)
 {

@@ -2,6 +2,7 @@
 
 #include "DataDtlForm.h"
 #include "DataRoutines.h"
+#include "PilihKaryawan.h"
 #include "dataset.h"
 
 #include <functional>
@@ -13,13 +14,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 
-/// The employee pick the users window links a user to an employee with:
-/// (search text, status index, extra condition). The employees' window unit
-/// lives in another library, which the program plugs in here at start-up;
-/// while none is plugged in, the search button picks nothing.
-using TPilihKaryawanRoutine = std::function<TPilihan(const QString &Cari, int StatusIndex, const QString &Kondisi)>;
-void SetPilihKaryawanRoutine(TPilihKaryawanRoutine Routine);
-TPilihKaryawanRoutine PilihKaryawanRoutine();
 
 /// The program's users (table `user`): login name, display name, user level,
 /// an optional employee, the active flag and the password, stored as the MD5

@@ -7,14 +7,16 @@
 #include "DataKaryawanUnit.h"
 #include "DepartemenUnit.h"
 #include "ImportRoutines.h"
+#include "JadwalRoutines.h"
 #include "MasterRoutines.h"
+#include "PilihKaryawan.h"
 #include "PayItemRoutines.h"
 #include "PayRunRoutines.h"
 #include "PaySetupRoutines.h"
 #include "PayTaxRoutines.h"
+#include "ReviewRoutines.h"
 #include "StartUp.h"
 #include "TransferKaryawan.h"
-#include "UserUnit.h"
 
 void RegisterProgramRoutines()
 {
@@ -24,12 +26,14 @@ void RegisterProgramRoutines()
     RegisterAttendanceRoutines();
     RegisterDeviceRoutines();
     RegisterImportRoutines();
+    RegisterJadwalRoutines();
+    RegisterReviewRoutines();
     RegisterPayItemRoutines();
     RegisterPaySetupRoutines();
     RegisterPayRunRoutines();
     RegisterPayTaxRoutines();
 
-    // The users window picks employees from the employee list.
+    // The users, attendance and schedule windows pick employees from the employee list.
     SetPilihKaryawanRoutine(PilihDataKaryawan);
     // The attendance windows pick departments from the master list.
     SetPilihDepartemenRoutine(PilihDepartemen);

@@ -1,0 +1,241 @@
+// The schedule window's line editing: choosing a line's shift and code, the
+// day-off switch, and the rules that keep a day either shift lines or one
+// day-off line and never touch a posted line.
+
+#include "JadwalUnit.h"
+
+#include "JadwalProses.h"
+#include "KehadiranUnit.h"
+#include "KyDBModule.h"
+#include "KyFunctions.h"
+#include "ShiftUnit.h"
+#include "datacontrols.h"
+#include "datafield.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+const QString kTanyaLibur = QStringLiteral("yakin tidak ada jadwal?");
+
+DataField *F(DataSet *d, const char *name)
+{
+    return d->FieldByName(QLatin1String(name));
+}
+} // namespace
+
+QDate TfrmJadwal::TanggalBaris() const
+{
+    const DataField *tanggal = qryDaftar->FieldByName(QStringLiteral("tanggal"));
+    return tanggal->IsNull() ? KyDB->ServerTime().date() : tanggal->AsDateTime().date();
+}
+
+void TfrmJadwal::TerapkanShift(const TShiftJadwal &Shift)
+{
+    if (qryDaftar->State() == DataSetState::Browse)
+        qryDaftar->Edit();
+    const QDate tanggal = TanggalBaris();
+    F(qryDaftar, "idshift")->SetValue(Shift.IdShift);
+    F(qryDaftar, "kodeshift")->SetValue(Shift.KodeShift);
+    F(qryDaftar, "namashift")->SetValue(Shift.NamaShift);
+    F(qryDaftar, "jadwalmasuk")->SetValue(JadwalProses::JadwalMasuk(tanggal, Shift.JamMulai));
+    F(qryDaftar, "jadwalpulang")->SetValue(JadwalProses::JadwalPulang(tanggal, Shift.JamSelesai, Shift.LewatHari));
+    F(qryDaftar, "iddepartemen")->SetValue(IdDepartemen());
+    F(qryDaftar, "adajadwal")->SetValue(1);
+    F(qryDaftar, "idkehadiran")->SetValue(1);
+    TampilJam();
+}
+
+TShiftJadwal TfrmJadwal::ShiftDariDaftar() const
+{
+    TShiftJadwal s;
+    s.IdShift = F(qryShift, "idshift")->AsInteger();
+    s.KodeShift = F(qryShift, "kodeshift")->AsString();
+    s.NamaShift = F(qryShift, "namashift")->AsString();
+    s.JamMulai = F(qryShift, "jammulai")->AsDateTime().time();
+    s.JamSelesai = F(qryShift, "jamselesai")->AsDateTime().time();
+    s.LewatHari = F(qryShift, "lewathari")->AsInteger() == 1;
+    return s;
+}
+
+void TfrmJadwal::dbgDetailColumns1UpdateData(int IdShift)
+{
+    if (qryShift->Locate(QStringLiteral("idshift"), IdShift))
+        TerapkanShift(ShiftDariDaftar());
+}
+
+void TfrmJadwal::cbxShiftClick()
+{
+    if (cbxShift->currentIndex() >= 0)
+        dbgDetailColumns1UpdateData(cbxShift->currentData().toInt());
+}
+
+void TfrmJadwal::btnCariShiftClick()
+{
+    // The shifts of the department of the employee's position.
+    const QString kondisi =
+        QStringLiteral(" AND dpt.`idDepartemen` = (SELECT d.`iddepartemen`  FROM `mst_karyawan` k  LEFT JOIN "
+                       "`mst_jabatan` j ON j.`idjabatan` = k.`idjabatan`  LEFT JOIN `mst_departemen` d ON "
+                       "d.`idDepartemen` = j.`iddepartemen`  WHERE k.`idkaryawan` = %1) ")
+            .arg(QString::number(IdKaryawan()));
+    const TPilihan picked = PilihShift(kondisi, cbxShift->currentText());
+    if (!picked.Picked())
+        return;
+    TShiftJadwal s;
+    s.IdShift = picked.Value(QStringLiteral("idshift")).toInt();
+    s.KodeShift = picked.Value(QStringLiteral("kodeshift")).toString();
+    s.NamaShift = picked.Value(QStringLiteral("namashift")).toString();
+    s.JamMulai = picked.Value(QStringLiteral("jammulai")).toTime();
+    s.JamSelesai = picked.Value(QStringLiteral("jamselesai")).toTime();
+    s.LewatHari = picked.Value(QStringLiteral("lewathari")).toInt() == 1;
+    TerapkanShift(s);
+    cbxShift->setCurrentIndex(cbxShift->findData(s.IdShift));
+}
+
+void TfrmJadwal::JadikanLibur()
+{
+    F(qryDaftar, "adajadwal")->SetValue(0);
+    F(qryDaftar, "idshift")->SetValue(0);
+    for (const char *name : {"kodeshift", "namashift", "jadwalmasuk", "jadwalpulang"})
+        F(qryDaftar, name)->SetNull();
+    F(qryDaftar, "idkehadiran")->SetValue(3);
+    TampilJam();
+}
+
+void TfrmJadwal::dbgDetailColumns5UpdateData(bool AdaJadwal)
+{
+    const bool sebelumnya = F(qryDaftar, "adajadwal")->AsInteger() == 1;
+    if (sebelumnya && !AdaJadwal) {
+        if (!ConfirmMsg(kTanyaLibur)) {
+            qryDaftar->Cancel();
+            Abort();
+        }
+        if (qryDaftar->State() == DataSetState::Browse)
+            qryDaftar->Edit();
+        // The day's other shift lines give way to the day off.
+        KyDB->ExecSQL(QStringLiteral("DELETE FROM `att_jadwal_log` WHERE idkaryawan = %1 AND tanggal = %2 "
+                                     "AND idshift <> %3 AND idshift <> 0")
+                          .arg(QString::number(IdKaryawan()),
+                               QuoteDate(QStringLiteral("yyyy-mm-dd"), TanggalBaris()),
+                               QString::number(F(qryDaftar, "idshift")->AsInteger())));
+        JadikanLibur();
+    } else if (!sebelumnya && AdaJadwal) {
+        btnCariShiftClick();
+    }
+}
+
+void TfrmJadwal::chkadajadwalClick()
+{
+    if (qryDaftar->State() != DataSetState::Insert || chkadajadwal->isChecked())
+        return;
+    if (!ConfirmMsg(kTanyaLibur)) {
+        qryDaftar->Cancel();
+        Abort();
+    }
+    JadikanLibur();
+}
+
+void TfrmJadwal::dbgDetailColumns7EditButtonDown()
+{
+    qrykehadiran->SetFilterText(QStringLiteral(" adajadwal = ") + QString::number(F(qryDaftar, "adajadwal")->AsInteger()));
+    qrykehadiran->SetFiltered(true);
+}
+
+void TfrmJadwal::dbgDetailColumns7UpdateData(int IdKehadiran)
+{
+    if (qryDaftar->State() == DataSetState::Browse)
+        qryDaftar->Edit();
+    F(qryDaftar, "idkehadiran")->SetValue(IdKehadiran);
+}
+
+void TfrmJadwal::cbxKehadiranClick()
+{
+    if (cbxKehadiran->currentIndex() >= 0)
+        dbgDetailColumns7UpdateData(cbxKehadiran->currentData().toInt());
+}
+
+void TfrmJadwal::btnCariKehadiranClick()
+{
+    const TPilihan picked = PilihKehadiran(cbxKehadiran->currentText());
+    if (!picked.Picked())
+        return;
+    dbgDetailColumns7UpdateData(picked.Key.toInt());
+    cbxKehadiran->setCurrentIndex(cbxKehadiran->findData(picked.Key.toInt()));
+}
+
+void TfrmJadwal::TampilJam()
+{
+    const DataField *masuk = F(qryDaftar, "jadwalmasuk");
+    const DataField *pulang = F(qryDaftar, "jadwalpulang");
+    lblMasuk->setText(masuk->IsNull() ? QString() : FormatDT(QStringLiteral("HH:nn"), masuk->AsDateTime()));
+    lblPulang->setText(pulang->IsNull() ? QString() : FormatDT(QStringLiteral("HH:nn"), pulang->AsDateTime()));
+}
+
+void TfrmJadwal::qryDaftarAfterOpen()
+{
+    TfrmDataDtlOpt::qryDaftarAfterOpen();
+    for (DataField *f : qryDaftar->Fields())
+        f->SetVisible(false);
+    const std::pair<const char *, const char *> kolom[] = {
+        {"tanggal", "Tanggal"},           {"kodeshift", "Kode"},        {"namashift", "Shift"},
+        {"jadwalmasuk", "Jadwal|Masuk"},  {"jadwalpulang", "Jadwal|Pulang"}, {"adajadwal", "Ada Jadwal"},
+        {"keterangan", "Keterangan"},     {"idkehadiran", "Kehadiran|ID"}, {"kehadiran", "Kehadiran|Status"}};
+    for (const auto &[name, label] : kolom) {
+        DataField *f = F(qryDaftar, name);
+        f->SetDisplayLabel(QLatin1String(label));
+        f->SetVisible(true);
+    }
+    for (const char *name : {"jadwalmasuk", "jadwalpulang"})
+        F(qryDaftar, name)->SetDisplayFormat(QStringLiteral("HH:nn"));
+}
+
+void TfrmJadwal::dsDaftarStateChange()
+{
+    TfrmDataDtlOpt::dsDaftarStateChange();
+    const bool inserting = qryDaftar->State() == DataSetState::Insert;
+    pnlDetail->setVisible(inserting);
+    if (inserting) {
+        DataField *tanggal = F(qryDaftar, "tanggal");
+        if (tanggal->IsNull())
+            tanggal->SetValue(KyDB->ServerTime().date());
+        F(qryDaftar, "idkaryawan")->SetValue(IdKaryawan());
+        cbxShift->setCurrentIndex(-1);
+        cbxKehadiran->setCurrentIndex(-1);
+        TampilJam();
+    }
+    for (QWidget *w : {static_cast<QWidget *>(cbxShift), static_cast<QWidget *>(btnCariShift),
+                       static_cast<QWidget *>(cbxKehadiran), static_cast<QWidget *>(btnCariKehadiran)})
+        w->setEnabled(inserting);
+}
+
+void TfrmJadwal::qryDaftarBeforeEdit()
+{
+    if (F(qryDaftar, "posted")->AsInteger() == 1)
+        WarningMsg(QStringLiteral("Data sudah diposting tidak dapat diubah"), true);
+}
+
+void TfrmJadwal::qryDaftarBeforePost()
+{
+    TfrmDataDtlOpt::qryDaftarBeforePost();
+    const bool adaJadwal = F(qryDaftar, "adajadwal")->AsInteger() == 1;
+    if (adaJadwal)
+        RequireField(cbxShift, QStringLiteral(" Shift "), F(qryDaftar, "kodeshift")->AsString().isEmpty());
+    if (qryDaftar->State() != DataSetState::Insert)
+        return;
+    const QString karyawan = QString::number(F(qryDaftar, "idkaryawan")->AsInteger());
+    const QString tanggal = QuoteDate(QStringLiteral("yyyy-mm-dd"), TanggalBaris());
+    const int posted = KyDB->GetData(QStringLiteral("SELECT COUNT(*) FROM `att_jadwal_log` WHERE idkaryawan = %1 "
+                                                    "AND tanggal = %2 AND posted = 1")
+                                         .arg(karyawan, tanggal),
+                                     ftInteger)
+                           .toInt();
+    if (posted > 0) {
+        WarningMsg(QStringLiteral("Data sudah diposting"));
+        qryDaftar->Cancel();
+        Abort();
+    }
+    // A day holds shift lines or one day-off line, never both.
+    KyDB->ExecSQL(QStringLiteral("DELETE FROM `att_jadwal_log` WHERE idkaryawan = %1 AND tanggal = %2 AND idshift %3")
+                      .arg(karyawan, tanggal, adaJadwal ? QStringLiteral("= 0") : QStringLiteral("<> 0")));
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "DataDtlOptForm.h"
+#include "PilihKaryawan.h"
+#include "DataRoutines.h"
+#include "dataset.h"
+
+#include <QTime>
+
+class DBCheckBox;
+class DBDateEdit;
+class DBEdit;
+class ListGrid;
+class QComboBox;
+class QLabel;
+class QToolButton;
+
+/// A shift as a schedule line takes it.
+struct TShiftJadwal
+{
+    int IdShift = 0;
+    QString KodeShift;
+    QString NamaShift;
+    QTime JamMulai;
+    QTime JamSelesai;
+    bool LewatHari = false;
+};
+
+/// The schedule of one department: the option panel chooses the department
+/// and the months, the work list (daftarkaryawandepartement) beside it holds
+/// the employees to schedule, "Proses" builds the months' schedule lines of
+/// the department, and the list shows and corrects the lines of the selected
+/// employee one by one. A posted line is never changed or deleted here, and a
+/// day holds either shift lines or one day-off line (shift 0, code 3).
+class TfrmJadwal : public TfrmDataDtlOpt
+{
+    Q_OBJECT
+public:
+    explicit TfrmJadwal(QWidget *parent = nullptr, QObject *owner = qApp);
+
+    static constexpr int IdMenu = 12;
+    /// The department OpenData chooses (the show routine's argument).
+    int FIdDepartemenAwal = 0;
+
+    DataSet *qryDepartemen = nullptr;
+    DataSet *qryjadwal = nullptr;
+    DataSet *qryShift = nullptr;
+    DataSet *qrykehadiran = nullptr;
+    QComboBox *cbbdepartemen = nullptr;
+    ListGrid *DBGridEh1 = nullptr;
+    QToolButton *btnTambahKaryawan = nullptr;
+    QToolButton *btnHapusKaryawan = nullptr;
+    QToolButton *btnProses = nullptr;
+    TKyAction *actTambahKaryawan = nullptr; // "_TambahKaryawan"
+    TKyAction *actHapusKaryawan = nullptr;  // "_HapusKaryawan"
+    QLabel *lblKaryawan = nullptr;
+
+    DBDateEdit *dtpTanggal = nullptr;
+    DBCheckBox *chkadajadwal = nullptr;
+    QComboBox *cbxShift = nullptr;
+    QToolButton *btnCariShift = nullptr;
+    QLabel *lblMasuk = nullptr;
+    QLabel *lblPulang = nullptr;
+    QComboBox *cbxKehadiran = nullptr;
+    QToolButton *btnCariKehadiran = nullptr;
+    DBEdit *edtKeterangan = nullptr;
+
+    /// Chooses the department (0: none) as the option panel's lookup does.
+    void SetDepartemen(int IdDepartemen);
+    int IdDepartemen() const;
+    int IdKaryawan() const;
+
+    void OpenData() override;
+    void actInsertExecute() override;
+    void actDeleteExecute() override;
+
+    void dsDepartemenDataChange();
+    void dtp1Change();
+    void actTambahKaryawanExecute();
+    void actHapusKaryawanExecute();
+    void actFilterExecute();
+    void DBGridEh1CellClick();
+    void btnProsesClick();
+
+    // The four ways of choosing a line's shift, and the codes.
+    void dbgDetailColumns1UpdateData(int IdShift);
+    void cbxShiftClick();
+    void btnCariShiftClick();
+    void dbgDetailColumns5UpdateData(bool AdaJadwal);
+    void dbgDetailColumns7EditButtonDown();
+    void dbgDetailColumns7UpdateData(int IdKehadiran);
+    void cbxKehadiranClick();
+    void btnCariKehadiranClick();
+    void chkadajadwalClick();
+
+    /// The line takes the shift: its ids and names, the scheduled times on the
+    /// line's date, the department, "scheduled" and code 1.
+    void TerapkanShift(const TShiftJadwal &Shift);
+
+protected:
+    void FormCreate() override;
+    void qryDaftarAfterOpen() override;
+    void dsDaftarStateChange() override;
+    void qryDaftarBeforePost() override;
+    void qryDaftarBeforeEdit();
+
+private:
+    void BukaDaftar();
+    void IsiPilihan();
+    TShiftJadwal ShiftDariDaftar() const;
+    void JadikanLibur();
+    QDate TanggalBaris() const;
+    void TampilJam();
+};
+
+bool TampilJadwal(int IdDepartemen);

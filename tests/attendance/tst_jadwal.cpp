@@ -1,0 +1,343 @@
+#include "JadwalProses.h"
+#include "JadwalUnit.h"
+#include "KyFunctions.h"
+#include "KyScripts.h"
+#include "ShiftUnit.h"
+#include "attendancefixture.h"
+#include "datacontrols.h"
+#include "datafield.h"
+#include "dataset.h"
+#include "scriptedmessages.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QToolButton>
+
+using namespace AttendanceFixture;
+
+/// The schedule window against the real schema: the generation of months
+/// (next-day ends, posted lines rebuilt, scans reset, employee 1 left out),
+/// the work list and department membership, the four ways a line gets a
+/// shift, the day-off/shift exclusivity of new lines, posted lines, and the
+/// filter's clean-up.
+class tst_Jadwal : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase() { Close(m_db); }
+    void init();
+    void cleanup();
+    void prosesRebuildsTheMonths();
+    void workListAndMembership();
+    void shiftChosenForALine_data();
+    void shiftChosenForALine();
+    void newLineKeepsTheDayConsistent_data();
+    void newLineKeepsTheDayConsistent();
+    void postedLineIsLeftAlone();
+    void filterDropsLinesWithoutADepartmentShift();
+    void newLineNeedsDepartmentAndEmployee();
+    void lookAtWindow();
+
+private:
+    TfrmJadwal *Buka(int IdDepartemen = 42);
+    /// Enters a new line for the shown employee on the date; Shift "" makes a day off.
+    void BarisBaru(TfrmJadwal *f, const QDate &Tanggal, const QString &Shift);
+
+    const QString m_db = QStringLiteral("tst_jadwal");
+    QPointer<TfrmJadwal> m_form;
+    ScriptedMessages *m_msg = nullptr;
+};
+
+void tst_Jadwal::initTestCase()
+{
+    Open(m_db);
+    // The generation calls sp_prosesjadwal_dep of the routine script.
+    KyDB->ExecScript(mmoSQLCreateProcedure(), QStringLiteral("$$"));
+    for (int menu : {7, 10, 12})
+        UserLogin.Hak[menu] = kSemuaHak;
+}
+
+void tst_Jadwal::init()
+{
+    for (const char *sql :
+         {"DELETE FROM att_jadwal_log", "DELETE FROM scan_log", "DELETE FROM att_shift",
+          "DELETE FROM mst_karyawan WHERE idkaryawan > 1", "DELETE FROM mst_jabatan WHERE idjabatan > 2",
+          "DELETE FROM mst_departemen WHERE iddepartemen > 2",
+          "INSERT INTO mst_departemen (iddepartemen, namadepartemen) VALUES (42, 'Gizi'), (43, 'Satpam')",
+          "INSERT INTO mst_jabatan (idjabatan, nama, iddepartemen) VALUES (33, 'Juru Masak', 42)",
+          "UPDATE mst_karyawan SET iddept = 42, statusaktif = 'aktif' WHERE idkaryawan = 1",
+          "INSERT INTO mst_karyawan (idkaryawan, nik, nama, idjabatan, iddept, statusaktif) VALUES "
+          "(10, '010', 'Ani', 33, 42, 'aktif'), (11, '011', 'Bambang', 33, 42, 'non aktif'), "
+          "(12, '012', 'Citra', 33, 43, 'aktif')",
+          "INSERT INTO att_shift (idshift, kodeshift, namashift, iddepartemen, jammulai, jamselesai, lewathari, "
+          "makspindahshift) VALUES (1, 'P', 'Pagi', 42, '07:00', '15:00', 0, 60), "
+          "(2, 'M', 'Malam', 42, '22:15', '06:45', 1, 60), (3, 'N', 'Dini', 42, '23:00', '07:00', 1, 60), "
+          "(4, 'S', 'Satpam', 43, '08:00', '16:00', 0, 60)"})
+        KyDB->ExecSQL(QLatin1String(sql));
+    m_msg = new ScriptedMessages;
+}
+
+void tst_Jadwal::cleanup()
+{
+    delete m_form.data();
+    delete m_msg;
+    SetPilihKaryawanRoutine({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TfrmJadwal *tst_Jadwal::Buka(int IdDepartemen)
+{
+    m_form = CreateForm<TfrmJadwal>(nullptr, qApp);
+    m_form->FIdDepartemenAwal = IdDepartemen;
+    m_form->OpenData();
+    m_form->resize(1200, 700);
+    m_form->show();
+    return m_form;
+}
+
+void tst_Jadwal::BarisBaru(TfrmJadwal *f, const QDate &Tanggal, const QString &Shift)
+{
+    f->actInsert->Execute();
+    QCOMPARE(f->qryDaftar->State(), DataSetState::Insert);
+    QVERIFY(f->pnlDetail->isVisibleTo(f));
+    f->qryDaftar->FieldByName(QStringLiteral("tanggal"))->SetValue(Tanggal);
+    if (Shift.isEmpty()) {
+        m_msg->Answer({true});
+        f->chkadajadwal->click();
+    } else {
+        f->cbxShift->setCurrentIndex(f->cbxShift->findText(Shift));
+        f->cbxShiftClick();
+    }
+    f->btnPost->click();
+}
+
+void tst_Jadwal::prosesRebuildsTheMonths()
+{
+    KyDB->ExecSQL(QStringLiteral(
+        "INSERT INTO att_jadwal_log (idkaryawan, tanggal, idshift, kodeshift, iddepartemen, adajadwal, idkehadiran, "
+        "posted, keterangan) VALUES (10, '2024-03-05', 1, 'P', 42, 1, 2, 1, 'lama'), "
+        "(10, '2024-05-02', 1, 'P', 42, 1, 1, 1, 'mei'), (10, '2024-03-06', 4, 'S', 43, 1, 1, 0, 'satpam')"));
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO scan_log (idkaryawan, tanggal, jam, proses) VALUES "
+                                 "(10, '2024-03-05', '07:01', 1), (10, '2024-05-02', '07:01', 1)"));
+    TfrmJadwal *f = Buka();
+    QCOMPARE(f->qryjadwal->RecordCount(), 2); // Ani and the administrator employee
+    f->dtp1->setDate(QDate(2024, 3, 1));
+    f->dtp1Change();
+    QCOMPARE(f->dtp2->date(), QDate(2024, 4, 1));
+    f->btnProses->click();
+    QCOMPARE(m_msg->Texts().join('\n'), QString());
+
+    const auto count = [](const char *where) {
+        return Row(QStringLiteral("SELECT COUNT(*) FROM att_jadwal_log WHERE ") + QLatin1String(where)).toInt();
+    };
+    QCOMPARE(count("idkaryawan = 10 AND iddepartemen = 42 AND MONTH(tanggal) = 3"), 31 * 3);
+    QCOMPARE(count("idkaryawan = 10 AND iddepartemen = 42 AND MONTH(tanggal) = 4"), 30 * 3);
+    QCOMPARE(count("idkaryawan IN (1, 11, 12)"), 0);
+    // The posted line of March was rebuilt; May and the other department's line stay.
+    QCOMPARE(Row(QStringLiteral("SELECT CONCAT_WS('|', idkehadiran, posted, IFNULL(keterangan, '-')) FROM "
+                                "att_jadwal_log WHERE idkaryawan = 10 AND tanggal = '2024-03-05' AND idshift = 1")),
+             QStringLiteral("1|0|-"));
+    QCOMPARE(count("keterangan IN ('mei', 'satpam')"), 2);
+    QCOMPARE(Row(QStringLiteral("SELECT GROUP_CONCAT(proses ORDER BY tanggal) FROM scan_log")), QStringLiteral("0,1"));
+    const QString waktu = QStringLiteral(
+        "SELECT CONCAT_WS('|', jadwalmasuk, jadwalpulang) FROM att_jadwal_log WHERE idkaryawan = 10 "
+        "AND tanggal = '%1' AND idshift = %2");
+    QCOMPARE(Row(waktu.arg("2024-03-05").arg(1)), QStringLiteral("2024-03-05 07:00:00|2024-03-05 15:00:00"));
+    QCOMPARE(Row(waktu.arg("2024-03-05").arg(2)), QStringLiteral("2024-03-05 22:15:00|2024-03-06 06:45:00"));
+    QCOMPARE(Row(waktu.arg("2024-03-31").arg(3)), QStringLiteral("2024-03-31 23:00:00|2024-04-01 07:00:00"));
+    QCOMPARE(Row(waktu.arg("2024-04-30").arg(2)), QStringLiteral("2024-04-30 22:15:00|2024-05-01 06:45:00"));
+}
+
+void tst_Jadwal::workListAndMembership()
+{
+    QString kondisi;
+    SetPilihKaryawanRoutine([&](const QString &, int status, const QString &k) {
+        kondisi = k;
+        TPilihan p;
+        p.Key = status == 1 ? 12 : 0;
+        return p;
+    });
+    TfrmJadwal *f = Buka();
+    f->btnTambahKaryawan->click();
+    QVERIFY(kondisi.contains(QLatin1String("not in (select idkaryawan from daftarkaryawandepartement)")));
+    QVERIFY(f->qryjadwal->Locate(QStringLiteral("idkaryawan"), 12));
+    QCOMPARE(Row(QStringLiteral("SELECT iddept FROM mst_karyawan WHERE idkaryawan = 12")), QStringLiteral("43"));
+
+    f->dtp1->setDate(QDate(2024, 2, 1));
+    f->dtp2->setDate(QDate(2024, 2, 1));
+    f->btnProses->click();
+    QCOMPARE(Row(QStringLiteral("SELECT iddept FROM mst_karyawan WHERE idkaryawan = 12")), QStringLiteral("42"));
+    QCOMPARE(Row(QStringLiteral("SELECT COUNT(*) FROM att_jadwal_log WHERE idkaryawan = 12")),
+             QString::number(29 * 3));
+
+    QVERIFY(f->qryjadwal->Locate(QStringLiteral("idkaryawan"), 10));
+    f->btnHapusKaryawan->click();
+    QCOMPARE(Row(QStringLiteral("SELECT iddept FROM mst_karyawan WHERE idkaryawan = 10")), QStringLiteral("0"));
+    QVERIFY(!f->qryjadwal->Locate(QStringLiteral("idkaryawan"), 10));
+}
+
+void tst_Jadwal::shiftChosenForALine_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("grid code drop-down") << QStringLiteral("kode");
+    QTest::newRow("detail shift lookup") << QStringLiteral("lookup");
+    QTest::newRow("shift pick button") << QStringLiteral("pick");
+    QTest::newRow("ticking Ada Jadwal on a day off") << QStringLiteral("adajadwal");
+}
+
+void tst_Jadwal::shiftChosenForALine()
+{
+    QFETCH(QString, path);
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO att_jadwal_log (idkaryawan, tanggal, idshift, iddepartemen, adajadwal, "
+                                 "idkehadiran, posted, jammasuk) VALUES (10, '2024-03-05', 0, 42, 0, 3, 0, "
+                                 "'2024-03-05 07:00')"));
+    TfrmJadwal *f = Buka();
+    QVERIFY(f->qryjadwal->Locate(QStringLiteral("idkaryawan"), 10));
+    f->dtp1->setDate(QDate(2024, 3, 1));
+    f->dtp2->setDate(QDate(2024, 3, 1));
+    f->actFilter->Execute();
+    QCOMPARE(f->qryDaftar->RecordCount(), 1);
+    if (path == QLatin1String("kode")) {
+        f->dbgDetailColumns1UpdateData(2);
+    } else if (path == QLatin1String("lookup")) {
+        f->qryDaftar->Edit();
+        f->cbxShift->setCurrentIndex(f->cbxShift->findText(QStringLiteral("Malam")));
+        f->cbxShiftClick();
+    } else {
+        OnModal<TfrmShift>([](TfrmShift *s) {
+            QVERIFY(s->qryDaftar->Locate(QStringLiteral("idshift"), 2));
+            s->actPilih->Execute();
+        });
+        if (path == QLatin1String("pick")) {
+            f->qryDaftar->Edit();
+            f->btnCariShiftClick();
+        } else {
+            f->qryDaftar->Edit();
+            f->dbgDetailColumns5UpdateData(true);
+        }
+    }
+    f->qryDaftar->Post();
+    QCOMPARE(m_msg->Texts(), QStringList());
+    QCOMPARE(Row(QStringLiteral("SELECT CONCAT_WS('|', idshift, kodeshift, namashift, jadwalmasuk, jadwalpulang, "
+                                "iddepartemen, adajadwal, idkehadiran) FROM att_jadwal_log WHERE idkaryawan = 10")),
+             QStringLiteral("2|M|Malam|2024-03-05 22:15:00|2024-03-06 06:45:00|42|1|1"));
+}
+
+void tst_Jadwal::newLineKeepsTheDayConsistent_data()
+{
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<QString>("shift");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("day");
+    const QString libur = QStringLiteral("(10, '2024-03-05', 0, NULL, 0, 3, 0)");
+    const QString pagi = QStringLiteral("(10, '2024-03-05', 1, 'P', 1, 1, 0)");
+    const QString pagiPosted = QStringLiteral("(10, '2024-03-05', 1, 'P', 1, 1, 1)");
+    QTest::newRow("shift line replaces the day off") << libur << QStringLiteral("Malam") << QStringList()
+                                                     << QStringLiteral("2:M:1");
+    QTest::newRow("second shift joins the first") << pagi << QStringLiteral("Malam") << QStringList()
+                                                  << QStringLiteral("1:P:1,2:M:1");
+    QTest::newRow("day off replaces the shift lines")
+        << pagi << QString() << QStringList{QStringLiteral("yakin tidak ada jadwal?")} << QStringLiteral("0:-:3");
+    QTest::newRow("posted day refuses a new line") << pagiPosted << QStringLiteral("Malam")
+                                                   << QStringList{QStringLiteral("Data sudah diposting")}
+                                                   << QStringLiteral("1:P:1");
+}
+
+void tst_Jadwal::newLineKeepsTheDayConsistent()
+{
+    QFETCH(QString, existing);
+    QFETCH(QString, shift);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, day);
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO att_jadwal_log (idkaryawan, tanggal, idshift, kodeshift, adajadwal, "
+                                 "idkehadiran, posted) VALUES ") + existing);
+    TfrmJadwal *f = Buka();
+    QVERIFY(f->qryjadwal->Locate(QStringLiteral("idkaryawan"), 10));
+    BarisBaru(f, QDate(2024, 3, 5), shift);
+    QCOMPARE(m_msg->Texts(), messages);
+    QCOMPARE(f->qryDaftar->State(), DataSetState::Browse);
+    QCOMPARE(Row(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', idshift, IFNULL(kodeshift, '-'), idkehadiran) "
+                                "ORDER BY idshift) FROM att_jadwal_log WHERE idkaryawan = 10")),
+             day);
+}
+
+void tst_Jadwal::postedLineIsLeftAlone()
+{
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO att_jadwal_log (idkaryawan, tanggal, idshift, kodeshift, adajadwal, "
+                                 "idkehadiran, posted, jammasuk) VALUES (10, '2024-03-05', 1, 'P', 1, 1, 1, "
+                                 "'2024-03-05 07:00'), (10, '2024-03-06', 1, 'P', 1, 1, 0, '2024-03-06 07:00')"));
+    TfrmJadwal *f = Buka();
+    QVERIFY(f->qryjadwal->Locate(QStringLiteral("idkaryawan"), 10));
+    f->dtp1->setDate(QDate(2024, 3, 1));
+    f->dtp2->setDate(QDate(2024, 3, 1));
+    f->actFilter->Execute();
+    QVERIFY(f->qryDaftar->Locate(QStringLiteral("tanggal"), QDate(2024, 3, 5)));
+    f->actEdit->Execute();
+    f->actDelete->Execute();
+    QCOMPARE(m_msg->Texts(), (QStringList{QStringLiteral("Data sudah diposting tidak dapat diubah"),
+                                          QStringLiteral("Data sudah diposting tidak dapat dihapus")}));
+    QCOMPARE(f->qryDaftar->State(), DataSetState::Browse);
+
+    // A line posted behind the window's back is not overwritten by its edit.
+    QVERIFY(f->qryDaftar->Locate(QStringLiteral("tanggal"), QDate(2024, 3, 6)));
+    KyDB->ExecSQL(QStringLiteral("UPDATE att_jadwal_log SET posted = 1 WHERE tanggal = '2024-03-06'"));
+    f->qryDaftar->Edit();
+    f->qryDaftar->FieldByName(QStringLiteral("keterangan"))->SetValue(QStringLiteral("ubah"));
+    f->qryDaftar->Post();
+    QCOMPARE(Row(QStringLiteral("SELECT COUNT(*) FROM att_jadwal_log WHERE keterangan IS NOT NULL")),
+             QStringLiteral("0"));
+    QCOMPARE(Row(QStringLiteral("SELECT COUNT(*) FROM att_jadwal_log")), QStringLiteral("2"));
+}
+
+void tst_Jadwal::filterDropsLinesWithoutADepartmentShift()
+{
+    KyDB->ExecSQL(QStringLiteral(
+        "INSERT INTO att_jadwal_log (idkaryawan, tanggal, idshift, kodeshift, adajadwal, idkehadiran, jammasuk) "
+        "VALUES (10, '2024-03-01', 0, NULL, 0, 3, NULL), (10, '2024-03-02', 4, 'S', 1, 1, NULL), "
+        "(10, '2024-03-03', 4, 'S', 1, 1, '2024-03-03 08:00'), (10, '2024-03-04', 1, 'P', 1, 1, NULL), "
+        "(10, '2024-04-01', 0, NULL, 0, 3, NULL)"));
+    TfrmJadwal *f = Buka();
+    QVERIFY(f->qryjadwal->Locate(QStringLiteral("idkaryawan"), 10));
+    f->dtp1->setDate(QDate(2024, 3, 1));
+    f->dtp2->setDate(QDate(2024, 3, 1));
+    f->actFilter->Execute();
+    QCOMPARE(Row(QStringLiteral("SELECT GROUP_CONCAT(DAY(tanggal) ORDER BY tanggal) FROM att_jadwal_log "
+                                "WHERE MONTH(tanggal) = 3")),
+             QStringLiteral("3,4"));
+    QCOMPARE(f->qryDaftar->RecordCount(), 2);
+    QCOMPARE(Row(QStringLiteral("SELECT COUNT(*) FROM att_jadwal_log WHERE MONTH(tanggal) = 4")), QStringLiteral("1"));
+}
+
+void tst_Jadwal::newLineNeedsDepartmentAndEmployee()
+{
+    TfrmJadwal *f = Buka(0);
+    f->actInsert->Execute();
+    f->SetDepartemen(43);
+    KyDB->ExecSQL(QStringLiteral("UPDATE mst_karyawan SET statusaktif = 'non aktif' WHERE idkaryawan = 12"));
+    f->SetDepartemen(42);
+    f->SetDepartemen(43);
+    f->actInsert->Execute();
+    QCOMPARE(m_msg->Texts(), (QStringList{QStringLiteral(" Departemen  harus diisi"),
+                                          QStringLiteral(" Tidak ada karyawan ! karyawan  harus diisi")}));
+    QCOMPARE(f->qryDaftar->State(), DataSetState::Browse);
+}
+
+void tst_Jadwal::lookAtWindow()
+{
+    TfrmJadwal *f = Buka();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QVERIFY(f->qryjadwal->Locate(QStringLiteral("idkaryawan"), 10));
+    f->dtp1->setDate(QDate(2024, 3, 1));
+    f->dtp1Change();
+    f->btnProses->click();
+    f->DBGridEh1CellClick();
+    QVERIFY(f->grab().save(QDir::temp().filePath(QStringLiteral("attendance-jadwal-browse.png"))));
+    f->actInsert->Execute();
+    QVERIFY(f->grab().save(QDir::temp().filePath(QStringLiteral("attendance-jadwal-insert.png"))));
+    f->btnCancel->click();
+    QCOMPARE(m_msg->Texts(), QStringList());
+}
+
+QTEST_MAIN(tst_Jadwal)
+#include "tst_jadwal.moc"

@@ -1,0 +1,144 @@
+#include "DataScanLogUnit.h"
+#include "KyFunctions.h"
+#include "KyReport.h"
+#include "TypeUnit.h"
+#include "attendancefixture.h"
+#include "datacontrols.h"
+#include "datafield.h"
+#include "dataset.h"
+#include "reportexport.h"
+#include "reportrenderer.h"
+#include "scriptedmessages.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+
+using namespace AttendanceFixture;
+
+/// The scan list: one row per recorded arrival and departure of the lines of
+/// the range (overnight departures at their own time), the department and
+/// employee conditions, and the printed list.
+class tst_ScanLog : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase() { Close(m_db); }
+    void init();
+    void cleanup();
+    void rowsOfTheRange_data();
+    void rowsOfTheRange();
+    void printedList();
+
+private:
+    TfrmDataScanLog *Buka();
+    const QString m_db = QStringLiteral("tst_scanlog");
+    QPointer<TfrmDataScanLog> m_form;
+    ScriptedMessages *m_msg = nullptr;
+};
+
+void tst_ScanLog::initTestCase()
+{
+    Open(m_db);
+    UserLogin.Hak[11] = kSemuaHak;
+    UserLogin.Hak[12] = kSemuaHak;
+    ReportPath = qEnvironmentVariable("KY_FIXTURES") + QStringLiteral("/../../reports/");
+    for (const char *sql :
+         {"INSERT INTO mst_departemen (iddepartemen, namadepartemen) VALUES (42, 'Gizi')",
+          "INSERT INTO mst_karyawan (idkaryawan, nik, nama, iddept, statusaktif) VALUES (400, 'K400', 'Sari', 42, "
+          "'aktif'), (401, 'K401', 'Tono', 42, 'aktif')",
+          "INSERT INTO att_jadwal_log (idkaryawan, tanggal, idshift, jadwalmasuk, jadwalpulang, jammasuk, jampulang, "
+          "iddepartemen) VALUES "
+          "(400, '2024-03-05', 10, '2024-03-05 07:00', '2024-03-05 15:00', '2024-03-05 07:02', '2024-03-05 15:03', 42), "
+          "(400, '2024-03-06', 10, '2024-03-06 07:00', '2024-03-06 15:00', NULL, NULL, 42), "
+          "(401, '2024-03-31', 11, '2024-03-31 22:00', '2024-04-01 06:00', '2024-03-31 21:58', '2024-04-01 06:04', 1), "
+          "(401, '2024-04-01', 11, '2024-04-01 22:00', '2024-04-02 06:00', '2024-04-01 21:58', NULL, 1)"})
+        KyDB->ExecSQL(QLatin1String(sql));
+}
+
+void tst_ScanLog::init()
+{
+    m_msg = new ScriptedMessages;
+}
+
+void tst_ScanLog::cleanup()
+{
+    delete m_form.data();
+    delete m_msg;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TfrmDataScanLog *tst_ScanLog::Buka()
+{
+    m_form = CreateForm<TfrmDataScanLog>(nullptr, qApp);
+    m_form->OpenData();
+    m_form->resize(1100, 650);
+    m_form->show();
+    m_form->dtp1->setDate(QDate(2024, 3, 1));
+    m_form->dtp2->setDate(QDate(2024, 3, 31));
+    return m_form;
+}
+
+void tst_ScanLog::rowsOfTheRange_data()
+{
+    QTest::addColumn<QVariant>("dept");
+    QTest::addColumn<QVariant>("karyawan");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("all: two rows per complete line, the overnight departure at its own date")
+        << QVariant() << QVariant()
+        << "K400 2024-03-05 07:02:00,K400 2024-03-05 15:03:00,K401 2024-03-31 21:58:00,K401 2024-04-01 06:04:00";
+    QTest::newRow("the line's department") << QVariant(1) << QVariant()
+                                           << "K401 2024-03-31 21:58:00,K401 2024-04-01 06:04:00";
+    QTest::newRow("one employee") << QVariant() << QVariant(400) << "K400 2024-03-05 07:02:00,K400 2024-03-05 15:03:00";
+}
+
+void tst_ScanLog::rowsOfTheRange()
+{
+    QFETCH(QVariant, dept);
+    QFETCH(QVariant, karyawan);
+    QFETCH(QString, expected);
+    TfrmDataScanLog *f = Buka();
+    if (dept.isValid()) {
+        f->chkOptAllDepartemen->click();
+        f->SetDepartemen(dept, QStringLiteral("x"));
+    }
+    if (karyawan.isValid()) {
+        f->chkOptAllKaryawan->click();
+        f->SetKaryawan(karyawan, QStringLiteral("x"));
+    }
+    f->actFilter->trigger();
+    QStringList rows;
+    for (f->qryDaftar->First(); !f->qryDaftar->Eof(); f->qryDaftar->Next())
+        rows << f->qryDaftar->FieldByName(QStringLiteral("nik"))->AsString() + QLatin1Char(' ') +
+                    f->qryDaftar->FieldByName(QStringLiteral("tanggal"))->AsDateTime().date().toString(Qt::ISODate) +
+                    QLatin1Char(' ') + f->qryDaftar->FieldByName(QStringLiteral("jam"))->AsString();
+    QCOMPARE(rows.join(QLatin1Char(',')), expected);
+    QCOMPARE(m_msg->Texts(), QStringList());
+}
+
+void tst_ScanLog::printedList()
+{
+    TfrmDataScanLog *f = Buka();
+    f->actFilter->trigger();
+    QVERIFY(f->FLaporan);
+    QCOMPARE(f->FLaporan->Alias, QStringLiteral("DataScan"));
+    RenderedReport printed;
+    f->FLaporan->ShowFor = srPrint;
+    f->FLaporan->PrintHandler = [&](const RenderedReport &r, const QString &) { printed = r; };
+    f->FLaporan->Execute();
+    QVERIFY2(printed.Warnings.isEmpty(), qPrintable(printed.Warnings.join("; ")));
+    const QString pdf = QDir::temp().filePath(QStringLiteral("scanlog.pdf"));
+    ReportExport::ToPdf(printed, pdf);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char *expected : {"Data Scan Karyawan", "K400", "Sari", "07:02:00", "06:04:00", "Jumlah scan: 4"})
+        QVERIFY2(text.contains(QLatin1String(expected)),
+                 qPrintable(QStringLiteral("missing \"%1\" in:\n%2").arg(QLatin1String(expected), text)));
+}
+
+QTEST_MAIN(tst_ScanLog)
+#include "tst_scanlog.moc"
