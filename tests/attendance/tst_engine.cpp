@@ -46,9 +46,9 @@ void buatShift()
 
 // "emp day shift": one schedule line, built from the shift as the schedule
 // generation builds it (an overnight end on the next day).
-void buatBaris(const QString &spec)
+void buatBaris(const QString &uraian)
 {
-    const QStringList p = spec.split(QLatin1Char(' '));
+    const QStringList p = uraian.split(QLatin1Char(' '));
     const QString d = tgl(p.at(1).toInt());
     exec(QStringLiteral(
              "insert into att_jadwal_log (idkaryawan, tanggal, idshift, kodeshift, namashift, jadwalmasuk, "
@@ -59,9 +59,9 @@ void buatBaris(const QString &spec)
 }
 
 // "emp day hh:mm": one scan as a download stores it.
-void buatScan(const QString &spec)
+void buatScan(const QString &uraian)
 {
-    const QStringList p = spec.split(QLatin1Char(' '));
+    const QStringList p = uraian.split(QLatin1Char(' '));
     exec(QStringLiteral("insert into scan_log (idkaryawan, tanggal, jam) values (%1, '%2', '%3')")
              .arg(p.at(0), tgl(p.at(1).toInt()), p.at(2)));
 }
@@ -79,9 +79,9 @@ QStringList flags()
 
 // One line as "jammasuk|jampulang|toleransi|nilailembur" with times as
 // "dd hh:mm" and "-" for null.
-QString baris(const QString &spec)
+QString baris(const QString &uraian)
 {
-    const QStringList p = spec.split(QLatin1Char(' '));
+    const QStringList p = uraian.split(QLatin1Char(' '));
     QSqlQuery q(QSqlDatabase::database(QStringLiteral("testdb-side-") + kDb));
     q.exec(QStringLiteral("select ifnull(date_format(jammasuk, '%d %H:%i'), '-'), ifnull(date_format(jampulang, "
                           "'%d %H:%i'), '-'), ifnull(toleransi, '-'), ifnull(nilailembur, '-') from att_jadwal_log "
