@@ -5,10 +5,7 @@
 #include "widgeterrors.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QSignalBlocker>
 
 namespace {
 TPilihDepartemenRoutine &pilihDepartemen()
@@ -28,95 +25,11 @@ TPilihDepartemenRoutine PilihDepartemenRoutine()
     return pilihDepartemen();
 }
 
-// --- DBTimeEdit ------------------------------------------------------------------------
-
-DBTimeEdit::DBTimeEdit(QWidget *parent) : QTimeEdit(parent), m_link(new FieldLink(this))
-{
-    setDisplayFormat(QStringLiteral("HH:mm"));
-    m_link->SetBrowseReadOnly(true);
-    m_link->OnLoad = [this] { Reload(); };
-    connect(this, &QTimeEdit::timeChanged, this, &DBTimeEdit::UserChanged);
-}
-
-void DBTimeEdit::SetDataSet(DataSet *dataSet)
-{
-    m_link->SetDataSet(dataSet);
-}
-
-void DBTimeEdit::SetDataField(const QString &name)
-{
-    m_link->SetFieldName(name);
-}
-
-DataField *DBTimeEdit::Field() const
-{
-    return m_link->Field();
-}
-
-void DBTimeEdit::Reload()
-{
-    m_loading = true;
-    const QSignalBlocker block(this);
-    DataField *field = Field();
-    m_empty = !field || field->IsNull();
-    setTime(m_empty ? QTime(0, 0) : field->AsDateTime().time());
-    lineEdit()->setText(textFromDateTime(dateTime()));
-    m_loading = false;
-}
-
-QString DBTimeEdit::textFromDateTime(const QDateTime &dateTime) const
-{
-    return m_empty ? QString() : QTimeEdit::textFromDateTime(dateTime);
-}
-
-// The first keystroke or step into an empty box shows a time to change.
-void DBTimeEdit::Fill()
-{
-    if (!m_empty || isReadOnly())
-        return;
-    m_empty = false;
-    lineEdit()->setText(textFromDateTime(dateTime()));
-    UserChanged(time());
-}
-
-void DBTimeEdit::keyPressEvent(QKeyEvent *event)
-{
-    if (!event->text().isEmpty() || event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
-        Fill();
-    QTimeEdit::keyPressEvent(event);
-}
-
-void DBTimeEdit::stepBy(int steps)
-{
-    Fill();
-    QTimeEdit::stepBy(steps);
-}
-
-void DBTimeEdit::UserChanged(const QTime &time)
-{
-    if (m_loading || !Field())
-        return;
-    m_empty = false;
-    if (!RunReported(this, [&] { m_link->Write(time); }))
-        Reload();
-    Q_EMIT Changed();
-}
-
 // --- lists over lower-case enum values --------------------------------------------------
 
 void ShowStoredLowerCase(DBComboBox *Combo)
 {
-    FieldLink *link = Combo->Link();
-    auto load = link->OnLoad;
-    link->OnLoad = [Combo, load] {
-        if (load)
-            load();
-        DataField *field = Combo->Field();
-        if (Combo->currentIndex() >= 0 || !field || field->IsNull())
-            return;
-        const QSignalBlocker block(Combo);
-        Combo->setCurrentIndex(Combo->findText(field->AsString(), Qt::MatchFixedString));
-    };
+    Combo->SetMatchIgnoringCase(true);
     QObject::connect(Combo, &DBComboBox::Changed, Combo, [Combo] {
         DataField *field = Combo->Field();
         if (field && field->Owner()->State() != DataSetState::Browse && !field->IsNull())

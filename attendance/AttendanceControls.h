@@ -2,7 +2,6 @@
 
 #include "DataRoutines.h"
 
-#include <QTimeEdit>
 #include <functional>
 
 class DBComboBox;
@@ -17,40 +16,6 @@ class QGridLayout;
 using TPilihDepartemenRoutine = std::function<TPilihan(const QString &Cari)>;
 void SetPilihDepartemenRoutine(TPilihDepartemenRoutine Routine);
 TPilihDepartemenRoutine PilihDepartemenRoutine();
-
-/// A time-of-day edit over a time field, shown "HH:mm". A null field shows an
-/// empty box (IsEmpty), which the user's first step or keystroke fills in. It
-/// is read-only while the data set browses. Changed is emitted once for each
-/// edit of the user, never for a value the data set shows.
-class DBTimeEdit : public QTimeEdit
-{
-    Q_OBJECT
-public:
-    explicit DBTimeEdit(QWidget *parent = nullptr);
-
-    FieldLink *Link() const { return m_link; }
-    void SetDataSet(DataSet *dataSet);
-    void SetDataField(const QString &name);
-    DataField *Field() const;
-    bool IsEmpty() const { return m_empty; }
-    void Reload();
-
-Q_SIGNALS:
-    void Changed();
-
-protected:
-    QString textFromDateTime(const QDateTime &dateTime) const override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void stepBy(int steps) override;
-
-private:
-    void Fill();
-    void UserChanged(const QTime &time);
-
-    FieldLink *m_link;
-    bool m_empty = true;
-    bool m_loading = false;
-};
 
 /// A list of texts over an enum column whose values are stored in lower case
 /// ("scan awal") and shown capitalised ("Scan Awal"): the item matching the

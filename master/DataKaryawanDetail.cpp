@@ -29,7 +29,7 @@ void TfrmDataKaryawan::BuildDetail()
         c->addItems(items);
         c->SetDataSet(qryDaftar);
         c->SetDataField(QLatin1String(field));
-        FindItemIgnoringCase(c);
+        c->SetMatchIgnoringCase(true);
         return c;
     };
     auto lookup = [this](const char *name, const char *field, DataSet *list, const char *key) {

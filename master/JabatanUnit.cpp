@@ -44,7 +44,7 @@ TfrmJabatan::TfrmJabatan(QWidget *parent, QObject *owner) : TfrmDataDtl(parent, 
     cbxKelompok->addItems({QStringLiteral("Medis"), QStringLiteral("Non Medis")});
     cbxKelompok->SetDataSet(qryDaftar);
     cbxKelompok->SetDataField(QStringLiteral("kelompok"));
-    FindItemIgnoringCase(cbxKelompok);
+    cbxKelompok->SetMatchIgnoringCase(true);
     edtMinShift = NewDBEdit(pnlDtl, QStringLiteral("edtMinShift"), qryDaftar, QStringLiteral("minshift"));
     edtHariKerjaStandar = NewDBEdit(pnlDtl, QStringLiteral("edtHariKerjaStandar"), qryDaftar,
                                     QStringLiteral("harikerjastandar"));

@@ -7,7 +7,6 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QToolButton>
 
 #include <memory>
@@ -66,20 +65,6 @@ QToolButton *NewPickButton(QWidget *Parent, const QString &Name)
     return button;
 }
 
-void FindItemIgnoringCase(DBComboBox *Combo)
-{
-    FieldLink *link = Combo->Link();
-    auto load = link->OnLoad;
-    link->OnLoad = [Combo, load] {
-        if (load)
-            load();
-        DataField *field = Combo->Field();
-        if (Combo->currentIndex() >= 0 || !field || field->IsNull())
-            return;
-        const QSignalBlocker block(Combo);
-        Combo->setCurrentIndex(Combo->findText(field->AsString(), Qt::MatchFixedString));
-    };
-}
 
 void TColumnDefaults::Fill(DataSet &Data)
 {

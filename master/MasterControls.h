@@ -38,11 +38,6 @@ DBEdit *NewDBEdit(QWidget *Parent, const QString &Name, DataSet *Data, const QSt
 /// The small button beside a lookup's name field that opens a pick list.
 QToolButton *NewPickButton(QWidget *Parent, const QString &Name);
 
-/// Lets a data-aware combo box find the field's value among its items without
-/// regard to case: the enum columns keep their values in lower case while the
-/// lists show them capitalised ("belum nikah" shows as "Belum Nikah").
-void FindItemIgnoringCase(DBComboBox *Combo);
-
 /// The values the server gives the columns of a table that an INSERT leaves
 /// out (SHOW COLUMNS), put into the fields of a new row, so that a row the
 /// window writes with every column named gets the table's defaults and not

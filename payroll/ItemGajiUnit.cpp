@@ -48,7 +48,7 @@ TfrmItemGaji::TfrmItemGaji(QWidget *parent, QObject *owner)
     cbxMacam->addItems({QStringLiteral("Paten"), QStringLiteral("Tidak Paten")});
     cbxMacam->SetDataSet(qryDaftar);
     cbxMacam->SetDataField(QStringLiteral("macam"));
-    FindItemIgnoringCase(cbxMacam);
+    cbxMacam->SetMatchIgnoringCase(true);
     TDetailRows rows(pnlDtl);
     rows.Add(QStringLiteral("Nama Item"), edtNama);
     rows.Add(QStringLiteral("Macam"), cbxMacam);

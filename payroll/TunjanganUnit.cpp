@@ -52,7 +52,7 @@ TfrmTunjangan::TfrmTunjangan(QWidget *parent, QObject *owner)
     cbxTerima->addItems({QStringLiteral("Bulanan"), QStringLiteral("Shift")});
     cbxTerima->SetDataSet(qryDaftar);
     cbxTerima->SetDataField(QStringLiteral("terima"));
-    FindItemIgnoringCase(cbxTerima);
+    cbxTerima->SetMatchIgnoringCase(true);
     edtMinMasaKerja = NewDBEdit(pnlDtl, QStringLiteral("edtMinMasaKerja"), qryDaftar, QStringLiteral("minmasakerja"));
     auto *bulan = new QLabel(QStringLiteral("bulan"), pnlDtl);
     TDetailRows rows(pnlDtl);

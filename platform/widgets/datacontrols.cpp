@@ -5,6 +5,7 @@
 #include "widgeterrors.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 // --- FieldLink -------------------------------------------------------------------------
@@ -260,15 +261,27 @@ DBComboBox::DBComboBox(QWidget *parent) : ReadOnlyCombo(parent), m_link(new Fiel
     });
 }
 
+void DBComboBox::SetMatchIgnoringCase(bool on)
+{
+    m_matchIgnoringCase = on;
+    Reload();
+}
+
 void DBComboBox::Reload()
 {
     m_loading = true;
     const QSignalBlocker block(this);
     DataField *field = Field();
     const QString text = field ? field->AsString() : QString();
-    const int index = findText(text);
+    int index = findText(text);
+    // An item found only without regard to case is shown as the list spells it.
+    bool spelledByItem = false;
+    if (index < 0 && m_matchIgnoringCase && field && !field->IsNull()) {
+        index = findText(text, Qt::MatchFixedString);
+        spelledByItem = index >= 0;
+    }
     setCurrentIndex(index);
-    if (isEditable())
+    if (isEditable() && !spelledByItem)
         setEditText(text);
     m_loading = false;
 }
@@ -402,4 +415,63 @@ void DBDateEdit::Reload()
         SetDateSilently(minimumDate());
     else
         SetDateSilently(field->AsDateTime().date());
+}
+
+// --- DBTimeEdit ------------------------------------------------------------------------
+
+DBTimeEdit::DBTimeEdit(QWidget *parent) : QTimeEdit(parent), m_link(new FieldLink(this))
+{
+    setDisplayFormat(QStringLiteral("HH:mm"));
+    m_link->SetBrowseReadOnly(true);
+    m_link->OnLoad = [this] { Reload(); };
+    connect(this, &QTimeEdit::timeChanged, this, &DBTimeEdit::UserChanged);
+}
+
+void DBTimeEdit::Reload()
+{
+    m_loading = true;
+    const QSignalBlocker block(this);
+    DataField *field = Field();
+    m_empty = !field || field->IsNull();
+    setTime(m_empty ? QTime(0, 0) : field->AsDateTime().time());
+    lineEdit()->setText(textFromDateTime(dateTime()));
+    m_loading = false;
+}
+
+QString DBTimeEdit::textFromDateTime(const QDateTime &dateTime) const
+{
+    return m_empty ? QString() : QTimeEdit::textFromDateTime(dateTime);
+}
+
+// The first keystroke or step into an empty box shows a time to change.
+void DBTimeEdit::Fill()
+{
+    if (!m_empty || isReadOnly())
+        return;
+    m_empty = false;
+    lineEdit()->setText(textFromDateTime(dateTime()));
+    UserChanged(time());
+}
+
+void DBTimeEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (!event->text().isEmpty() || event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
+        Fill();
+    QTimeEdit::keyPressEvent(event);
+}
+
+void DBTimeEdit::stepBy(int steps)
+{
+    Fill();
+    QTimeEdit::stepBy(steps);
+}
+
+void DBTimeEdit::UserChanged(const QTime &time)
+{
+    if (m_loading || !Field())
+        return;
+    m_empty = false;
+    if (!RunReported(this, [&] { m_link->Write(time); }))
+        Reload();
+    Q_EMIT Changed();
 }

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTimeEdit>
 #include <QVariant>
 #include <functional>
 
@@ -151,12 +152,18 @@ private:
 
 /// A combo box whose text is the field's value: the user picks one of the
 /// items (or, when editable, types a text).
+///
+/// With SetMatchIgnoringCase the field's value that no item spells exactly
+/// shows the item that matches it without regard to case, for columns that
+/// store a value in another case than the list shows it.
 class DBComboBox : public ReadOnlyCombo
 {
     Q_OBJECT
     KY_DATA_CONTROL
 public:
     explicit DBComboBox(QWidget *parent = nullptr);
+    void SetMatchIgnoringCase(bool on);
+    bool MatchIgnoringCase() const { return m_matchIgnoringCase; }
     void Reload();
 
 Q_SIGNALS:
@@ -164,6 +171,7 @@ Q_SIGNALS:
 
 private:
     bool m_loading = false;
+    bool m_matchIgnoringCase = false;
 };
 
 /// A combo box that offers the rows of a second data set (ListSource): it shows
@@ -189,6 +197,34 @@ private:
     QPointer<DataSet> m_list;
     QString m_keyField;
     QString m_listField;
+    bool m_loading = false;
+};
+
+/// A time-of-day edit over a time field, shown "HH:mm". A null field shows an
+/// empty box (IsEmpty), which the user's first step or keystroke fills in. It
+/// is read-only while the data set browses.
+class DBTimeEdit : public QTimeEdit
+{
+    Q_OBJECT
+    KY_DATA_CONTROL
+public:
+    explicit DBTimeEdit(QWidget *parent = nullptr);
+    bool IsEmpty() const { return m_empty; }
+    void Reload();
+
+Q_SIGNALS:
+    void Changed();
+
+protected:
+    QString textFromDateTime(const QDateTime &dateTime) const override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void stepBy(int steps) override;
+
+private:
+    void Fill();
+    void UserChanged(const QTime &time);
+
+    bool m_empty = true;
     bool m_loading = false;
 };
 
