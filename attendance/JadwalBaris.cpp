@@ -164,6 +164,33 @@ void TfrmJadwal::btnCariKehadiranClick()
     cbxKehadiran->setCurrentIndex(cbxKehadiran->findData(picked.Key.toInt()));
 }
 
+bool TfrmJadwal::dbgDetailFieldEdited(DataField &Field, const QVariant &Value)
+{
+    const QString name = Field.Name().toLower();
+    if (name == QLatin1String("kodeshift")) {
+        // The grid's drop-down offers the department's shift codes only; a
+        // code that is not one of them leaves the line as it was.
+        const QString kode = Value.toString().trimmed();
+        if (!kode.isEmpty() && qryShift->Locate(QStringLiteral("kodeshift"), kode, DataSet::LocateCaseInsensitive))
+            dbgDetailColumns1UpdateData(F(qryShift, "idshift")->AsInteger());
+        return false;
+    }
+    if (name == QLatin1String("adajadwal")) {
+        if (qryDaftar->State() == DataSetState::Browse)
+            qryDaftar->Edit();
+        dbgDetailColumns5UpdateData(Value.toBool());
+        return false;
+    }
+    if (name == QLatin1String("idkehadiran")) {
+        // The codes offered are those whose "scheduled" flag matches the line's.
+        dbgDetailColumns7EditButtonDown();
+        if (!Value.isNull() && qrykehadiran->Locate(QStringLiteral("idkehadiran"), Value.toInt()))
+            dbgDetailColumns7UpdateData(Value.toInt());
+        return false;
+    }
+    return true;
+}
+
 void TfrmJadwal::TampilJam()
 {
     const DataField *masuk = F(qryDaftar, "jadwalmasuk");

@@ -107,6 +107,14 @@ TfrmJadwal::TfrmJadwal(QWidget *parent, QObject *owner) : TfrmDataDtlOpt(parent,
             return QList<bool>{f && qryDaftar->ValueAt(index.row(), f->Index()).toInt() == 1};
         },
         dbgDaftar));
+    // The lines are changed in place only in these four columns; each change
+    // goes through the handler of its column.
+    dsDaftar->SetEditableFields({QStringLiteral("kodeshift"), QStringLiteral("adajadwal"),
+                                 QStringLiteral("keterangan"), QStringLiteral("idkehadiran")});
+    dsDaftar->SetCheckFields({QStringLiteral("adajadwal")});
+    dsDaftar->OnFieldEdited = [this](DataField &Field, const QVariant &Value) {
+        return dbgDetailFieldEdited(Field, Value);
+    };
 
     // The department lookup heads the option panel.
     cbbdepartemen = new QComboBox(pnlOptTanggal);

@@ -92,6 +92,11 @@ public:
     void cbxKehadiranClick();
     void btnCariKehadiranClick();
     void chkadajadwalClick();
+    /// An in-place change of the line grid, routed to its column's handler:
+    /// "Kode" takes the department's shift of that code, "Ada Jadwal" and
+    /// "Kehadiran|ID" go through their handlers; true leaves the write to the
+    /// grid ("Keterangan").
+    bool dbgDetailFieldEdited(DataField &Field, const QVariant &Value);
 
     /// The line takes the shift: its ids and names, the scheduled times on the
     /// line's date, the department, "scheduled" and code 1.

@@ -1,5 +1,6 @@
 #include "datasetmodel.h"
 
+#include "datafield.h"
 #include "dataset.h"
 
 DataSetModel::DataSetModel(DataSet *dataSet, QObject *parent) : QAbstractTableModel(parent), m_dataSet(dataSet)
@@ -46,12 +47,17 @@ int DataSetModel::columnCount(const QModelIndex &parent) const
 
 QVariant DataSetModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::CheckStateRole))
         return QVariant();
     const DataField *f = FieldAt(index.column());
     if (!f)
         return QVariant();
     const QVariant v = m_dataSet->ValueAt(index.row(), f->Index());
+    if (role == Qt::CheckStateRole) {
+        if (!IsCheckField(f))
+            return QVariant();
+        return (!v.isNull() && v.toInt() != 0) ? Qt::Checked : Qt::Unchecked;
+    }
     return role == Qt::DisplayRole ? QVariant(f->DisplayText(v)) : v;
 }
 
@@ -67,7 +73,80 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
 {
-    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    const DataField *f = FieldAt(index.column());
+    if (f && IsEditableField(f))
+        result |= IsCheckField(f) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    return result;
+}
+
+void DataSetModel::SetEditableFields(const QStringList &fieldNames)
+{
+    m_editable = fieldNames;
+    if (m_rows > 0 && !m_columns.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1));
+}
+
+bool DataSetModel::IsEditableField(const DataField *field) const
+{
+    return field && m_editable.contains(field->Name(), Qt::CaseInsensitive);
+}
+
+void DataSetModel::SetCheckFields(const QStringList &fieldNames)
+{
+    m_check = fieldNames;
+    if (m_rows > 0 && !m_columns.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1));
+}
+
+bool DataSetModel::IsCheckField(const DataField *field) const
+{
+    return field && ((field->Type() == FieldType::Boolean && IsEditableField(field))
+                     || m_check.contains(field->Name(), Qt::CaseInsensitive));
+}
+
+bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!m_dataSet || !m_dataSet->Active() || !index.isValid() || index.row() >= m_rows)
+        return false;
+    DataField *f = FieldAt(index.column());
+    if (!f || !IsEditableField(f))
+        return false;
+    const bool check = IsCheckField(f);
+    if (check ? role != Qt::CheckStateRole : role != Qt::EditRole)
+        return false;
+    // A tick arrives as a bool (the hook sees it so); a 0/1 field stores 1 or 0.
+    const QVariant newValue = check ? QVariant(Qt::CheckState(value.toInt()) == Qt::Checked) : value;
+    if (!OnEditError) {
+        WriteEdit(*f, index.row(), newValue);
+        return true;
+    }
+    try {
+        WriteEdit(*f, index.row(), newValue);
+    } catch (const std::exception &e) {
+        OnEditError(e);
+        return false;
+    }
+    return true;
+}
+
+void DataSetModel::WriteEdit(DataField &field, int row, const QVariant &value)
+{
+    // A value the field cannot take is refused before anything moves.
+    const bool tick = IsCheckField(&field);
+    if (!tick)
+        DataField::ToCanonical(field.Type(), value);
+    SetCurrentRow(row);
+    if (OnFieldEdited && !OnFieldEdited(field, value))
+        return;
+    if (m_dataSet->State() == DataSetState::Browse)
+        m_dataSet->Edit();
+    if (tick && field.Type() != FieldType::Boolean)
+        field.SetValue(value.toBool() ? 1 : 0);
+    else
+        field.SetValue(value);
 }
 
 void DataSetModel::SetCurrentRow(int row)

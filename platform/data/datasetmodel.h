@@ -3,12 +3,21 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <exception>
+#include <functional>
 
 class DataSet;
 class DataField;
 
-/// A read-only table model over a DataSet for the list grids: one row per shown
-/// row, one column per visible field, the field's display label as the header.
+/// A table model over a DataSet for the list grids: one row per shown row, one
+/// column per visible field, the field's display label as the header. It is
+/// read-only unless fields are named editable (SetEditableFields): a change in
+/// such a cell moves the cursor to its row, puts the data set in edit and
+/// writes the field, or hands the value to OnFieldEdited first. A check-box
+/// column (an editable Boolean field, or a 0/1 field named by SetCheckFields)
+/// answers and takes Qt::CheckStateRole.
 /// It follows the data set: a moved cursor emits CurrentRowChanged (the view
 /// selects that row); a reset of the data set resets the model; inserted,
 /// removed and changed rows arrive as such. SetCurrentRow / SetCurrentIndex
@@ -36,6 +45,30 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    /// Writes a value typed (EditRole) or ticked (CheckStateRole) into an
+    /// editable cell. The cursor moves to the row first (posting a pending
+    /// edit of another row); a refused move or a value the field cannot take
+    /// throws, as the data set does; false for a cell that is not editable.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    /// The fields (by name, without regard to case) the user may change in
+    /// place; empty (the default) keeps every cell read-only.
+    void SetEditableFields(const QStringList &fieldNames);
+    QStringList EditableFields() const { return m_editable; }
+    bool IsEditableField(const DataField *field) const;
+    /// Integer fields (0/1) that the grid shows and ticks as check boxes.
+    void SetCheckFields(const QStringList &fieldNames);
+    bool IsCheckField(const DataField *field) const;
+
+    /// Called with the field and the new value (a bool for a check box) once
+    /// the cursor is on the edited row; returns whether the model should still
+    /// put the data set in edit and write the value itself (false: the hook
+    /// did what the change means). Not set: the model writes.
+    std::function<bool(DataField &field, const QVariant &value)> OnFieldEdited;
+    /// Where setData sends what it throws when set (the grid sets it, so that
+    /// no exception travels through the view's editing code); then setData
+    /// answers false. Not set: setData throws.
+    std::function<void(const std::exception &error)> OnEditError;
 
 public Q_SLOTS:
     /// Moves the data set's cursor to a row (0-based); a pending edit is
@@ -47,6 +80,7 @@ Q_SIGNALS:
     void CurrentRowChanged(int row);
 
 private:
+    void WriteEdit(DataField &field, int row, const QVariant &value);
     void OnReset();
     void OnScrolled(int row);
     void OnRowAboutToBeInserted(int row);
@@ -57,6 +91,8 @@ private:
 
     QPointer<DataSet> m_dataSet;
     QList<int> m_columns; // field index per column
+    QStringList m_editable;
+    QStringList m_check;
     int m_rows = 0;
     bool m_moving = false;
 };

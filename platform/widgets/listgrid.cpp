@@ -12,7 +12,10 @@
 
 ListGrid::ListGrid(QWidget *parent) : QTableView(parent)
 {
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Only cells the model flags editable ever open an editor; in every other
+    // grid a double click and typing keep their list meaning.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setTabKeyNavigation(false);
@@ -45,13 +48,16 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent)
 
 void ListGrid::SetDataSetModel(DataSetModel *model)
 {
-    if (m_model)
+    if (m_model) {
         disconnect(m_model, nullptr, this, nullptr);
+        m_model->OnEditError = nullptr;
+    }
     m_model = model;
     m_sizedColumns = -1;
     setModel(model);
     if (!model)
         return;
+    model->OnEditError = [this](const std::exception &e) { ReportWidgetError(this, e); };
     connect(model, &DataSetModel::CurrentRowChanged, this, &ListGrid::FollowCursor);
     connect(model, &QAbstractItemModel::modelReset, this, &ListGrid::ModelReset);
     ModelReset();
@@ -130,6 +136,15 @@ void ListGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     // the selection back on the row that is still current.
     if (!moved)
         FollowCursor(m_model->CurrentRow());
+}
+
+bool ListGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // Editing is started by a user action (or a check box toggled through the
+    // delegate), which is an entry from the event loop: nothing may escape.
+    bool started = false;
+    RunReported(this, [&] { started = QTableView::edit(index, trigger, event); });
+    return started;
 }
 
 // --- GridFooter ------------------------------------------------------------------------

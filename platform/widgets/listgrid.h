@@ -6,12 +6,15 @@
 #include "dataset.h"
 #include "datasetmodel.h"
 
-/// The read-only list grid of the list windows, over a DataSetModel: whole-row
+/// The list grid of the list windows, over a DataSetModel: whole-row
 /// selection that follows the data set's cursor both ways, bold titles that
 /// the user can click (TitleClicked) and drag to move a column, fixed row and
 /// title heights, and the selection kept visible when the grid loses focus.
 /// Column widths are fitted to the contents when the columns first appear;
-/// later re-queries keep the widths the user left.
+/// later re-queries keep the widths the user left. Cells are read-only except
+/// in the columns the model names editable, which open an editor on a double
+/// click, F2 or typing (a check box column toggles); a change the data set
+/// refuses goes to the widget error handler.
 class ListGrid : public QTableView
 {
     Q_OBJECT
@@ -39,6 +42,7 @@ Q_SIGNALS:
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
     void FollowCursor(int row);

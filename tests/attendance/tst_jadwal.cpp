@@ -7,8 +7,11 @@
 #include "datacontrols.h"
 #include "datafield.h"
 #include "dataset.h"
+#include "datasetmodel.h"
+#include "listgrid.h"
 #include "scriptedmessages.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QToolButton>
@@ -18,8 +21,8 @@ using namespace AttendanceFixture;
 /// The schedule window against the real schema: the generation of months
 /// (next-day ends, posted lines rebuilt, scans reset, employee 1 left out),
 /// the work list and department membership, the four ways a line gets a
-/// shift, the day-off/shift exclusivity of new lines, posted lines, and the
-/// filter's clean-up.
+/// shift, the day-off/shift exclusivity of new lines, posted lines, changes
+/// in place in the line grid, and the filter's clean-up.
 class tst_Jadwal : public QObject
 {
     Q_OBJECT
@@ -35,6 +38,9 @@ private Q_SLOTS:
     void newLineKeepsTheDayConsistent_data();
     void newLineKeepsTheDayConsistent();
     void postedLineIsLeftAlone();
+    void lineChangedInPlace_data();
+    void lineChangedInPlace();
+    void gridOpensEditorsOnlyInItsColumns();
     void filterDropsLinesWithoutADepartmentShift();
     void newLineNeedsDepartmentAndEmployee();
     void lookAtWindow();
@@ -288,6 +294,105 @@ void tst_Jadwal::postedLineIsLeftAlone()
     QCOMPARE(Row(QStringLiteral("SELECT COUNT(*) FROM att_jadwal_log WHERE keterangan IS NOT NULL")),
              QStringLiteral("0"));
     QCOMPARE(Row(QStringLiteral("SELECT COUNT(*) FROM att_jadwal_log")), QStringLiteral("2"));
+}
+
+void tst_Jadwal::lineChangedInPlace_data()
+{
+    QTest::addColumn<int>("posted");
+    QTest::addColumn<QStringList>("edits"); // "field=value"; a check box takes 0 or 1
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("line");
+    const QString pagi = QStringLiteral("1|P|Pagi|2024-03-05 07:00:00|2024-03-05 15:00:00|1|1|-");
+    QTest::newRow("code takes the shift, note written as typed")
+        << 0 << QStringList{QStringLiteral("kodeshift=m"), QStringLiteral("keterangan=lembur")} << QStringList()
+        << QStringLiteral("2|M|Malam|2024-03-05 22:15:00|2024-03-06 06:45:00|1|1|lembur");
+    QTest::newRow("code of no department shift leaves the line")
+        << 0 << QStringList{QStringLiteral("kodeshift=S")} << QStringList() << pagi;
+    QTest::newRow("unticking Ada Jadwal makes a day off")
+        << 0 << QStringList{QStringLiteral("adajadwal=0")} << QStringList{QStringLiteral("yakin tidak ada jadwal?")}
+        << QStringLiteral("0|-|-|-|-|0|3|-");
+    QTest::newRow("attendance code through its handler")
+        << 0 << QStringList{QStringLiteral("idkehadiran=7")} << QStringList()
+        << QStringLiteral("1|P|Pagi|2024-03-05 07:00:00|2024-03-05 15:00:00|1|7|-");
+    QTest::newRow("day-off code not offered for a scheduled line")
+        << 0 << QStringList{QStringLiteral("idkehadiran=3")} << QStringList() << pagi;
+    QTest::newRow("posted line refuses the change")
+        << 1 << QStringList{QStringLiteral("keterangan=ubah")}
+        << QStringList{QStringLiteral("Data sudah diposting tidak dapat diubah")} << pagi;
+}
+
+void tst_Jadwal::lineChangedInPlace()
+{
+    QFETCH(int, posted);
+    QFETCH(QStringList, edits);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, line);
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO att_jadwal_log (idkaryawan, tanggal, idshift, kodeshift, namashift, "
+                                 "jadwalmasuk, jadwalpulang, iddepartemen, adajadwal, idkehadiran, posted) VALUES "
+                                 "(10, '2024-03-04', 1, 'P', 'Pagi', '2024-03-04 07:00', '2024-03-04 15:00', 42, 1, 1, "
+                                 "0), (10, '2024-03-05', 1, 'P', 'Pagi', '2024-03-05 07:00', '2024-03-05 15:00', 42, 1, "
+                                 "1, %1)")
+                      .arg(posted));
+    TfrmJadwal *f = Buka();
+    QVERIFY(f->qryjadwal->Locate(QStringLiteral("idkaryawan"), 10));
+    f->dtp1->setDate(QDate(2024, 3, 1));
+    f->dtp2->setDate(QDate(2024, 3, 1));
+    f->actFilter->Execute();
+    QCOMPARE(f->qryDaftar->RecordCount(), 2);
+    DataSetModel *model = f->dbgDaftar->GetDataSetModel();
+    QCOMPARE(f->qryDaftar->RecNo(), 1); // the edit moves the cursor to the 5th's line
+    QVERIFY(!(model->flags(model->index(1, model->ColumnOf(QStringLiteral("namashift")))) & Qt::ItemIsEditable));
+    if (posted == 0)
+        m_msg->Answer({true});
+    for (const QString &edit : edits) {
+        const QString field = edit.section(QLatin1Char('='), 0, 0);
+        const QString value = edit.section(QLatin1Char('='), 1);
+        const QModelIndex cell = model->index(1, model->ColumnOf(field));
+        if (field == QLatin1String("adajadwal"))
+            model->setData(cell, value == QLatin1String("1") ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+        else
+            model->setData(cell, value);
+    }
+    QCOMPARE(f->qryDaftar->RecNo(), 2);
+    f->qryDaftar->CheckBrowseMode();
+    QCOMPARE(m_msg->Texts(), messages);
+    QCOMPARE(Row(QStringLiteral(
+                 "SELECT CONCAT_WS('|', idshift, IFNULL(kodeshift, '-'), IFNULL(namashift, '-'), "
+                 "IFNULL(jadwalmasuk, '-'), IFNULL(jadwalpulang, '-'), adajadwal, idkehadiran, IFNULL(keterangan, '-')) "
+                 "FROM att_jadwal_log WHERE idkaryawan = 10 AND tanggal = '2024-03-05'")),
+             line);
+}
+
+void tst_Jadwal::gridOpensEditorsOnlyInItsColumns()
+{
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO att_jadwal_log (idkaryawan, tanggal, idshift, kodeshift, namashift, "
+                                 "iddepartemen, adajadwal, idkehadiran, posted) VALUES "
+                                 "(10, '2024-03-05', 1, 'P', 'Pagi', 42, 1, 1, 0)"));
+    TfrmJadwal *f = Buka();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QVERIFY(f->qryjadwal->Locate(QStringLiteral("idkaryawan"), 10));
+    f->dtp1->setDate(QDate(2024, 3, 1));
+    f->dtp2->setDate(QDate(2024, 3, 1));
+    f->actFilter->Execute();
+    ListGrid *grid = f->dbgDaftar;
+    DataSetModel *model = grid->GetDataSetModel();
+    grid->setFocus();
+
+    grid->setCurrentIndex(model->index(0, model->ColumnOf(QStringLiteral("namashift"))));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QCOMPARE(QApplication::focusWidget(), grid); // a column outside the four opens no editor
+
+    grid->setCurrentIndex(model->index(0, model->ColumnOf(QStringLiteral("keterangan"))));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != grid && grid->isAncestorOf(editor));
+    QTest::keyClicks(editor, QStringLiteral("cuti"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(f->qryDaftar->State(), DataSetState::Edit);
+    f->qryDaftar->Post();
+    QCOMPARE(m_msg->Texts(), QStringList());
+    QCOMPARE(Row(QStringLiteral("SELECT keterangan FROM att_jadwal_log WHERE idkaryawan = 10")),
+             QStringLiteral("cuti"));
 }
 
 void tst_Jadwal::filterDropsLinesWithoutADepartmentShift()

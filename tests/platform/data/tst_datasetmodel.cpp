@@ -8,8 +8,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-/// The grid model over a data set (checked by QAbstractItemModelTester) and
-/// the master-detail link.
+/// The grid model over a data set (checked by QAbstractItemModelTester), its
+/// opt-in in-place editing, and the master-detail link.
 class TestDataSetModel : public QObject
 {
     Q_OBJECT
@@ -22,11 +22,27 @@ private Q_SLOTS:
     void standsStillWhileControlsAreDisabled();
     void detailRequeriesWithTheMastersValues();
     void detailFilteredByTheMastersValues();
+    void editableFlags_data();
+    void editableFlags();
+    void inPlaceEditWritesAndPostsOnMove();
+    void inPlaceEditRefusals();
+    void fieldEditedHookDecidesTheWrite();
 
 private:
     DbConnection m_conn;
     UpdateSql m_upd;
+    UpdateSql m_updCatatan;
 };
+
+namespace {
+/// The note rows as stored, "id:selesai:memo:qty" joined by ",".
+QString CatatanTersimpan()
+{
+    return TestDb::Exec(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', id, selesai, IFNULL(memo, '-'), qty)"
+                                       " ORDER BY id) FROM catatan"), QStringLiteral("tst_datasetmodel"))
+        .toString();
+}
+} // namespace
 
 static const QString kDb = QStringLiteral("tst_datasetmodel");
 
@@ -41,6 +57,13 @@ void TestDataSetModel::initTestCase()
                                 " (1, 3, 0, NULL, NULL), (2, 1, 1, NULL, NULL), (2, 2, 0, NULL, NULL)"), kDb);
     TestDb::Configure(m_conn, kDb);
     m_conn.Connect();
+    TestDb::Exec(QStringLiteral("CREATE TABLE catatan (id int PRIMARY KEY, selesai tinyint(1), memo varchar(20),"
+                                " qty int, arsip bit(1) DEFAULT b'0')"), kDb);
+    TestDb::Exec(QStringLiteral("INSERT INTO catatan (id, selesai, memo, qty) VALUES (1, 1, 'satu', 10), (2, 0, 'dua', 20),"
+                                " (3, 1, NULL, 30)"),
+                 kDb);
+    m_updCatatan.SetModifySQL(QStringLiteral("UPDATE catatan SET selesai = :selesai, memo = :memo, qty = :qty"
+                                             " WHERE id = :OLD_id"));
     m_upd.SetInsertSQL(QStringLiteral("INSERT INTO hak (idlevel, idmenu, status) VALUES (:idlevel, :idmenu, :status)"));
     m_upd.SetModifySQL(QStringLiteral("UPDATE hak SET status = :status"
                                       " WHERE idlevel = :OLD_idlevel AND idmenu = :OLD_idmenu"));
@@ -208,6 +231,133 @@ void TestDataSetModel::detailFilteredByTheMastersValues()
     }
     QCOMPARE(detail.MasterSource(), nullptr);
     detail.Refresh();
+}
+
+void TestDataSetModel::editableFlags_data()
+{
+    QTest::addColumn<QStringList>("editable");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("flags");
+    const int readOnly = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    QTest::newRow("nothing editable by default") << QStringList() << QStringLiteral("memo") << readOnly;
+    QTest::newRow("named text field is editable") << QStringList{"memo", "qty"} << QStringLiteral("memo")
+                                                  << (readOnly | Qt::ItemIsEditable);
+    QTest::newRow("names compare without case") << QStringList{"QTY"} << QStringLiteral("qty") << (readOnly | Qt::ItemIsEditable);
+    QTest::newRow("unnamed field stays read-only") << QStringList{"memo"} << QStringLiteral("qty") << readOnly;
+    QTest::newRow("named 0/1 field is a check box") << QStringList{"selesai"} << QStringLiteral("selesai")
+                                                    << (readOnly | Qt::ItemIsUserCheckable);
+    QTest::newRow("read-only check box column") << QStringList() << QStringLiteral("selesai") << readOnly;
+    QTest::newRow("editable bit field is a check box") << QStringList{"arsip"} << QStringLiteral("arsip")
+                                                       << (readOnly | Qt::ItemIsUserCheckable);
+    QTest::newRow("read-only bit field is plain") << QStringList() << QStringLiteral("arsip") << readOnly;
+}
+
+void TestDataSetModel::editableFlags()
+{
+    QFETCH(QStringList, editable);
+    QFETCH(QString, field);
+    QFETCH(int, flags);
+    DataSet ds(&m_conn);
+    ds.SetSQL(QStringLiteral("SELECT * FROM catatan ORDER BY id"));
+    ds.Open();
+    DataSetModel model(&ds);
+    model.SetEditableFields(editable);
+    model.SetCheckFields({QStringLiteral("selesai")});
+    const QModelIndex cell = model.index(0, model.ColumnOf(field));
+    QCOMPARE(int(model.flags(cell)), flags);
+    // Check-box columns answer the check state, also read-only; other columns never.
+    const bool checkBox = field == QLatin1String("selesai") || (flags & Qt::ItemIsUserCheckable);
+    QCOMPARE(cell.data(Qt::CheckStateRole).isValid(), checkBox);
+}
+
+void TestDataSetModel::inPlaceEditWritesAndPostsOnMove()
+{
+    TestDb::Exec(QStringLiteral("UPDATE catatan SET selesai = id % 2, memo = ELT(id, 'satu', 'dua', NULL),"
+                                " qty = id * 10"), kDb);
+    DataSet ds(&m_conn);
+    ds.SetSQL(QStringLiteral("SELECT * FROM catatan ORDER BY id"));
+    ds.SetUpdateObject(&m_updCatatan);
+    ds.Open();
+    DataSetModel model(&ds);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.SetEditableFields({QStringLiteral("selesai"), QStringLiteral("memo"), QStringLiteral("qty")});
+    model.SetCheckFields({QStringLiteral("selesai")});
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    const int memo = model.ColumnOf(QStringLiteral("memo"));
+    QVERIFY(model.setData(model.index(1, memo), QStringLiteral("diubah")));
+    QCOMPARE(ds.RecNo(), 2); // the cursor went to the edited row
+    QCOMPARE(ds.State(), DataSetState::Edit);
+    QCOMPARE(model.index(1, memo).data().toString(), QStringLiteral("diubah"));
+    QVERIFY(changed.count() >= 1);
+    QVERIFY(model.setData(model.index(1, model.ColumnOf(QStringLiteral("qty"))), QStringLiteral("25")));
+    QCOMPARE(CatatanTersimpan(), QStringLiteral("1:1:satu:10,2:0:dua:20,3:1:-:30")); // not yet posted
+
+    // A tick in another row posts the pending edit first.
+    const int selesai = model.ColumnOf(QStringLiteral("selesai"));
+    QVERIFY(model.setData(model.index(2, selesai), Qt::Unchecked, Qt::CheckStateRole));
+    QCOMPARE(ds.RecNo(), 3);
+    QCOMPARE(model.index(2, selesai).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QCOMPARE(CatatanTersimpan(), QStringLiteral("1:1:satu:10,2:0:diubah:25,3:1:-:30"));
+    ds.Post();
+    QCOMPARE(CatatanTersimpan(), QStringLiteral("1:1:satu:10,2:0:diubah:25,3:0:-:30"));
+    QCOMPARE(ds.State(), DataSetState::Browse);
+}
+
+void TestDataSetModel::inPlaceEditRefusals()
+{
+    const QString before = CatatanTersimpan();
+    DataSet ds(&m_conn);
+    ds.SetSQL(QStringLiteral("SELECT * FROM catatan ORDER BY id"));
+    ds.SetUpdateObject(&m_updCatatan);
+    ds.Open();
+    DataSetModel model(&ds);
+    model.SetEditableFields({QStringLiteral("selesai"), QStringLiteral("qty")});
+    model.SetCheckFields({QStringLiteral("selesai")});
+    const int qty = model.ColumnOf(QStringLiteral("qty"));
+    const int selesai = model.ColumnOf(QStringLiteral("selesai"));
+
+    // A read-only column, and a check box written as text, refuse without a move.
+    QVERIFY(!model.setData(model.index(2, model.ColumnOf(QStringLiteral("memo"))), QStringLiteral("x")));
+    QVERIFY(!model.setData(model.index(2, selesai), QStringLiteral("1"), Qt::EditRole));
+    QCOMPARE(ds.RecNo(), 1);
+    QCOMPARE(ds.State(), DataSetState::Browse);
+
+    // A value the field cannot take throws before the cursor moves or an edit starts.
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, model.setData(model.index(2, qty), QStringLiteral("banyak")));
+    QCOMPARE(ds.RecNo(), 1);
+    QCOMPARE(ds.State(), DataSetState::Browse);
+
+    // With an error sink set (as the grid does) the same goes there and setData says false.
+    QStringList errors;
+    model.OnEditError = [&errors](const std::exception &e) { errors << QString::fromUtf8(e.what()); };
+    QVERIFY(!model.setData(model.index(2, qty), QStringLiteral("banyak")));
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(ds.State(), DataSetState::Browse);
+    QCOMPARE(CatatanTersimpan(), before);
+}
+
+void TestDataSetModel::fieldEditedHookDecidesTheWrite()
+{
+    DataSet ds(&m_conn);
+    ds.SetSQL(QStringLiteral("SELECT * FROM catatan ORDER BY id"));
+    ds.Open();
+    DataSetModel model(&ds);
+    model.SetEditableFields({QStringLiteral("memo"), QStringLiteral("selesai")});
+    model.SetCheckFields({QStringLiteral("selesai")});
+    QStringList seen;
+    model.OnFieldEdited = [&](DataField &f, const QVariant &v) {
+        seen << QStringLiteral("%1=%2@%3").arg(f.Name(), v.toString()).arg(ds.RecNo());
+        return f.Name() == QLatin1String("memo");
+    };
+    QVERIFY(model.setData(model.index(2, model.ColumnOf(QStringLiteral("selesai"))), Qt::Unchecked,
+                          Qt::CheckStateRole));
+    QCOMPARE(ds.State(), DataSetState::Browse); // the hook took it over and did nothing
+    QVERIFY(model.setData(model.index(1, model.ColumnOf(QStringLiteral("memo"))), QStringLiteral("baru")));
+    QCOMPARE(ds.State(), DataSetState::Edit);
+    QCOMPARE(ds.FieldByName(QStringLiteral("memo"))->AsString(), QStringLiteral("baru"));
+    QCOMPARE(seen, (QStringList{QStringLiteral("selesai=false@3"), QStringLiteral("memo=baru@2")}));
+    ds.Cancel();
 }
 
 QTEST_GUILESS_MAIN(TestDataSetModel)
