@@ -11,15 +11,6 @@
 #include <QRegularExpression>
 
 namespace {
-DBEdit *newEdit(QWidget *parent, const QString &name, DataSet *data, const QString &field)
-{
-    auto *edit = new DBEdit(parent);
-    edit->setObjectName(name);
-    edit->SetDataSet(data);
-    edit->SetDataField(field);
-    return edit;
-}
-
 QString Stripped(const QString &text)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s"));
@@ -55,15 +46,15 @@ TfrmDataDevice::TfrmDataDevice(QWidget *parent, QObject *owner) : TfrmDataDtl(pa
     upd->SetDeleteSQL(QStringLiteral("DELETE FROM `att_device` WHERE iddevice = ~OLD_iddevice"));
     qryDaftar->SetUpdateObject(upd);
 
-    edtNamaDevice = newEdit(pnlDtl, QStringLiteral("edtNamaDevice"), qryDaftar, QStringLiteral("devicename"));
-    edtSerialNumber = newEdit(pnlDtl, QStringLiteral("edtSerialNumber"), qryDaftar, QStringLiteral("serialnumber"));
+    edtNamaDevice = NewDataControl<DBEdit>(pnlDtl, QStringLiteral("edtNamaDevice"), qryDaftar, QStringLiteral("devicename"));
+    edtSerialNumber = NewDataControl<DBEdit>(pnlDtl, QStringLiteral("edtSerialNumber"), qryDaftar, QStringLiteral("serialnumber"));
     edtKodeVerifikasi =
-        newEdit(pnlDtl, QStringLiteral("edtKodeVerifikasi"), qryDaftar, QStringLiteral("verificationcode"));
-    edtKodeAktivasi = newEdit(pnlDtl, QStringLiteral("edtKodeAktivasi"), qryDaftar, QStringLiteral("activationcode"));
-    edtIPAddress = newEdit(pnlDtl, QStringLiteral("edtIPAddress"), qryDaftar, QStringLiteral("ipaddress"));
+        NewDataControl<DBEdit>(pnlDtl, QStringLiteral("edtKodeVerifikasi"), qryDaftar, QStringLiteral("verificationcode"));
+    edtKodeAktivasi = NewDataControl<DBEdit>(pnlDtl, QStringLiteral("edtKodeAktivasi"), qryDaftar, QStringLiteral("activationcode"));
+    edtIPAddress = NewDataControl<DBEdit>(pnlDtl, QStringLiteral("edtIPAddress"), qryDaftar, QStringLiteral("ipaddress"));
     edtIPAddress->setInputMask(QStringLiteral("999.999.999.999"));
     edtIPAddress->setMaxLength(15);
-    edtPort = newEdit(pnlDtl, QStringLiteral("edtPort"), qryDaftar, QStringLiteral("port"));
+    edtPort = NewDataControl<DBEdit>(pnlDtl, QStringLiteral("edtPort"), qryDaftar, QStringLiteral("port"));
 
     pnlDetail->setMinimumWidth(360);
     TFieldRows rows(pnlDtl);

@@ -64,24 +64,6 @@ private:
     DataSet *m_data;
 };
 
-DBTimeEdit *newTime(QWidget *parent, const QString &name, DataSet *data, const QString &field)
-{
-    auto *edit = new DBTimeEdit(parent);
-    edit->setObjectName(name);
-    edit->SetDataSet(data);
-    edit->SetDataField(field);
-    return edit;
-}
-
-DBEdit *newEdit(QWidget *parent, const QString &name, DataSet *data, const QString &field)
-{
-    auto *edit = new DBEdit(parent);
-    edit->setObjectName(name);
-    edit->SetDataSet(data);
-    edit->SetDataField(field);
-    return edit;
-}
-
 QToolButton *newButton(QWidget *parent, const QString &name, QAction *action)
 {
     auto *button = new QToolButton(parent);
@@ -224,12 +206,12 @@ TfrmDataPresensi::TfrmDataPresensi(QWidget *parent, QObject *owner) : TfrmDataDt
     dtpTanggal->SetDataSet(qryDaftar);
     dtpTanggal->SetDataField(QStringLiteral("tanggal"));
     dtpTanggal->setDisplayFormat(QStringLiteral("dd MMMM yyyy"));
-    edtKodeShift = newEdit(pnlDtl, QStringLiteral("edtKodeShift"), qryDaftar, QStringLiteral("kodeshift"));
-    edtNamaShift = newEdit(pnlDtl, QStringLiteral("edtNamaShift"), qryDaftar, QStringLiteral("namashift"));
+    edtKodeShift = NewDataControl<DBEdit>(pnlDtl, QStringLiteral("edtKodeShift"), qryDaftar, QStringLiteral("kodeshift"));
+    edtNamaShift = NewDataControl<DBEdit>(pnlDtl, QStringLiteral("edtNamaShift"), qryDaftar, QStringLiteral("namashift"));
     btnCariShift = new QToolButton(pnlDtl);
     btnCariShift->setObjectName(QStringLiteral("btnCariShift"));
-    dtpJadwalMasuk = newTime(pnlDtl, QStringLiteral("dtpJadwalMasuk"), qryDaftar, QStringLiteral("jadwalmasuk"));
-    dtpJadwalPulang = newTime(pnlDtl, QStringLiteral("dtpJadwalPulang"), qryDaftar, QStringLiteral("jadwalpulang"));
+    dtpJadwalMasuk = NewDataControl<DBTimeEdit>(pnlDtl, QStringLiteral("dtpJadwalMasuk"), qryDaftar, QStringLiteral("jadwalmasuk"));
+    dtpJadwalPulang = NewDataControl<DBTimeEdit>(pnlDtl, QStringLiteral("dtpJadwalPulang"), qryDaftar, QStringLiteral("jadwalpulang"));
     for (QTimeEdit **edit : {&dtpJamMasuk, &dtpJamPulang}) {
         *edit = new QTimeEdit(pnlDtl);
         (*edit)->setDisplayFormat(QStringLiteral("HH:mm"));
@@ -243,7 +225,7 @@ TfrmDataPresensi::TfrmDataPresensi(QWidget *parent, QObject *owner) : TfrmDataDt
     cbbKehadiran->SetListSource(qryKehadiran, QStringLiteral("idkehadiran"), QStringLiteral("kehadiran"));
     btnCariKehadiran = new QToolButton(pnlDtl);
     btnCariKehadiran->setObjectName(QStringLiteral("btnCariKehadiran"));
-    edtKeterangan = newEdit(pnlDtl, QStringLiteral("edtKeterangan"), qryDaftar, QStringLiteral("keterangan"));
+    edtKeterangan = NewDataControl<DBEdit>(pnlDtl, QStringLiteral("edtKeterangan"), qryDaftar, QStringLiteral("keterangan"));
     TFieldRows rows(pnlDtl);
     rows.Add(QStringLiteral("lblTanggal"), QStringLiteral("Tanggal"), dtpTanggal);
     rows.Add(QStringLiteral("lblKodeShift"), QStringLiteral("Kode Shift"), edtKodeShift);

@@ -12,19 +12,6 @@
 
 #include <QHeaderView>
 
-namespace {
-DBCheckBox *newCheck(QWidget *parent, const QString &name, DataSet *data, const QString &field)
-{
-    auto *check = new DBCheckBox(parent);
-    check->setObjectName(name);
-    check->ValueChecked = 1;
-    check->ValueUnchecked = 0;
-    check->SetDataSet(data);
-    check->SetDataField(field);
-    return check;
-}
-} // namespace
-
 TfrmKehadiran::TfrmKehadiran(QWidget *parent, QObject *owner) : TfrmDataDtl(parent, owner)
 {
     setObjectName(QStringLiteral("frmKehadiran"));
@@ -48,9 +35,9 @@ TfrmKehadiran::TfrmKehadiran(QWidget *parent, QObject *owner) : TfrmDataDtl(pare
     edtKehadiran->setObjectName(QStringLiteral("edtKehadiran"));
     edtKehadiran->SetDataSet(qryDaftar);
     edtKehadiran->SetDataField(QStringLiteral("kehadiran"));
-    chkDigaji = newCheck(pnlDtl, QStringLiteral("chkDigaji"), qryDaftar, QStringLiteral("digaji"));
-    chkAdaJadwal = newCheck(pnlDtl, QStringLiteral("chkAdaJadwal"), qryDaftar, QStringLiteral("adajadwal"));
-    chkDijadwalkan = newCheck(pnlDtl, QStringLiteral("chkDijadwalkan"), qryDaftar, QStringLiteral("dijadwalkan"));
+    chkDigaji = NewDataControl<DBCheckBox>(pnlDtl, QStringLiteral("chkDigaji"), qryDaftar, QStringLiteral("digaji"));
+    chkAdaJadwal = NewDataControl<DBCheckBox>(pnlDtl, QStringLiteral("chkAdaJadwal"), qryDaftar, QStringLiteral("adajadwal"));
+    chkDijadwalkan = NewDataControl<DBCheckBox>(pnlDtl, QStringLiteral("chkDijadwalkan"), qryDaftar, QStringLiteral("dijadwalkan"));
 
     pnlDetail->setMinimumWidth(320);
     TFieldRows rows(pnlDtl);

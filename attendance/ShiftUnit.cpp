@@ -15,24 +15,6 @@
 #include <cmath>
 
 namespace {
-DBEdit *newEdit(QWidget *parent, const QString &name, DataSet *data, const QString &field)
-{
-    auto *edit = new DBEdit(parent);
-    edit->setObjectName(name);
-    edit->SetDataSet(data);
-    edit->SetDataField(field);
-    return edit;
-}
-
-DBTimeEdit *newTime(QWidget *parent, const QString &name, DataSet *data, const QString &field)
-{
-    auto *edit = new DBTimeEdit(parent);
-    edit->setObjectName(name);
-    edit->SetDataSet(data);
-    edit->SetDataField(field);
-    return edit;
-}
-
 const QString kColumns = QStringLiteral("idshift, kodeshift, namashift, keterangan, iddepartemen, jammulai, jamselesai, "
                                         "lewathari, toleransi, terlambat, hitungminlembur, nilailembur, makspindahshift");
 } // namespace
@@ -58,33 +40,33 @@ TfrmShift::TfrmShift(QWidget *parent, QObject *owner) : TfrmDataDtl(parent, owne
     upd->SetDeleteSQL(QStringLiteral("DELETE FROM `att_shift` WHERE idshift = ~OLD_idshift"));
     qryDaftar->SetUpdateObject(upd);
 
-    edtKodeShift = newEdit(pnlDtl, QStringLiteral("edtKodeShift"), qryDaftar, QStringLiteral("kodeshift"));
+    edtKodeShift = NewDataControl<DBEdit>(pnlDtl, QStringLiteral("edtKodeShift"), qryDaftar, QStringLiteral("kodeshift"));
     edtKodeShift->setMaxLength(3);
-    edtNamaShift = newEdit(pnlDtl, QStringLiteral("edtNamaShift"), qryDaftar, QStringLiteral("namashift"));
+    edtNamaShift = NewDataControl<DBEdit>(pnlDtl, QStringLiteral("edtNamaShift"), qryDaftar, QStringLiteral("namashift"));
     mmoKeterangan = new DBMemo(pnlDtl);
     mmoKeterangan->setObjectName(QStringLiteral("mmoKeterangan"));
     mmoKeterangan->SetDataSet(qryDaftar);
     mmoKeterangan->SetDataField(QStringLiteral("keterangan"));
     mmoKeterangan->setFixedHeight(54);
-    edtDepartemen = newEdit(pnlDtl, QStringLiteral("edtDepartemen"), qryDaftar, QStringLiteral("namaDepartemen"));
+    edtDepartemen = NewDataControl<DBEdit>(pnlDtl, QStringLiteral("edtDepartemen"), qryDaftar, QStringLiteral("namaDepartemen"));
     edtDepartemen->setEnabled(false);
     btnDepartemen = new QToolButton(pnlDtl);
     btnDepartemen->setObjectName(QStringLiteral("btnDepartemen"));
     btnDepartemen->setFixedSize(24, 22);
-    dtpJamMulai = newTime(pnlDtl, QStringLiteral("dtpJamMulai"), qryDaftar, QStringLiteral("jammulai"));
-    dtpJamSelesai = newTime(pnlDtl, QStringLiteral("dtpJamSelesai"), qryDaftar, QStringLiteral("jamselesai"));
+    dtpJamMulai = NewDataControl<DBTimeEdit>(pnlDtl, QStringLiteral("dtpJamMulai"), qryDaftar, QStringLiteral("jammulai"));
+    dtpJamSelesai = NewDataControl<DBTimeEdit>(pnlDtl, QStringLiteral("dtpJamSelesai"), qryDaftar, QStringLiteral("jamselesai"));
     chkLewatHari = new DBCheckBox(pnlDtl);
     chkLewatHari->setObjectName(QStringLiteral("chkLewatHari"));
     chkLewatHari->setText(QStringLiteral("Ya (v) / Tidak"));
     chkLewatHari->SetDataSet(qryDaftar);
     chkLewatHari->SetDataField(QStringLiteral("lewathari"));
-    edtToleransi = newEdit(pnlDtl, QStringLiteral("edtToleransi"), qryDaftar, QStringLiteral("toleransi"));
-    edtTerlambat = newEdit(pnlDtl, QStringLiteral("edtTerlambat"), qryDaftar, QStringLiteral("terlambat"));
-    edtNilaiLembur = newEdit(pnlDtl, QStringLiteral("edtNilaiLembur"), qryDaftar, QStringLiteral("nilailembur"));
+    edtToleransi = NewDataControl<DBEdit>(pnlDtl, QStringLiteral("edtToleransi"), qryDaftar, QStringLiteral("toleransi"));
+    edtTerlambat = NewDataControl<DBEdit>(pnlDtl, QStringLiteral("edtTerlambat"), qryDaftar, QStringLiteral("terlambat"));
+    edtNilaiLembur = NewDataControl<DBEdit>(pnlDtl, QStringLiteral("edtNilaiLembur"), qryDaftar, QStringLiteral("nilailembur"));
     edtHitungMinLembur =
-        newEdit(pnlDtl, QStringLiteral("edtHitungMinLembur"), qryDaftar, QStringLiteral("hitungminlembur"));
+        NewDataControl<DBEdit>(pnlDtl, QStringLiteral("edtHitungMinLembur"), qryDaftar, QStringLiteral("hitungminlembur"));
     edtMaksPindahShift =
-        newEdit(pnlDtl, QStringLiteral("edtMaksPindahShift"), qryDaftar, QStringLiteral("makspindahshift"));
+        NewDataControl<DBEdit>(pnlDtl, QStringLiteral("edtMaksPindahShift"), qryDaftar, QStringLiteral("makspindahshift"));
 
     pnlDetail->setMinimumWidth(400);
     TFieldRows rows(pnlDtl);

@@ -48,11 +48,7 @@ void TDetailRows::Finish()
 
 DBEdit *NewDBEdit(QWidget *Parent, const QString &Name, DataSet *Data, const QString &Field)
 {
-    auto *edit = new DBEdit(Parent);
-    edit->setObjectName(Name);
-    edit->SetDataSet(Data);
-    edit->SetDataField(Field);
-    return edit;
+    return NewDataControl<DBEdit>(Parent, Name, Data, Field);
 }
 
 QToolButton *NewPickButton(QWidget *Parent, const QString &Name)

@@ -264,3 +264,14 @@ Q_SIGNALS:
 /// The date a date or date-time value gets when the user picks a day: the new
 /// day with the time of day the old value held (midnight for a null one).
 QVariant DateWithTimeOf(const QVariant &old, const QDate &picked, bool dateTimeField);
+
+/// A data-aware control of kind C, named Name, bound to Field of Data.
+template<typename C>
+C *NewDataControl(QWidget *Parent, const QString &Name, DataSet *Data, const QString &Field)
+{
+    auto *control = new C(Parent);
+    control->setObjectName(Name);
+    control->SetDataSet(Data);
+    control->SetDataField(Field);
+    return control;
+}
