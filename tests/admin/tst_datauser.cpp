@@ -13,6 +13,7 @@
 #include "dataset.h"
 #include "scriptedmessages.h"
 #include "testdb.h"
+#include "testkydb.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -67,19 +68,12 @@ private:
 
 void tst_DataUser::initTestCase()
 {
-    TestDb::Recreate(m_db);
-    KyDB = new TKyDB;
-    KyDB->FTimer->stop();
-    TestDb::Configure(*KyDB->FDBCon, m_db);
-    QVERIFY(KyDB->ConnectDB());
-    KyDB->ExecScript(mmoSQLCreateDatabase(), QStringLiteral(";"));
+    TestDb::OpenKyDB(m_db, TestDb::Schema::Tables);
 }
 
 void tst_DataUser::cleanupTestCase()
 {
-    delete KyDB;
-    KyDB = nullptr;
-    TestDb::Drop(m_db);
+    TestDb::CloseKyDB(m_db);
 }
 
 void tst_DataUser::init()

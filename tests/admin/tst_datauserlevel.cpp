@@ -13,6 +13,7 @@
 #include "listgrid.h"
 #include "scriptedmessages.h"
 #include "testdb.h"
+#include "testkydb.h"
 
 #include <QHeaderView>
 #include <QPointer>
@@ -60,19 +61,12 @@ private:
 
 void tst_DataUserLevel::initTestCase()
 {
-    TestDb::Recreate(m_db);
-    KyDB = new TKyDB;
-    KyDB->FTimer->stop();
-    TestDb::Configure(*KyDB->FDBCon, m_db);
-    QVERIFY(KyDB->ConnectDB());
-    KyDB->ExecScript(mmoSQLCreateDatabase(), QStringLiteral(";"));
+    TestDb::OpenKyDB(m_db, TestDb::Schema::Tables);
 }
 
 void tst_DataUserLevel::cleanupTestCase()
 {
-    delete KyDB;
-    KyDB = nullptr;
-    TestDb::Drop(m_db);
+    TestDb::CloseKyDB(m_db);
 }
 
 void tst_DataUserLevel::init()

@@ -12,6 +12,7 @@
 #include "scripteddialogs.h"
 #include "scriptedmessages.h"
 #include "testdb.h"
+#include "testkydb.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -73,19 +74,12 @@ static const QChar kSep(0x7F);
 void tst_Setting::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    TestDb::Recreate(m_db);
-    KyDB = new TKyDB;
-    KyDB->FTimer->stop();
-    TestDb::Configure(*KyDB->FDBCon, m_db);
-    QVERIFY(KyDB->ConnectDB());
-    KyDB->ExecScript(mmoSQLCreateDatabase(), QStringLiteral(";"));
+    TestDb::OpenKyDB(m_db, TestDb::Schema::Tables);
 }
 
 void tst_Setting::cleanupTestCase()
 {
-    delete KyDB;
-    KyDB = nullptr;
-    TestDb::Drop(m_db);
+    TestDb::CloseKyDB(m_db);
 }
 
 void tst_Setting::init()

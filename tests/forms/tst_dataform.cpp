@@ -13,6 +13,7 @@
 #include "rolloutpanel.h"
 #include "scriptedmessages.h"
 #include "testdb.h"
+#include "testkydb.h"
 #include "updatesql.h"
 
 #include <QHeaderView>
@@ -147,18 +148,12 @@ static const THakSet kAll = haStatus | haTambah | haUbah | haHapus | haCetak;
 
 void TestDataForm::initTestCase()
 {
-    TestDb::Recreate(kDb);
-    KyDB = new TKyDB;
-    KyDB->FTimer->stop();
-    TestDb::Configure(*KyDB->FDBCon, kDb);
-    QVERIFY(KyDB->ConnectDB());
+    TestDb::OpenKyDB(kDb);
 }
 
 void TestDataForm::cleanupTestCase()
 {
-    delete KyDB;
-    KyDB = nullptr;
-    TestDb::Drop(kDb);
+    TestDb::CloseKyDB(kDb);
 }
 
 void TestDataForm::init()

@@ -22,12 +22,6 @@ inline const THakSet kSemuaHak = haStatus | haTambah | haUbah | haHapus | haCeta
 inline void Open(const QString &Database)
 {
     TestDb::OpenKyDB(Database, TestDb::Schema::Full);
-    // The device table comes with the attendance tables; where the creation
-    // script does not hold it yet, the same table stands in for it.
-    KyDB->ExecSQL(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS att_device (iddevice int(11) NOT NULL AUTO_INCREMENT PRIMARY KEY, "
-        "devicename varchar(50), serialnumber varchar(50), verificationcode varchar(50), "
-        "activationcode varchar(50), ipaddress varchar(15), port varchar(5)) ENGINE=InnoDB DEFAULT CHARSET=utf8"));
     KyDB->ExecSQL(QStringLiteral("DELETE FROM att_device WHERE iddevice > 1"));
     KyDB->ExecSQL(QStringLiteral("INSERT IGNORE INTO att_device (iddevice, devicename, ipaddress, port) "
                                  "VALUES (1, 'Alat Satu', '10.0.0.1', '4370')"));

@@ -1,5 +1,6 @@
 #include "dbconnection.h"
 #include "sqlscriptsplitter.h"
+#include "scripttest.h"
 #include "testdb.h"
 
 #include <QFile>
@@ -53,20 +54,12 @@ private:
 
 QString tst_PayrollScripts::Script(const QString &name)
 {
-    QFile f(QStringLiteral(":/sql/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("Script %s is not carried: %s", qPrintable(name), qPrintable(f.errorString()));
-    return QString::fromUtf8(f.readAll());
+    return ScriptTest::Carried(name);
 }
 
 QString tst_PayrollScripts::RunScript(const QString &script, const QString &delimiter)
 {
-    for (const SqlScriptStatement &s : SqlScriptSplitter::Split(script, delimiter)) {
-        QSqlQuery q(m_conn.Db());
-        if (!q.exec(s.Text))
-            return QStringLiteral("line %1: %2\n%3").arg(s.Line).arg(q.lastError().text(), s.Text);
-    }
-    return QString();
+    return ScriptTest::Run(m_conn.Db(), script, delimiter);
 }
 
 // Every row of the statement, its fields joined by "|" (NULL as "NULL").

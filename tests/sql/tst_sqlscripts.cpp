@@ -1,5 +1,6 @@
 #include "dbconnection.h"
 #include "sqlscriptsplitter.h"
+#include "scripttest.h"
 #include "testdb.h"
 
 #include <QFile>
@@ -72,22 +73,12 @@ private:
 
 QString tst_SqlScripts::Script(const QString &name)
 {
-    QFile f(QStringLiteral(":/sql/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("Script %s is not carried: %s", qPrintable(name), qPrintable(f.errorString()));
-    return QString::fromUtf8(f.readAll());
+    return ScriptTest::Carried(name);
 }
 
-// One statement per exec, stopping at the first failure; returns the failure
-// with its line, or an empty text.
 QString tst_SqlScripts::RunScript(const QString &script, const QString &delimiter)
 {
-    for (const SqlScriptStatement &s : SqlScriptSplitter::Split(script, delimiter)) {
-        QSqlQuery q(m_conn.Db());
-        if (!q.exec(s.Text))
-            return QStringLiteral("line %1: %2\n%3").arg(s.Line).arg(q.lastError().text(), s.Text);
-    }
-    return QString();
+    return ScriptTest::Run(m_conn.Db(), script, delimiter);
 }
 
 // As "Buat Database" runs it: create and use the database, then the script.

@@ -14,10 +14,10 @@ void OpenKyDB(const QString &database, Schema schema)
     KyDB->FTimer->stop();
     Configure(*KyDB->FDBCon, database);
     KyDB->ConnectDB();
-    if (schema == Schema::Full) {
+    if (schema != Schema::None)
         KyDB->ExecScript(mmoSQLCreateDatabase(), QStringLiteral(";"));
+    if (schema == Schema::Full)
         KyDB->ExecScript(mmoSQLKosongkan(), QStringLiteral(";"));
-    }
 }
 
 void CloseKyDB(const QString &database)

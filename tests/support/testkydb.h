@@ -8,7 +8,9 @@
 /// the database.
 namespace TestDb {
 
-enum class Schema { None, Full };
+/// None: an empty database; Tables: the creation script; Full: the creation
+/// script and the emptying script (the first user and its rights).
+enum class Schema { None, Tables, Full };
 
 void OpenKyDB(const QString &database, Schema schema = Schema::None);
 void CloseKyDB(const QString &database);
