@@ -64,8 +64,7 @@ public:
         p.start();
         if (!p.waitForStarted(-1))
             throw std::runtime_error(QString(tool + QStringLiteral(": ") + p.errorString()).toStdString());
-        while (!p.waitForFinished(50))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        WaitForProcess(p);
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
             QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
             if (err.isEmpty())

@@ -362,12 +362,21 @@ int ShellRun(const QString &FileName, const QStringList &Params, bool Wait, cons
     proc.start(FileName, Params);
     if (!proc.waitForStarted(-1))
         throw std::runtime_error(proc.errorString().toStdString());
-    // Keep windows and timers alive while the program runs.
-    while (!proc.waitForFinished(50))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    WaitForProcess(proc);
     if (proc.exitStatus() != QProcess::NormalExit)
         return -1;
     return proc.exitCode();
+}
+
+void WaitForProcess(QProcess &Process)
+{
+    // Keep windows and timers alive while the program runs. The event loop may
+    // handle the program's end itself, after which waitForFinished() only
+    // answers false: the state, not its answer, ends the wait.
+    while (Process.state() != QProcess::NotRunning) {
+        if (!Process.waitForFinished(50))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
 }
 
 QString GetEnvVar(const QString &Name)

@@ -74,6 +74,11 @@ QString MD5Hex(const QString &S);
 int ShellRun(const QString &FileName, const QStringList &Params, bool Wait,
              const QStringList &ExtraEnv = QStringList());
 
+/// Waits for a started process to end while the event loop keeps running
+/// (polled every 50 ms).
+class QProcess;
+void WaitForProcess(QProcess &Process);
+
 QString GetEnvVar(const QString &Name);
 /// COMPUTERNAME, or the host name where it is not set.
 QString GetComputerNameEnv();
