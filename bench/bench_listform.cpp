@@ -2,7 +2,8 @@
 // search timer firing (tmrCariTimer called after the search text is set) to
 // the filtered grid shown (the call returned and the pending events, layout
 // and painting among them, processed). The search filters the rows held; the
-// first one after the rows were read also makes each row's search text. A
+// rows' search texts are made while the window is idle after a read; the
+// first key typed after a read makes those not made yet (timed apart). A
 // text that matches a few rows and one that matches many, three times each,
 // each time starting from the full list. Then the re-read that follows a
 // settled search (after the grid was shown), and the parts of a search, each
@@ -217,6 +218,26 @@ int Run(int rows)
     QCoreApplication::processEvents();
     Report("window opened and shown", Us(t), "-");
     std::printf("  rows %d, columns %d\n", f->qryDaftar->RecordCount(), f->qryDaftar->FieldCount());
+
+    // The first key typed after the rows were read makes the rows' search
+    // texts when the window has not made them yet while idle: typed at once,
+    // and after the user has looked at the list for 300 ms.
+    std::printf("first key typed after the rows are read (target < 100 ms):\n");
+    for (const int pause : {0, 300}) {
+        KyDB->RefreshData(f->qryDaftar, 0);
+        if (pause > 0) {
+            QElapsedTimer idle;
+            idle.start();
+            while (idle.elapsed() < pause)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        t.start();
+        f->edtKeyword->setText(QStringLiteral("k"));
+        QCoreApplication::processEvents();
+        const qint64 us = Us(t);
+        std::printf("  after %3d ms idle: %8.1f ms: %s\n", pause, us / 1000.0, us < 100000 ? "met" : "MISSED");
+        ShowAll(f);
+    }
 
     // A code matches ten rows, a town a fifth of them; typed in lower case.
     const QStringList texts{QStringLiteral("k01234"), QStringLiteral("bandung")};

@@ -15,6 +15,7 @@
 #include "widgeterrors.h"
 
 #include <QHBoxLayout>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +25,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TKyAction::TKyAction(const QString &name, const QString &caption, QObject *parent) : QAction(caption, parent)
 {
@@ -196,17 +199,34 @@ TfrmData::TfrmData(QWidget *parent, QObject *owner) : TfrmBase(parent, owner)
     tmrBacaUlang->setInterval(1000);
     GuardedConnect(tmrBacaUlang, &QTimer::timeout, this, [this](auto &&...) { tmrBacaUlangTimer(); });
 
-    // Events of the list and its controls. Rows written drop their kept
-    // search texts (rows read again are told by the data set's generation).
-    qryDaftar->AfterOpen = [this](DataSet &) { qryDaftarAfterOpen(); };
-    qryDaftar->AfterRefresh = [this](DataSet &) { qryDaftarAfterRefresh(); };
+    tmrTeksCari = new QTimer(this);
+    tmrTeksCari->setObjectName(QStringLiteral("tmrTeksCari"));
+    tmrTeksCari->setInterval(0);
+    GuardedConnect(tmrTeksCari, &QTimer::timeout, this, [this](auto &&...) {
+        // Slices of about 10 ms keep the window answering the user.
+        if (!qryDaftar->Active() || qryDaftar->Generation() != m_rowTextsOf)
+            ForgetSearchTexts();
+        if (!qryDaftar->Active() || MakeSearchTexts(qryDaftar->StoredRowCount(), 10'000'000))
+            tmrTeksCari->stop();
+    });
+
+    // Events of the list and its controls. Rows read or written get their
+    // search texts made again.
+    qryDaftar->AfterOpen = [this](DataSet &) {
+        ForgetSearchTexts();
+        qryDaftarAfterOpen();
+    };
+    qryDaftar->AfterRefresh = [this](DataSet &) {
+        ForgetSearchTexts();
+        qryDaftarAfterRefresh();
+    };
     qryDaftar->OnFilterRecord = [this](DataSet &) { return qryDaftarFilterRecord(); };
     qryDaftar->AfterPost = [this](DataSet &) {
-        m_rowTexts.clear();
+        ForgetSearchTexts();
         qryDaftarAfterPost();
     };
     qryDaftar->AfterDelete = [this](DataSet &) {
-        m_rowTexts.clear();
+        ForgetSearchTexts();
         qryDaftarAfterDelete();
     };
     qryDaftar->OnPostError = [this](DataSet &, const EDatabaseError &e) { qryDaftarPostError(e); };
@@ -280,6 +300,7 @@ void TfrmData::FormDestroy()
     TfrmBase::FormDestroy();
     tmrCari->stop();
     tmrBacaUlang->stop();
+    tmrTeksCari->stop();
     FreeLaporan();
 }
 
@@ -484,24 +505,37 @@ void TfrmData::qryDaftarAfterRefresh()
     actOnGetTotal->Execute();
 }
 
-QString TfrmData::SearchText() const
+void TfrmData::ForgetSearchTexts()
 {
-    bool blob = false;
-    for (const DataField *f : qryDaftar->Fields())
-        blob = blob || f->Type() == FieldType::Blob;
-    if (!blob)
-        return qryDaftar->RecordText(QLatin1Char('|'), true);
-    // Pictures and other binary columns hold no text to search.
-    QString text;
-    for (const DataField *f : qryDaftar->Fields()) {
-        if (f->Type() != FieldType::Blob)
-            DataField::AppendTextOf(f->Type(), f->AsVariant(), text);
-        text += QLatin1Char('|');
+    m_rowTexts.clear();
+    m_rowTextEnds.clear();
+    m_rowTextsOf = qryDaftar->Generation();
+    if (qryDaftar->Active())
+        tmrTeksCari->start();
+}
+
+bool TfrmData::MakeSearchTexts(int upTo, qint64 budget)
+{
+    QElapsedTimer clock;
+    clock.start();
+    int row = int(m_rowTextEnds.size());
+    if (row == 0 && upTo > 0)
+        m_rowTextEnds.reserve(size_t(qryDaftar->StoredRowCount()));
+    while (row < upTo) {
+        // Rows are made in runs, each upper-cased in one pass.
+        const qsizetype from = m_rowTexts.size();
+        const int runEnd = std::min(upTo, row + 256);
+        for (; row < runEnd; ++row) {
+            qryDaftar->AppendStoredRowText(row, m_rowTexts);
+            m_rowTextEnds.push_back(m_rowTexts.size());
+        }
+        DataSet::UpperCaseAscii(m_rowTexts, from);
+        if (row == 256 && upTo > row) // room for the rest, judged by the first run
+            m_rowTexts.reserve(m_rowTexts.size() / 256 * qryDaftar->StoredRowCount() * 9 / 8);
+        if (budget >= 0 && row < upTo && clock.nsecsElapsed() >= budget)
+            return false;
     }
-    for (QChar &c : text)
-        if (c.unicode() >= u'a' && c.unicode() <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    return text;
+    return true;
 }
 
 bool TfrmData::qryDaftarFilterRecord()
@@ -510,21 +544,14 @@ bool TfrmData::qryDaftarFilterRecord()
         return true;
     const int row = qryDaftar->FilterRow();
     if (row < 0)
-        return SearchText().contains(m_needle, Qt::CaseSensitive);
-    // Each row's text is made once per read; later searches are a plain scan.
-    if (qryDaftar->Generation() != m_rowTextsOf) {
-        m_rowTexts.clear();
-        m_rowTextsOf = qryDaftar->Generation();
-    }
-    if (size_t(row) >= m_rowTexts.size())
-        m_rowTexts.resize(size_t(row) + 1);
-    QString &text = m_rowTexts[size_t(row)];
-    if (text.isNull()) {
-        text = SearchText();
-        if (text.isNull())
-            text = QStringLiteral(""); // made: never null again
-    }
-    return text.contains(m_needle, Qt::CaseSensitive);
+        return qryDaftar->RecordText(QLatin1Char('|'), true).contains(m_needle, Qt::CaseSensitive);
+    // Each row's text is made once per read; a search is a plain scan.
+    if (qryDaftar->Generation() != m_rowTextsOf)
+        ForgetSearchTexts();
+    if (size_t(row) >= m_rowTextEnds.size())
+        MakeSearchTexts(qryDaftar->StoredRowCount());
+    const qsizetype begin = row > 0 ? m_rowTextEnds[size_t(row) - 1] : 0;
+    return QStringView(m_rowTexts).sliced(begin, m_rowTextEnds[size_t(row)] - begin).contains(m_needle, Qt::CaseSensitive);
 }
 
 void TfrmData::qryDaftarAfterPost()

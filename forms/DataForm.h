@@ -185,16 +185,23 @@ protected:
 
 private:
     TKyAction *MakeAction(const QString &name, const QString &caption, const QKeySequence &shortcut, int image);
-    QString SearchText() const;
+    void ForgetSearchTexts();
+    /// Makes the search texts of the rows read up to upTo; with a budget
+    /// (nanoseconds) it stops once that is spent. True when all are made.
+    bool MakeSearchTexts(int upTo, qint64 budget = -1);
 
     QHBoxLayout *m_body = nullptr;
     QHBoxLayout *m_dataRow = nullptr;
     QString m_needle;   // the search text, upper-cased (a to z)
     QString m_searched; // the search text as the last search ran
-    /// The search text of each row read (by DataSet::FilterRow), made when
-    /// first needed and dropped whenever rows are read or written.
-    std::vector<QString> m_rowTexts;
+    /// The search texts of the rows read, upper-cased, one after another in
+    /// the order of DataSet::FilterRow: made in short slices while the window
+    /// is idle after each read (tmrTeksCari), the rest at once when a search
+    /// needs them first; dropped whenever rows are read or written.
+    QString m_rowTexts;
+    std::vector<qsizetype> m_rowTextEnds; // where each row's text ends
     quint64 m_rowTextsOf = 0; // the read (DataSet::Generation) they belong to
+    QTimer *tmrTeksCari = nullptr;
     bool m_modePilih = false;
     bool m_shown = false;
     DataSet *m_company = nullptr;

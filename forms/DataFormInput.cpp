@@ -40,9 +40,7 @@ void TfrmData::edtKeywordChange()
 {
     const QString text = edtKeyword->text();
     m_needle = text;
-    for (QChar &c : m_needle)
-        if (c.unicode() >= u'a' && c.unicode() <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
+    DataSet::UpperCaseAscii(m_needle);
     qryDaftar->SetFiltered(!text.isEmpty());
 }
 

@@ -378,6 +378,20 @@ QVariant DataSet::CurrentValue(int field) const
     return row ? row->at(field) : QVariant();
 }
 
+namespace {
+
+void AppendRowText(const QList<DataField *> &fields, const QList<QVariant> &row, QString &out, QChar separator)
+{
+    for (int i = 0; i < fields.size(); ++i) {
+        // Pictures and other binary columns hold no text to search.
+        if (fields[i]->Type() != FieldType::Blob)
+            DataField::AppendTextOf(fields[i]->Type(), row.at(i), out);
+        out += separator;
+    }
+}
+
+} // namespace
+
 QString DataSet::RecordText(QChar separator, bool upperCase) const
 {
     QString out;
@@ -385,16 +399,24 @@ QString DataSet::RecordText(QChar separator, bool upperCase) const
     if (!row)
         return out;
     out.reserve(256);
-    for (int i = 0; i < m_fields.size(); ++i) {
-        DataField::AppendTextOf(m_fields[i]->Type(), row->at(i), out);
-        out += separator;
-    }
-    if (upperCase) {
-        for (QChar *c = out.data(), *end = c + out.size(); c != end; ++c)
-            if (c->unicode() >= u'a' && c->unicode() <= u'z')
-                *c = QChar(c->unicode() - (u'a' - u'A'));
-    }
+    AppendRowText(m_fields, *row, out, separator);
+    if (upperCase)
+        UpperCaseAscii(out);
     return out;
+}
+
+void DataSet::UpperCaseAscii(QString &text, qsizetype from)
+{
+    for (QChar *c = text.data() + from, *end = text.data() + text.size(); c < end; ++c)
+        if (c->unicode() >= u'a' && c->unicode() <= u'z')
+            *c = QChar(c->unicode() - (u'a' - u'A'));
+}
+
+void DataSet::AppendStoredRowText(int storedRow, QString &out, QChar separator) const
+{
+    const Row &row = m_rows.at(size_t(storedRow));
+    if (!row.isEmpty())
+        AppendRowText(m_fields, row, out, separator);
 }
 
 QVariant DataSet::ValueAt(int row, int field) const

@@ -172,6 +172,15 @@ public:
     /// each followed by the separator: what the list windows' search looks in.
     /// With upperCase the letters a to z (only those) are upper-cased.
     QString RecordText(QChar separator = QLatin1Char('|'), bool upperCase = false) const;
+    /// How many rows were read (deleted ones included): the places FilterRow
+    /// gives run from 0 to this.
+    int StoredRowCount() const { return int(m_rows.size()); }
+    /// Appends the text RecordText gives, not upper-cased, of the row read at
+    /// a place (see FilterRow); a deleted row appends nothing.
+    void AppendStoredRowText(int storedRow, QString &out, QChar separator = QLatin1Char('|')) const;
+    /// Upper-cases the letters a to z (only those) of text from a place on:
+    /// how the search texts and the searched-for text are compared.
+    static void UpperCaseAscii(QString &text, qsizetype from = 0);
 
     // --- events
     Event AfterOpen, AfterRefresh, AfterClose, BeforePost, AfterPost, BeforeDelete, AfterDelete, BeforeInsert,

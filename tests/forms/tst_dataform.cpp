@@ -116,6 +116,8 @@ private Q_SLOTS:
     void cleanup();
     void search_data();
     void search();
+    void searchManyRows_data();
+    void searchManyRows();
     void threeQuickKeystrokesFilterOnceThenReadAgain();
     void pickByTypingEnterEnter();
     void tambahByKeyboardTypesIntoTheNewRowUpToTheColumnSize();
@@ -209,6 +211,36 @@ void TestDataForm::search()
     QCOMPARE(f->ftrDaftar->SimpleText(), QStringLiteral("%1 data").arg(rows));
 }
 
+// The rows' search texts are made in runs, while the window is idle or at
+// once when the search comes first; each row is found by its own text.
+void TestDataForm::searchManyRows_data()
+{
+    QTest::addColumn<bool>("idleFirst");
+    QTest::newRow("searched at once") << false;
+    QTest::newRow("searched after the window was idle") << true;
+}
+
+void TestDataForm::searchManyRows()
+{
+    QFETCH(bool, idleFirst);
+    TestDb::Exec(QStringLiteral("INSERT INTO uji (nama, kota) SELECT CONCAT('orang', LPAD(seq, 4, '0')),"
+                                " IF(seq = 700, 'Pontianak', 'Medan') FROM seq_1_to_700"), kDb);
+    TfrmDataUji *f = OpenUji();
+    if (idleFirst)
+        QTRY_VERIFY(!f->findChild<QTimer *>(QStringLiteral("tmrTeksCari"))->isActive());
+    const QList<std::pair<QString, int>> searches{
+        {QStringLiteral("ORANG0256"), 1}, {QStringLiteral("orang0257"), 1}, {QStringLiteral("orang05"), 100},
+        {QStringLiteral("pontianak"), 1}, {QStringLiteral("0700|pontianak"), 1},
+        // No match across the end of one row and the start of the next.
+        {QStringLiteral("medan|||260|orang0257"), 0}, {QStringLiteral("andi"), 1}};
+    for (const auto &[text, rows] : searches) {
+        f->edtKeyword->setText(text);
+        f->tmrCariTimer();
+        QCOMPARE(f->qryDaftar->RecordCount(), rows);
+    }
+    QCOMPARE(f->qryDaftar->FieldByName("nama")->AsString(), QStringLiteral("ANDI Saputra"));
+}
+
 // The search filters the rows held as soon as its timer fires; the list is
 // read again once, a while later, on the same row and with the same search.
 void TestDataForm::threeQuickKeystrokesFilterOnceThenReadAgain()
@@ -299,6 +331,10 @@ void TestDataForm::savingRowEmptiesSearch()
     QCOMPARE(f->edtKeyword->text(), QString());
     QCOMPARE(f->qryDaftar->RecordCount(), 3);
     QCOMPARE(Count("WHERE nama = 'Cicia'"), 1);
+    // The saved row is searched by what it holds now.
+    f->edtKeyword->setText(QStringLiteral("cicia"));
+    f->tmrCariTimer();
+    QCOMPARE(f->qryDaftar->RecordCount(), 1);
 }
 
 void TestDataForm::rightsGateActions_data()
