@@ -219,23 +219,32 @@ int Run(int rows)
     Report("window opened and shown", Us(t), "-");
     std::printf("  rows %d, columns %d\n", f->qryDaftar->RecordCount(), f->qryDaftar->FieldCount());
 
-    // The first key typed after the rows were read makes the rows' search
-    // texts when the window has not made them yet while idle: typed at once,
-    // and after the user has looked at the list for 300 ms.
+    // The first key typed after the rows were read: the rows' search texts
+    // are made while the window is idle, in short slices. Typed at once after
+    // the read (the key is handled, the slices go on, the search timer
+    // filters) and after the user has looked at the list for 300 ms.
     std::printf("first key typed after the rows are read (target < 100 ms):\n");
     for (const int pause : {0, 300}) {
         KyDB->RefreshData(f->qryDaftar, 0);
-        if (pause > 0) {
-            QElapsedTimer idle;
-            idle.start();
-            while (idle.elapsed() < pause)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < pause)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         t.start();
-        f->edtKeyword->setText(QStringLiteral("k"));
+        f->edtKeyword->setText(QStringLiteral("k01"));
+        QCoreApplication::sendPostedEvents();
+        const qint64 key = Us(t);
+        // Until the search timer fires, the window is idle.
+        while (f->tmrCari->isActive() && t.elapsed() < f->tmrCari->interval())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        f->clock.start();
+        f->tmrCariTimer();
+        f->tmrBacaUlang->stop();
         QCoreApplication::processEvents();
-        const qint64 us = Us(t);
-        std::printf("  after %3d ms idle: %8.1f ms: %s\n", pause, us / 1000.0, us < 100000 ? "met" : "MISSED");
+        const qint64 shown = Us(f->clock);
+        std::printf("  after %3d ms idle: key handled %6.1f ms, timer to grid shown %6.1f ms (%d rows): %s\n",
+                    pause, key / 1000.0, shown / 1000.0, f->qryDaftar->RecordCount(),
+                    key < 100000 && shown < 100000 ? "met" : "MISSED");
         ShowAll(f);
     }
 

@@ -514,6 +514,11 @@ void TfrmData::ForgetSearchTexts()
         tmrTeksCari->start();
 }
 
+bool TfrmData::SearchTextsReady() const
+{
+    return m_rowTextsOf == qryDaftar->Generation() && m_rowTextEnds.size() == size_t(qryDaftar->StoredRowCount());
+}
+
 bool TfrmData::MakeSearchTexts(int upTo, qint64 budget)
 {
     QElapsedTimer clock;

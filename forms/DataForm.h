@@ -186,6 +186,7 @@ protected:
 private:
     TKyAction *MakeAction(const QString &name, const QString &caption, const QKeySequence &shortcut, int image);
     void ForgetSearchTexts();
+    bool SearchTextsReady() const;
     /// Makes the search texts of the rows read up to upTo; with a budget
     /// (nanoseconds) it stops once that is spent. True when all are made.
     bool MakeSearchTexts(int upTo, qint64 budget = -1);

@@ -41,7 +41,15 @@ void TfrmData::edtKeywordChange()
     const QString text = edtKeyword->text();
     m_needle = text;
     DataSet::UpperCaseAscii(m_needle);
-    qryDaftar->SetFiltered(!text.isEmpty());
+    // Right after the rows were read their search texts may still be in the
+    // making: the first key then leaves the list as it is and the search
+    // timer filters it, so that typing never waits for them.
+    // The filter is on all the same, for whatever reads the rows meanwhile.
+    const bool filtered = !text.isEmpty();
+    const bool wait = filtered && !qryDaftar->Filtered() && qryDaftar->Active() && !SearchTextsReady();
+    qryDaftar->SetFiltered(filtered, !wait);
+    if (wait && !tmrCari->isActive())
+        tmrCari->start();
 }
 
 void TfrmData::edtKeywordKeyUp()

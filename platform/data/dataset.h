@@ -145,7 +145,10 @@ public:
 
     /// Whether OnFilterRecord decides which rows show.
     bool Filtered() const { return m_filtered; }
-    void SetFiltered(bool filtered);
+    /// Without applyNow the shown rows stay as they are until the filter is
+    /// applied (ApplyFilter, a read); the search box uses this to filter when
+    /// its timer fires.
+    void SetFiltered(bool filtered, bool applyNow = true);
     /// The filter expression ("field = 'x' and ..."); applies whenever it is
     /// not empty. Throws std::invalid_argument when it does not parse.
     QString FilterText() const { return m_filterText; }

@@ -142,12 +142,12 @@ void DataSet::ClearSort()
     NotifyReset();
 }
 
-void DataSet::SetFiltered(bool filtered)
+void DataSet::SetFiltered(bool filtered, bool applyNow)
 {
     if (m_filtered == filtered)
         return;
     m_filtered = filtered;
-    if (Active())
+    if (Active() && applyNow)
         ApplyFilter();
 }
 
