@@ -210,13 +210,19 @@ void UpgradeDatabase()
                       + QLatin1Char(')'));
 
     // The indexes the attendance engine reads by (new scans, recent days,
-    // last check-in and check-out, lines still open).
+    // last check-in and check-out, lines still open, attended lines missing
+    // a shift parameter).
     for (const char *index :
          {"scan_log ADD INDEX IF NOT EXISTS scan_log_proses (proses)",
           "scan_log ADD INDEX IF NOT EXISTS scan_log_tanggal (tanggal)",
           "scan_log ADD INDEX IF NOT EXISTS scan_log_masuk (idkaryawan, masuk)",
           "scan_log ADD INDEX IF NOT EXISTS scan_log_pulang (idkaryawan, pulang)",
-          "att_jadwal_log ADD INDEX IF NOT EXISTS att_jadwal_log_jampulang (jampulang)"})
+          "att_jadwal_log ADD INDEX IF NOT EXISTS att_jadwal_log_jampulang (jampulang)",
+          "att_jadwal_log ADD INDEX IF NOT EXISTS att_jadwal_log_hitungminlembur (hitungminlembur, jampulang), "
+          "ADD INDEX IF NOT EXISTS att_jadwal_log_makspindahshift (makspindahshift, jampulang), "
+          "ADD INDEX IF NOT EXISTS att_jadwal_log_toleransi (toleransi, jampulang), "
+          "ADD INDEX IF NOT EXISTS att_jadwal_log_nilailembur (nilailembur, jampulang), "
+          "ADD INDEX IF NOT EXISTS att_jadwal_log_terlambat (terlambat, jampulang)"})
         KyDB->ExecSQL(QStringLiteral("ALTER TABLE ") + QLatin1String(index));
 
     // 5. The column mapping of attendance imports.

@@ -43,6 +43,18 @@ QString Daftar(const QList<int> &Ids)
     return out.join(QLatin1Char(','));
 }
 
+// Ids of a run in pieces for "in (...)": the server turns a longer list into
+// a join that reads every line and scan of the employees, however old.
+constexpr int kBagianDaftar = 500;
+
+QStringList DaftarBagian(const QList<int> &Ids)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < Ids.size(); i += kBagianDaftar)
+        out << Daftar(Ids.mid(i, kBagianDaftar));
+    return out;
+}
+
 // A time as a statement literal; a day count from the server's day 0.
 QString Teks(Detik T)
 {
@@ -204,7 +216,7 @@ void TPresensiEngine::Muat()
     }
     if (ids.isEmpty())
         return;
-    const QString daftar = Daftar(ids);
+    const QStringList daftar = DaftarBagian(ids);
     const int dari = awal - 1;
     QHash<int, int> pos;
     m_karyawanList.resize(ids.size());
@@ -213,11 +225,11 @@ void TPresensiEngine::Muat()
         m_karyawanList[i].barisDari = dari - 1;
         pos.insert(ids.at(i), i);
     }
-    {
+    for (const QString &bagian : daftar) {
         QSqlQuery q = Baca(QStringLiteral("select k.idkaryawan, ifnull(k.iddept, 0), j.iddepartemen from mst_karyawan k "
                                           "left join mst_jabatan j on j.idjabatan = k.idjabatan "
                                           "where k.idkaryawan in (%1)")
-                               .arg(daftar));
+                               .arg(bagian));
         while (q.next()) {
             Pegawai &k = m_karyawanList[pos.value(q.value(0).toInt())];
             k.iddept = q.value(1).toInt();
@@ -234,37 +246,39 @@ void TPresensiEngine::Muat()
             absenAwal = std::min(absenAwal, s.absen);
         }
     };
-    {
+    for (const QString &bagian : daftar) {
         QSqlQuery q = Baca(QStringLiteral("select %1 from scan_log s force index (scan_log_tanggal) "
                                           "where s.tanggal >= from_days(%2) "
                                           "and s.idkaryawan in (%3)")
                                .arg(scanKolom)
                                .arg(dari)
-                               .arg(daftar));
+                               .arg(bagian));
         tambahScan(q);
     }
     if (absenAwal != INT_MAX) {
         const int batas = absenAwal;
         // Older days stored after the first scan read (an import of an old
         // file): they lie between the scans read in storage order.
-        QSqlQuery q = Baca(QStringLiteral("select %1 from scan_log s where s.absen >= %2 and s.tanggal < from_days(%3) "
-                                          "and s.idkaryawan in (%4)")
-                               .arg(scanKolom)
-                               .arg(batas)
-                               .arg(dari)
-                               .arg(daftar));
-        tambahScan(q);
+        for (const QString &bagian : daftar) {
+            QSqlQuery q = Baca(QStringLiteral("select %1 from scan_log s where s.absen >= %2 "
+                                              "and s.tanggal < from_days(%3) and s.idkaryawan in (%4)")
+                                   .arg(scanKolom)
+                                   .arg(batas)
+                                   .arg(dari)
+                                   .arg(bagian));
+            tambahScan(q);
+        }
     }
     m_absenAwal = absenAwal;
     for (Pegawai &k : m_karyawanList)
         std::sort(k.scans.begin(), k.scans.end(), [](const Scan &a, const Scan &b) { return a.absen < b.absen; });
 
-    {
+    for (const QString &bagian : daftar) {
         QSqlQuery q = Baca(QStringLiteral("select %1 from att_jadwal_log force index (PRIMARY) where tanggal >= from_days(%2) "
                                           "and idkaryawan in (%3) order by idkaryawan, tanggal, idshift")
                                .arg(QLatin1String(kBarisKolom))
                                .arg(dari - 1)
-                               .arg(daftar));
+                               .arg(bagian));
         while (q.next())
             m_karyawanList[pos.value(q.value(0).toInt())].lines.append(BacaBaris(q));
     }

@@ -116,6 +116,17 @@ QPair<QStringList, QStringList> duaRun(Engine &E, TPresensiMode Mode, const G::B
     KyDB->SetServerTime(tengah);
     jalankan(E, Mode, B);
     const QStringList pertama = keadaan();
+    // Parameters emptied by hand on lines of every employee (also of those
+    // without new scans), and a month of older attended lines without them.
+    exec(QStringLiteral("update att_jadwal_log set toleransi = null where (idkaryawan + dayofmonth(tanggal)) % 5 = 0"));
+    exec(QStringLiteral("update att_jadwal_log set nilailembur = 0 where (idkaryawan + dayofmonth(tanggal)) % 7 = 1"));
+    exec(QStringLiteral("update att_jadwal_log set terlambat = -1, makspindahshift = null "
+                        "where (idkaryawan + dayofmonth(tanggal)) % 11 = 2"));
+    exec(QStringLiteral("insert into att_jadwal_log (idkaryawan, tanggal, idshift, jadwalmasuk, jadwalpulang, jammasuk, "
+                        "jampulang, iddepartemen) select idkaryawan, tanggal - interval 1 month, idshift, "
+                        "jadwalmasuk - interval 1 month, jadwalpulang - interval 1 month, "
+                        "ifnull(jammasuk, jadwalmasuk) - interval 1 month, ifnull(jampulang, jadwalpulang) - interval 1 month, "
+                        "iddepartemen from att_jadwal_log where dayofmonth(tanggal) <= 3 and idkaryawan % 2 = 0"));
     simpanScan(akhir);
     KyDB->SetServerTime(QDateTime(kAwal.addDays(Days + 1), QTime(12, 0)));
     jalankan(E, Mode, B);
