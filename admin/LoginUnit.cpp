@@ -217,13 +217,15 @@ void UpgradeDatabase()
           "scan_log ADD INDEX IF NOT EXISTS scan_log_tanggal (tanggal)",
           "scan_log ADD INDEX IF NOT EXISTS scan_log_masuk (idkaryawan, masuk)",
           "scan_log ADD INDEX IF NOT EXISTS scan_log_pulang (idkaryawan, pulang)",
-          "att_jadwal_log ADD INDEX IF NOT EXISTS att_jadwal_log_jampulang (jampulang)",
-          "att_jadwal_log ADD INDEX IF NOT EXISTS att_jadwal_log_hitungminlembur (hitungminlembur, jampulang), "
-          "ADD INDEX IF NOT EXISTS att_jadwal_log_makspindahshift (makspindahshift, jampulang), "
-          "ADD INDEX IF NOT EXISTS att_jadwal_log_toleransi (toleransi, jampulang), "
-          "ADD INDEX IF NOT EXISTS att_jadwal_log_nilailembur (nilailembur, jampulang), "
-          "ADD INDEX IF NOT EXISTS att_jadwal_log_terlambat (terlambat, jampulang)"})
+          "att_jadwal_log ADD INDEX IF NOT EXISTS att_jadwal_log_jampulang (jampulang, jammasuk)",
+          "att_jadwal_log ADD INDEX IF NOT EXISTS att_jadwal_log_parameter (hitungminlembur, makspindahshift, "
+          "toleransi, nilailembur, terlambat, jampulang)"})
         KyDB->ExecSQL(QStringLiteral("ALTER TABLE ") + QLatin1String(index));
+    // The open-line index of an older version held the departure only.
+    if (!hasRow(QStringLiteral("SHOW INDEX FROM att_jadwal_log WHERE Key_name = 'att_jadwal_log_jampulang' "
+                               "AND Column_name = 'jammasuk'")))
+        KyDB->ExecSQL(QStringLiteral("ALTER TABLE att_jadwal_log DROP INDEX att_jadwal_log_jampulang, "
+                                     "ADD INDEX att_jadwal_log_jampulang (jampulang, jammasuk)"));
 
     // 5. The column mapping of attendance imports.
     if (!hasRow(QStringLiteral("SHOW TABLES LIKE 'setambilfile'"))) {

@@ -18,17 +18,6 @@ using namespace PresensiQuery;
 
 namespace {
 
-// Rows of a read through the program's connection; a failure raises as every
-// other statement of the program does.
-QSqlQuery Baca(const QString &Sql)
-{
-    QSqlQuery q(KyDB->FDBCon->Db());
-    q.setForwardOnly(true);
-    if (!q.exec(Sql))
-        KyDB->ExecSQL(Sql); // raises with the server's error
-    return q;
-}
-
 Detik Waktu(const QVariant &V)
 {
     return V.isNull() ? kTanpaWaktu : V.toLongLong();

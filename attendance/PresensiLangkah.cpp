@@ -5,14 +5,16 @@
 
 #include "datafield.h"
 
+#include <stdexcept>
+
 using namespace PresensiQuery;
 
 namespace PresensiLangkah {
 
 namespace {
 
-// The shift parameters a line receives; each has an index (parameter,
-// jampulang) named att_jadwal_log_<parameter>.
+// The shift parameters a line receives, in the order of the index
+// att_jadwal_log_parameter (the five, then jampulang).
 const char *const kParameter[] = {"hitungminlembur", "makspindahshift", "toleransi", "nilailembur", "terlambat"};
 
 // Day 0 of a month as a date literal: it sorts before every date the server
@@ -21,6 +23,53 @@ const char *const kParameter[] = {"hitungminlembur", "makspindahshift", "toleran
 QString HariNol(int Tahun, int Bulan)
 {
     return QStringLiteral("'%1-%2-00'").arg(Tahun, 4, 10, QLatin1Char('0')).arg(Bulan, 2, 10, QLatin1Char('0'));
+}
+
+// The timed engine's lines to repair, as a select of their key and
+// department. Every combination of the five parameters the table holds is
+// read from the index att_jadwal_log_parameter one entry per combination;
+// the lines of the combinations with a parameter missing or not positive
+// are then read through the same index from their first departure on. Lines
+// with all five complete, whatever their number, are never read.
+QString BarisTanpaParameter(const QString &Waktu, const QString &SalahSatuKosong)
+{
+    QSqlQuery q = Baca(QStringLiteral(
+        "select hitungminlembur, makspindahshift, toleransi, cast(nilailembur as char), cast(terlambat as char) "
+        "from att_jadwal_log force index (att_jadwal_log_parameter) "
+        "group by hitungminlembur, makspindahshift, toleransi, nilailembur, terlambat"));
+    QStringList pilih;
+    while (q.next()) {
+        QStringList sama;
+        bool kosong = false;
+        for (int i = 0; i < 5; ++i) {
+            const QString kolom = QLatin1String(kParameter[i]);
+            const QVariant v = q.value(i);
+            if (v.isNull()) {
+                kosong = true;
+                sama << kolom + QStringLiteral(" is null");
+                continue;
+            }
+            // The server's own text of the number: an integer, or a decimal
+            // with its point.
+            bool ok = false;
+            const QString teks = v.toString();
+            const double nilai = teks.toDouble(&ok);
+            if (!ok)
+                throw std::runtime_error(QString(QStringLiteral("Nilai parameter tidak dikenal: ") + teks).toStdString());
+            kosong = kosong || nilai <= 0;
+            sama << kolom + QStringLiteral(" = ") + teks;
+        }
+        if (kosong)
+            pilih << QLatin1Char('(') + sama.join(QStringLiteral(" and ")) + QLatin1Char(')');
+    }
+    if (pilih.isEmpty())
+        return QString();
+    QStringList bagian;
+    for (qsizetype i = 0; i < pilih.size(); i += 100)
+        bagian << QStringLiteral("select idkaryawan, tanggal, idshift, iddepartemen from att_jadwal_log "
+                                 "force index (att_jadwal_log_parameter) where (%1) and %2 and %3")
+                      .arg(pilih.mid(i, 100).join(QStringLiteral(" or ")), Waktu, SalahSatuKosong);
+    return bagian.join(QStringLiteral(" union all "));
 }
 
 } // namespace
@@ -76,12 +125,8 @@ void PerbaikiParameter(TPresensiMode Mode, int Karyawan)
     for (const char *p : kParameter)
         kosong << QStringLiteral("%1 is null or %1 <= 0").arg(QLatin1String(p));
     const QString salahSatuKosong = QLatin1Char('(') + kosong.join(QStringLiteral(" or ")) + QLatin1Char(')');
-    // The lines to repair. The review engine reads its employee's lines by
-    // the key. The timed engine reads, for each parameter, the range of its
-    // (parameter, departure) index that holds the lines with both times and
-    // that parameter missing or not positive, so that the years of complete
-    // lines are never read; a line missing several parameters comes more than
-    // once, which changes neither its group nor the group's first month.
+    // The lines to repair: the review engine's employee's through the key,
+    // the timed engine's through the parameters' index.
     QString lines;
     if (Mode == pmReview) {
         lines = QStringLiteral("select idkaryawan, tanggal, idshift, iddepartemen from att_jadwal_log "
@@ -89,13 +134,9 @@ void PerbaikiParameter(TPresensiMode Mode, int Karyawan)
                     .arg(Karyawan)
                     .arg(waktu, salahSatuKosong);
     } else {
-        QStringList bagian;
-        for (const char *p : kParameter)
-            bagian << QStringLiteral("select idkaryawan, tanggal, idshift, iddepartemen from att_jadwal_log "
-                                     "force index (att_jadwal_log_%1) where (%1 is null and jampulang is not null "
-                                     "or %1 <= 0) and %2")
-                          .arg(QLatin1String(p), waktu);
-        lines = bagian.join(QStringLiteral(" union all "));
+        lines = BarisTanpaParameter(waktu, salahSatuKosong);
+        if (lines.isEmpty())
+            return;
     }
     // One month of one employee and shift per group, in the order of the
     // groups (the server's order of a grouping).
