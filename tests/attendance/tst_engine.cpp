@@ -437,6 +437,48 @@ private Q_SLOTS:
         QCOMPARE(TestDb::Exec(QStringLiteral("select count(*) from att_jadwal_log where idshift = 0"), kDb).toInt(), 0);
     }
 
+    // Scans left waiting for a line are taken up by a later run without new
+    // scans of that employee once something lets them find one: a repeat of
+    // a waiting scan is merged into it, a line made for their day takes them.
+    void menunggu_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("scans");
+        QTest::addColumn<QStringList>("linesLater");
+        QTest::addColumn<QStringList>("scansLater");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a repeat of a waiting scan")
+            << QStringList{"5 0 1"} << QStringList{"5 3 07:00"} << QStringList{} << QStringList{"5 3 07:02"}
+            << QStringList{"0/0/0", "0/0/1"};
+        QTest::newRow("a line made for the day of the waiting scans")
+            << QStringList{"5 0 1"} << QStringList{"5 3 06:55", "5 3 15:05"} << QStringList{"5 3 1", "5 4 1"} << QStringList{}
+            << QStringList{"1/0/1", "0/1/1"};
+        QTest::newRow("a line made for a day before the waiting scan: still waiting")
+            << QStringList{"5 0 1"} << QStringList{"5 3 07:00"} << QStringList{"5 2 1"} << QStringList{}
+            << QStringList{"0/0/0"};
+    }
+    void menunggu()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, scans);
+        QFETCH(QStringList, linesLater);
+        QFETCH(QStringList, scansLater);
+        QFETCH(QStringList, expected);
+        for (const QString &l : lines)
+            buatBaris(l);
+        for (const QString &sc : scans)
+            buatScan(sc);
+        TPresensiEngine engine(pmTimed);
+        engine.HitungPresensi();
+        QCOMPARE(flags().last(), QStringLiteral("0/0/0"));
+        for (const QString &l : linesLater)
+            buatBaris(l);
+        for (const QString &sc : scansLater)
+            buatScan(sc);
+        engine.HitungPresensi();
+        QCOMPARE(flags(), expected);
+    }
+
     // The timed engine repairs every attended line whose parameters were
     // emptied by hand, also of an employee without new scans in a run with
     // none at all: a parameter missing or not positive, in any of the five.

@@ -133,6 +133,23 @@ QPair<QStringList, QStringList> duaRun(Engine &E, TPresensiMode Mode, const G::B
     return {pertama, keadaan()};
 }
 
+// One more run without new scans, after lines were made for the days of the
+// waiting scans of the employees with an even id: those scans are taken up,
+// the others keep waiting.
+template<typename Engine>
+QStringList runTanpaScanBaru(Engine &E, TPresensiMode Mode, const G::Bulan &B)
+{
+    exec(QStringLiteral(
+        "insert ignore into att_jadwal_log (idkaryawan, tanggal, idshift, kodeshift, namashift, jadwalmasuk, "
+        "jadwalpulang, iddepartemen, adajadwal) select distinct w.idkaryawan, w.tanggal, s.idshift, s.kodeshift, "
+        "s.namashift, timestamp(w.tanggal, s.jammulai), timestamp(if(s.lewathari = 1, w.tanggal + interval 1 day, "
+        "w.tanggal), s.jamselesai), s.iddepartemen, 1 from scan_log w join att_shift s "
+        "on s.idshift = (select min(idshift) from att_shift) "
+        "where w.proses = 0 and w.masuk = 0 and w.pulang = 0 and w.idkaryawan % 2 = 0"));
+    jalankan(E, Mode, B);
+    return keadaan();
+}
+
 struct Oracle : TPresensiBertahap
 {
     explicit Oracle(TPresensiMode Mode) : TPresensiBertahap(Mode) { SetJedaMs(0); }
@@ -170,10 +187,12 @@ private Q_SLOTS:
 
         Oracle oracle{TPresensiMode(mode)};
         const auto diharap = duaRun(oracle, TPresensiMode(mode), b, days);
+        const QStringList diharapLagi = runTanpaScanBaru(oracle, TPresensiMode(mode), b);
         TPresensiEngine engine(static_cast<TPresensiMode>(mode));
         const auto didapat = duaRun(engine, TPresensiMode(mode), b, days);
         QCOMPARE(didapat.first, diharap.first);
         QCOMPARE(didapat.second, diharap.second);
+        QCOMPARE(runTanpaScanBaru(engine, TPresensiMode(mode), b), diharapLagi);
 
         // No line ends before it begins or lasts over 20 hours.
         const QStringList janggal = barisJanggal();
