@@ -18,17 +18,6 @@ using namespace PresensiQuery;
 
 namespace {
 
-// Rows of a read through the program's connection; a failure raises as every
-// other statement of the program does.
-QSqlQuery Baca(const QString &Sql)
-{
-    QSqlQuery q(KyDB->FDBCon->Db());
-    q.setForwardOnly(true);
-    if (!q.exec(Sql))
-        KyDB->ExecSQL(Sql); // raises with the server's error
-    return q;
-}
-
 Detik Waktu(const QVariant &V)
 {
     return V.isNull() ? kTanpaWaktu : V.toLongLong();
@@ -41,6 +30,18 @@ QString Daftar(const QList<int> &Ids)
     for (int id : Ids)
         out << QString::number(id);
     return out.join(QLatin1Char(','));
+}
+
+// Ids of a run in pieces for "in (...)": the server turns a longer list into
+// a join that reads every line and scan of the employees, however old.
+constexpr int kBagianDaftar = 500;
+
+QStringList DaftarBagian(const QList<int> &Ids)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < Ids.size(); i += kBagianDaftar)
+        out << Daftar(Ids.mid(i, kBagianDaftar));
+    return out;
 }
 
 // A time as a statement literal; a day count from the server's day 0.
@@ -191,7 +192,7 @@ void TPresensiEngine::Muat()
     QString where = QStringLiteral("proses = 0 and masuk = 0 and pulang = 0");
     where += m_mode == pmTimed ? QStringLiteral(" and idkaryawan <> 0") : QStringLiteral(" and idkaryawan = %1").arg(m_karyawan);
     QList<int> ids;
-    int awal = INT_MAX;
+    QList<int> hariAwal;
     {
         QSqlQuery q = Baca(QStringLiteral("select idkaryawan, to_days(min(tanggal)) from scan_log "
                                           "force index (scan_log_proses) where %1 "
@@ -199,12 +200,23 @@ void TPresensiEngine::Muat()
                                .arg(where));
         while (q.next()) {
             ids << q.value(0).toInt();
-            awal = std::min(awal, q.value(1).toInt());
+            hariAwal << q.value(1).toInt();
         }
     }
     if (ids.isEmpty())
         return;
-    const QString daftar = Daftar(ids);
+    if (m_mode == pmTimed) {
+        const QSet<int> tetap = TetapMenunggu(ids, *std::min_element(hariAwal.cbegin(), hariAwal.cend()));
+        for (qsizetype i = ids.size() - 1; i >= 0; --i)
+            if (tetap.contains(ids.at(i))) {
+                ids.removeAt(i);
+                hariAwal.removeAt(i);
+            }
+        if (ids.isEmpty())
+            return;
+    }
+    const int awal = *std::min_element(hariAwal.cbegin(), hariAwal.cend());
+    const QStringList daftar = DaftarBagian(ids);
     const int dari = awal - 1;
     QHash<int, int> pos;
     m_karyawanList.resize(ids.size());
@@ -213,11 +225,11 @@ void TPresensiEngine::Muat()
         m_karyawanList[i].barisDari = dari - 1;
         pos.insert(ids.at(i), i);
     }
-    {
+    for (const QString &bagian : daftar) {
         QSqlQuery q = Baca(QStringLiteral("select k.idkaryawan, ifnull(k.iddept, 0), j.iddepartemen from mst_karyawan k "
                                           "left join mst_jabatan j on j.idjabatan = k.idjabatan "
                                           "where k.idkaryawan in (%1)")
-                               .arg(daftar));
+                               .arg(bagian));
         while (q.next()) {
             Pegawai &k = m_karyawanList[pos.value(q.value(0).toInt())];
             k.iddept = q.value(1).toInt();
@@ -234,40 +246,99 @@ void TPresensiEngine::Muat()
             absenAwal = std::min(absenAwal, s.absen);
         }
     };
-    {
+    for (const QString &bagian : daftar) {
         QSqlQuery q = Baca(QStringLiteral("select %1 from scan_log s force index (scan_log_tanggal) "
                                           "where s.tanggal >= from_days(%2) "
                                           "and s.idkaryawan in (%3)")
                                .arg(scanKolom)
                                .arg(dari)
-                               .arg(daftar));
+                               .arg(bagian));
         tambahScan(q);
     }
     if (absenAwal != INT_MAX) {
         const int batas = absenAwal;
         // Older days stored after the first scan read (an import of an old
         // file): they lie between the scans read in storage order.
-        QSqlQuery q = Baca(QStringLiteral("select %1 from scan_log s where s.absen >= %2 and s.tanggal < from_days(%3) "
-                                          "and s.idkaryawan in (%4)")
-                               .arg(scanKolom)
-                               .arg(batas)
-                               .arg(dari)
-                               .arg(daftar));
-        tambahScan(q);
+        for (const QString &bagian : daftar) {
+            QSqlQuery q = Baca(QStringLiteral("select %1 from scan_log s where s.absen >= %2 "
+                                              "and s.tanggal < from_days(%3) and s.idkaryawan in (%4)")
+                                   .arg(scanKolom)
+                                   .arg(batas)
+                                   .arg(dari)
+                                   .arg(bagian));
+            tambahScan(q);
+        }
     }
     m_absenAwal = absenAwal;
     for (Pegawai &k : m_karyawanList)
         std::sort(k.scans.begin(), k.scans.end(), [](const Scan &a, const Scan &b) { return a.absen < b.absen; });
 
-    {
+    for (const QString &bagian : daftar) {
         QSqlQuery q = Baca(QStringLiteral("select %1 from att_jadwal_log force index (PRIMARY) where tanggal >= from_days(%2) "
                                           "and idkaryawan in (%3) order by idkaryawan, tanggal, idshift")
                                .arg(QLatin1String(kBarisKolom))
                                .arg(dari - 1)
-                               .arg(daftar));
+                               .arg(bagian));
         while (q.next())
             m_karyawanList[pos.value(q.value(0).toInt())].lines.append(BacaBaris(q));
     }
+}
+
+// The employees of the timed engine whose new scans would all be left new
+// by the classification, so that a run would change nothing of theirs: no
+// scan of theirs is a repeat of another one, and none can find a line. A
+// scan finds none when no line the run would read (from two days before
+// Awal, the first day of all new scans) starts or ends at or after the
+// employee's first new scan, and, for a scan after a check-out of its day,
+// its day has no line. Such employees are not read at all: a run after a
+// download without new scans of theirs does not read again, employee by
+// employee, the scans waiting for lines that are not there yet.
+QSet<int> TPresensiEngine::TetapMenunggu(const QList<int> &Ids, int Awal)
+{
+    const QString baru = QStringLiteral("w.proses = 0 and w.masuk = 0 and w.pulang = 0 and w.idkaryawan <> 0");
+    const QString waktu = QStringLiteral("timestamp(w.tanggal, w.jam)");
+    QSet<int> out(Ids.cbegin(), Ids.cend());
+    {
+        // The lines read by their day: the employee's key would read all
+        // their years of lines.
+        QSqlQuery q = Baca(QStringLiteral(
+            "select distinct j.idkaryawan from att_jadwal_log j force index (att_jadwal_log_tanggal) join "
+            "(select w.idkaryawan, min(%2) as tmin from scan_log w force index (scan_log_proses) where %1 "
+            "group by w.idkaryawan) e on e.idkaryawan = j.idkaryawan where j.tanggal >= from_days(%3) "
+            "and (j.jadwalmasuk >= e.tmin or j.jadwalpulang >= e.tmin)")
+                               .arg(baru, waktu)
+                               .arg(Awal - 2));
+        while (q.next())
+            out.remove(q.value(0).toInt());
+    }
+    if (out.isEmpty())
+        return out;
+    QList<int> calon(out.cbegin(), out.cend());
+    std::sort(calon.begin(), calon.end());
+    // Repeats: a scan of the employee at most kDetikUlangan before (times of
+    // day stay inside their day: it lies on the same day or the one before).
+    // After a check-out of the same day: the day's lines.
+    const QString ulangan = QStringLiteral(
+        "select straight_join distinct w.idkaryawan from scan_log w force index (scan_log_proses) "
+        "join scan_log o force index (scan_log_cek) on o.idkaryawan = w.idkaryawan and o.tanggal = %5 "
+        "where %1 and w.idkaryawan in (%3) and o.absen <> w.absen "
+        "and timestamp(o.tanggal, o.jam) between %2 - interval %4 second and %2 "
+        "and (timestamp(o.tanggal, o.jam) < %2 or o.absen < w.absen)");
+    for (const QString &bagian : DaftarBagian(calon)) {
+        QSqlQuery q = Baca(
+            ulangan.arg(baru, waktu, bagian).arg(kDetikUlangan).arg(QStringLiteral("w.tanggal"))
+            + QStringLiteral(" union ")
+            + ulangan.arg(baru, waktu, bagian).arg(kDetikUlangan).arg(QStringLiteral("w.tanggal - interval 1 day"))
+            + QStringLiteral(" union select straight_join distinct w.idkaryawan from scan_log w force index "
+                             "(scan_log_proses) join scan_log o force index (scan_log_cek) on o.idkaryawan = "
+                             "w.idkaryawan and o.tanggal = w.tanggal join att_jadwal_log j on j.idkaryawan = "
+                             "w.idkaryawan and j.tanggal = w.tanggal where %1 and w.idkaryawan in (%2) "
+                             "and o.pulang = 1 and o.absen < w.absen")
+                  .arg(baru, bagian));
+        while (q.next())
+            out.remove(q.value(0).toInt());
+    }
+    return out;
 }
 
 void TPresensiEngine::MuatScanSebelumnya(Pegawai &K)

@@ -49,6 +49,9 @@ public:
 
 private:
     void Muat();
+    /// Of the timed engine's employees with new scans Ids (the first new
+    /// scan on day Awal), those a run would leave unchanged.
+    QSet<int> TetapMenunggu(const QList<int> &Ids, int Awal);
     void MuatBaris(Presensi::Pegawai &K, int DariHari, int SampaiHari);
     /// Reads the employee's last check-in and check-out stored before the
     /// scans of the run, once, when a check-out needs them.

@@ -5,9 +5,74 @@
 
 #include "datafield.h"
 
+#include <stdexcept>
+
 using namespace PresensiQuery;
 
 namespace PresensiLangkah {
+
+namespace {
+
+// The shift parameters a line receives, in the order of the index
+// att_jadwal_log_parameter (the five, then jampulang).
+const char *const kParameter[] = {"hitungminlembur", "makspindahshift", "toleransi", "nilailembur", "terlambat"};
+
+// Day 0 of a month as a date literal: it sorts before every date the server
+// keeps in that month (a day 0 included) and after every date of the months
+// before it.
+QString HariNol(int Tahun, int Bulan)
+{
+    return QStringLiteral("'%1-%2-00'").arg(Tahun, 4, 10, QLatin1Char('0')).arg(Bulan, 2, 10, QLatin1Char('0'));
+}
+
+// The timed engine's lines to repair, as a select of their key and
+// department. Every combination of the five parameters the table holds is
+// read from the index att_jadwal_log_parameter one entry per combination;
+// the lines of the combinations with a parameter missing or not positive
+// are then read through the same index from their first departure on. Lines
+// with all five complete, whatever their number, are never read.
+QString BarisTanpaParameter(const QString &Waktu, const QString &SalahSatuKosong)
+{
+    QSqlQuery q = Baca(QStringLiteral(
+        "select hitungminlembur, makspindahshift, toleransi, cast(nilailembur as char), cast(terlambat as char) "
+        "from att_jadwal_log force index (att_jadwal_log_parameter) "
+        "group by hitungminlembur, makspindahshift, toleransi, nilailembur, terlambat"));
+    QStringList pilih;
+    while (q.next()) {
+        QStringList sama;
+        bool kosong = false;
+        for (int i = 0; i < 5; ++i) {
+            const QString kolom = QLatin1String(kParameter[i]);
+            const QVariant v = q.value(i);
+            if (v.isNull()) {
+                kosong = true;
+                sama << kolom + QStringLiteral(" is null");
+                continue;
+            }
+            // The server's own text of the number: an integer, or a decimal
+            // with its point.
+            bool ok = false;
+            const QString teks = v.toString();
+            const double nilai = teks.toDouble(&ok);
+            if (!ok)
+                throw std::runtime_error(QString(QStringLiteral("Nilai parameter tidak dikenal: ") + teks).toStdString());
+            kosong = kosong || nilai <= 0;
+            sama << kolom + QStringLiteral(" = ") + teks;
+        }
+        if (kosong)
+            pilih << QLatin1Char('(') + sama.join(QStringLiteral(" and ")) + QLatin1Char(')');
+    }
+    if (pilih.isEmpty())
+        return QString();
+    QStringList bagian;
+    for (qsizetype i = 0; i < pilih.size(); i += 100)
+        bagian << QStringLiteral("select idkaryawan, tanggal, idshift, iddepartemen from att_jadwal_log "
+                                 "force index (att_jadwal_log_parameter) where (%1) and %2 and %3")
+                      .arg(pilih.mid(i, 100).join(QStringLiteral(" or ")), Waktu, SalahSatuKosong);
+    return bagian.join(QStringLiteral(" union all "));
+}
+
+} // namespace
 
 void HapusBarisTanpaShift()
 {
@@ -16,9 +81,11 @@ void HapusBarisTanpaShift()
 
 QList<int> KaryawanTanpaJadwalBaru(QSet<int> &Disebut)
 {
+    // One look-up by the employee key per employee with new scans: the
+    // server would turn "not exists" into a read of the whole table.
     auto rows = Rows(QStringLiteral("select s.idkaryawan from (select distinct idkaryawan from scan_log "
-                                    "force index (scan_log_proses) where proses = 0) s where not exists "
-                                    "(select 1 from att_jadwal_log j where j.idkaryawan = s.idkaryawan) "
+                                    "force index (scan_log_proses) where proses = 0) s where (select j.idkaryawan "
+                                    "from att_jadwal_log j where j.idkaryawan = s.idkaryawan limit 1) is null "
                                     "order by s.idkaryawan"));
     QList<int> baru;
     for (rows->First(); !rows->Eof(); rows->Next()) {
@@ -53,20 +120,35 @@ void TutupBarisTerbuka(TPresensiMode Mode)
 
 void PerbaikiParameter(TPresensiMode Mode, int Karyawan)
 {
-    const QString kosong = QStringLiteral(
-        "(hitungminlembur is null or hitungminlembur <= 0 or makspindahshift is null or makspindahshift <= 0 "
-        "or toleransi is null or toleransi <= 0 or nilailembur is null or nilailembur <= 0 "
-        "or terlambat is null or terlambat <= 0)");
-    QString where = QStringLiteral("jammasuk is not null and jampulang is not null and ") + kosong;
-    if (Mode == pmReview)
-        where = QStringLiteral("idkaryawan = %1 and ").arg(Karyawan) + where;
+    const QString waktu = QStringLiteral("jammasuk is not null and jampulang is not null");
+    QStringList kosong;
+    for (const char *p : kParameter)
+        kosong << QStringLiteral("%1 is null or %1 <= 0").arg(QLatin1String(p));
+    const QString salahSatuKosong = QLatin1Char('(') + kosong.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    // The lines to repair: the review engine's employee's through the key,
+    // the timed engine's through the parameters' index.
+    QString lines;
+    if (Mode == pmReview) {
+        lines = QStringLiteral("select idkaryawan, tanggal, idshift, iddepartemen from att_jadwal_log "
+                               "where idkaryawan = %1 and %2 and %3")
+                    .arg(Karyawan)
+                    .arg(waktu, salahSatuKosong);
+    } else {
+        lines = BarisTanpaParameter(waktu, salahSatuKosong);
+        if (lines.isEmpty())
+            return;
+    }
+    // One month of one employee and shift per group, in the order of the
+    // groups (the server's order of a grouping).
     auto groups = Rows(QStringLiteral("select idkaryawan, idshift, iddepartemen, month(min(tanggal)) as bulan, "
-                                      "year(min(tanggal)) as tahun from att_jadwal_log where %1 "
-                                      "group by idkaryawan, idshift, iddepartemen")
-                           .arg(where));
+                                      "year(min(tanggal)) as tahun from (%1) k group by idkaryawan, idshift, "
+                                      "iddepartemen order by idkaryawan, idshift, iddepartemen")
+                           .arg(lines));
     for (groups->First(); !groups->Eof(); groups->Next()) {
         DataField *dept = groups->FieldByName(QStringLiteral("iddepartemen"));
         const int shift = groups->FieldByName(QStringLiteral("idshift"))->AsInteger();
+        const int bulan = groups->FieldByName(QStringLiteral("bulan"))->AsInteger();
+        const int tahun = groups->FieldByName(QStringLiteral("tahun"))->AsInteger();
         const QStringList p = Row(QStringLiteral(
             "select ifnull(hitungminlembur, 0), ifnull(makspindahshift, 0), ifnull(toleransi, 0), "
             "cast(ifnull(nilailembur, 0) as char), cast(ifnull(terlambat, 0) as char) from att_shift "
@@ -74,6 +156,8 @@ void PerbaikiParameter(TPresensiMode Mode, int Karyawan)
                                       .arg(dept->IsNull() ? QStringLiteral("null") : Num(dept->AsInteger()))
                                       .arg(shift));
         const bool ada = p.size() == 5;
+        // The month is also given as a range of the key (days 0 included, as
+        // the server keeps them), so that only that month's lines are read.
         KyDB->ExecSQL(QStringLiteral("UPDATE att_jadwal_log set  hitungminlembur = %1, makspindahshift = %2, "
                                      "toleransi = %3, nilailembur = %4, terlambat = %5 WHERE idkaryawan = %6 "
                                      "and month(tanggal) = %7 AND year(tanggal) = %8 and jammasuk is not null "
@@ -83,10 +167,12 @@ void PerbaikiParameter(TPresensiMode Mode, int Karyawan)
                           .arg(ada ? p.at(2).toInt() : 0)
                           .arg(QuoteStr(ada ? p.at(3) : QStringLiteral("0")), QuoteStr(ada ? p.at(4) : QStringLiteral("0")))
                           .arg(groups->FieldByName(QStringLiteral("idkaryawan"))->AsInteger())
-                          .arg(groups->FieldByName(QStringLiteral("bulan"))->AsInteger())
-                          .arg(groups->FieldByName(QStringLiteral("tahun"))->AsInteger())
+                          .arg(bulan)
+                          .arg(tahun)
                           .arg(shift)
-                      + kosong);
+                      + salahSatuKosong
+                      + QStringLiteral(" and tanggal >= %1 and tanggal < %2")
+                            .arg(HariNol(tahun, bulan), bulan < 12 ? HariNol(tahun, bulan + 1) : HariNol(tahun + 1, 0)));
     }
 }
 

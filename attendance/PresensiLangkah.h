@@ -24,7 +24,9 @@ void TutupBarisTerbuka(TPresensiMode Mode);
 
 /// Lines with both times whose shift parameters are missing or not positive
 /// get them from their shift, one month of one employee and shift at a time
-/// (the review engine only those of its employee).
+/// (the review engine only those of its employee). The timed engine finds
+/// them through the parameters' indexes: the time does not grow with the
+/// years of complete lines in the table.
 void PerbaikiParameter(TPresensiMode Mode, int Karyawan);
 
 } // namespace PresensiLangkah

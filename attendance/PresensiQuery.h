@@ -4,7 +4,9 @@
 #include "KyFunctions.h"
 
 #include "dataset.h"
+#include "dbconnection.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
@@ -42,6 +44,18 @@ inline QStringList Row(const QString &Sql)
 inline std::unique_ptr<DataSet> Rows(const QString &Sql)
 {
     return std::unique_ptr<DataSet>(KyDB->GetROQuery(Sql));
+}
+
+/// Rows of a read through the program's connection, forward only, as the
+/// driver gives them (no conversion); a failure raises as every other
+/// statement of the program does.
+inline QSqlQuery Baca(const QString &Sql)
+{
+    QSqlQuery q(KyDB->FDBCon->Db());
+    q.setForwardOnly(true);
+    if (!q.exec(Sql))
+        KyDB->ExecSQL(Sql); // raises with the server's error
+    return q;
 }
 
 inline QString Num(int V)

@@ -52,7 +52,7 @@ void Exec(const QStringList &Sql)
 
 void Kosongkan()
 {
-    Exec({QStringLiteral("delete from att_jadwal_log"), QStringLiteral("delete from att_shift"),
+    Exec({QStringLiteral("truncate att_jadwal_log"), QStringLiteral("delete from att_shift"),
           QStringLiteral("delete from mst_karyawan where idkaryawan <> 1"), QStringLiteral("truncate scan_log")});
 }
 
@@ -75,6 +75,22 @@ void Riwayat(int Employees)
                                  "terlambat = 500"));
     KyDB->ExecSQL(QStringLiteral("update scan_log set masuk = 1 where proses = 1 and jam < '12:00'"));
     KyDB->ExecSQL(QStringLiteral("update scan_log set pulang = 1 where proses = 1 and jam >= '12:00'"));
+    // One line in twenty was not attended: no times, no parameters.
+    KyDB->ExecSQL(QStringLiteral("update att_jadwal_log set jammasuk = null, jampulang = null, hitungminlembur = null, "
+                                 "makspindahshift = null, toleransi = null, nilailembur = null, terlambat = null "
+                                 "where (idkaryawan + to_days(tanggal)) % 20 = 0"));
+}
+
+// The server cleans up after the bulk writes of the setup in the background;
+// the runs are timed once it is done (a server that refuses to wait is timed
+// as it is).
+void TungguBersih()
+{
+    try {
+        KyDB->ExecSQL(QStringLiteral("set global innodb_max_purge_lag_wait = 0"));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "not waiting for the server's clean-up: %s\n", e.what());
+    }
 }
 
 double Jalankan(TPresensiEngine &E)
@@ -105,6 +121,7 @@ void Bulan(int Employees, bool DenganRiwayat, const char *target)
     Exec(G::PernyataanBaris(b.lines));
     Exec(G::PernyataanScan(b.scans));
     KyDB->ExecSQL(QStringLiteral("analyze table scan_log, att_jadwal_log"));
+    TungguBersih();
     const int scans = KyDB->GetData(QStringLiteral("select count(*) from scan_log where proses = 0"), ftInteger).toInt();
     const int semua = KyDB->GetData(QStringLiteral("select count(*) from scan_log"), ftInteger).toInt();
     KyDB->SetServerTime(QDateTime(kBulan.addDays(kBulan.daysInMonth()), QTime(12, 0)));

@@ -74,8 +74,9 @@ CREATE TABLE `att_jadwal_log` (
   KEY `att_jadwal_log_idkaryawan` (`idkaryawan`) USING BTREE,
   KEY `att_jadwal_log_idshift` (`idshift`) USING BTREE,
   KEY `att_jadwal_log_idkehadiran` (`idkehadiran`) USING BTREE,
-  KEY `att_jadwal_log_jampulang` (`jampulang`),
+  KEY `att_jadwal_log_jampulang` (`jampulang`,`jammasuk`),
   KEY `att_jadwal_log_tanggal` (`tanggal`) USING BTREE,
+  KEY `att_jadwal_log_parameter` (`hitungminlembur`,`makspindahshift`,`toleransi`,`nilailembur`,`terlambat`,`jampulang`),
   CONSTRAINT `att_jadwal_log_iddepartemen` FOREIGN KEY (`iddepartemen`) REFERENCES `mst_departemen` (`iddepartemen`),
   CONSTRAINT `att_jadwal_log_idkehadiran` FOREIGN KEY (`idkehadiran`) REFERENCES `att_kehadiran` (`idkehadiran`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8;

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void menuAbove27StopsReadingRights();
     void upgradeAddsColumnsOnce();
     void upgradeAddsScanDuplicateCheck();
+    void upgradeAddsEngineIndexes();
     void upgradeFillsDepartmentsAndMarks();
     void gantiPassword_data();
     void gantiPassword();
@@ -281,6 +282,27 @@ void tst_Login::upgradeAddsScanDuplicateCheck()
                  QStringLiteral("idkaryawan,tanggal,jam"));
         QCOMPARE(columnsOf(QStringLiteral("scan_log_tolak")),
                  (QStringList{"id", "iddevice", "nomor", "waktu", "diambil"}));
+    }
+}
+
+void tst_Login::upgradeAddsEngineIndexes()
+{
+    // A database of an older version: the schedule table without the index
+    // of missing parameters, and its open-line index on the departure only.
+    const QString indexes = QStringLiteral(
+        "select group_concat(concat(index_name, ':', column_name) order by index_name, seq_in_index) from "
+        "information_schema.statistics where table_schema = database() and table_name = 'att_jadwal_log' "
+        "and index_name in ('att_jadwal_log_jampulang', 'att_jadwal_log_parameter')");
+    const QString expected = KyDB->GetData(indexes, ftString).toString();
+    QCOMPARE(expected, QStringLiteral("att_jadwal_log_jampulang:jampulang,att_jadwal_log_jampulang:jammasuk,"
+                                      "att_jadwal_log_parameter:hitungminlembur,att_jadwal_log_parameter:makspindahshift,"
+                                      "att_jadwal_log_parameter:toleransi,att_jadwal_log_parameter:nilailembur,"
+                                      "att_jadwal_log_parameter:terlambat,att_jadwal_log_parameter:jampulang"));
+    KyDB->ExecSQL(QStringLiteral("alter table att_jadwal_log drop index att_jadwal_log_parameter, drop index "
+                                 "att_jadwal_log_jampulang, add index att_jadwal_log_jampulang (jampulang)"));
+    for (int login = 0; login < 2; ++login) {
+        QVERIFY(tryLogin(QStringLiteral("admin"), QString()));
+        QCOMPARE(KyDB->GetData(indexes, ftString).toString(), expected);
     }
 }
 

@@ -437,6 +437,106 @@ private Q_SLOTS:
         QCOMPARE(TestDb::Exec(QStringLiteral("select count(*) from att_jadwal_log where idshift = 0"), kDb).toInt(), 0);
     }
 
+    // Scans left waiting for a line are taken up by a later run without new
+    // scans of that employee once something lets them find one: a repeat of
+    // a waiting scan is merged into it, a line made for their day takes them.
+    void menunggu_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("scans");
+        QTest::addColumn<QStringList>("linesLater");
+        QTest::addColumn<QStringList>("scansLater");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a repeat of a waiting scan")
+            << QStringList{"5 0 1"} << QStringList{"5 3 07:00"} << QStringList{} << QStringList{"5 3 07:02"}
+            << QStringList{"0/0/0", "0/0/1"};
+        QTest::newRow("a line made for the day of the waiting scans")
+            << QStringList{"5 0 1"} << QStringList{"5 3 06:55", "5 3 15:05"} << QStringList{"5 3 1", "5 4 1"} << QStringList{}
+            << QStringList{"1/0/1", "0/1/1"};
+        QTest::newRow("a line made for a day before the waiting scan: still waiting")
+            << QStringList{"5 0 1"} << QStringList{"5 3 07:00"} << QStringList{"5 2 1"} << QStringList{}
+            << QStringList{"0/0/0"};
+    }
+    void menunggu()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, scans);
+        QFETCH(QStringList, linesLater);
+        QFETCH(QStringList, scansLater);
+        QFETCH(QStringList, expected);
+        for (const QString &l : lines)
+            buatBaris(l);
+        for (const QString &sc : scans)
+            buatScan(sc);
+        TPresensiEngine engine(pmTimed);
+        engine.HitungPresensi();
+        QCOMPARE(flags().last(), QStringLiteral("0/0/0"));
+        for (const QString &l : linesLater)
+            buatBaris(l);
+        for (const QString &sc : scansLater)
+            buatScan(sc);
+        engine.HitungPresensi();
+        QCOMPARE(flags(), expected);
+    }
+
+    // The timed engine repairs every attended line whose parameters were
+    // emptied by hand, also of an employee without new scans in a run with
+    // none at all: a parameter missing or not positive, in any of the five.
+    void perbaikanParameter_data()
+    {
+        QTest::addColumn<QString>("ubah");
+        QTest::addColumn<QString>("expected");
+        const QString diperbaiki = QStringLiteral("04 07:00|04 15:00|10|15000.5000");
+        QTest::newRow("hitungminlembur missing") << "hitungminlembur = null" << diperbaiki;
+        QTest::newRow("makspindahshift 0") << "makspindahshift = 0" << diperbaiki;
+        QTest::newRow("toleransi negative") << "toleransi = -5" << diperbaiki;
+        QTest::newRow("nilailembur 0") << "nilailembur = 0" << diperbaiki;
+        QTest::newRow("terlambat missing") << "terlambat = null" << diperbaiki;
+        QTest::newRow("all five there: left") << "terlambat = 1" << QStringLiteral("04 07:00|04 15:00|77|15000.5000");
+        QTest::newRow("no departure: left") << "jampulang = null, terlambat = null"
+                                            << QStringLiteral("04 07:00|-|77|15000.5000");
+        QTest::newRow("no arrival: left") << "jammasuk = null, terlambat = null"
+                                          << QStringLiteral("-|04 15:00|77|15000.5000");
+    }
+    void perbaikanParameter()
+    {
+        QFETCH(QString, ubah);
+        QFETCH(QString, expected);
+        buatBaris(QStringLiteral("6 0 1"));
+        exec(QStringLiteral("update att_jadwal_log set jammasuk = '%1 07:00', jampulang = '%1 15:00', "
+                            "hitungminlembur = 60, makspindahshift = 30, toleransi = 77, nilailembur = 15000.5, "
+                            "terlambat = 500.25")
+                 .arg(tgl(0)));
+        exec(QStringLiteral("update att_jadwal_log set ") + ubah);
+        // 12:00 on day 0: a line without its departure stays open.
+        KyDB->SetServerTime(QDateTime(kHari0, QTime(12, 0)));
+        jalankan(pmTimed);
+        QCOMPARE(baris(QStringLiteral("6 0 1")), expected);
+    }
+
+    // Each run repairs the first month of an employee's lines of one shift
+    // that need it, from its first day to its last (a day 0 included, as the
+    // server keeps such a date); the later months wait for later runs.
+    void perbaikanBulanPertama()
+    {
+        buatBaris(QStringLiteral("6 -4 1"));
+        buatBaris(QStringLiteral("6 0 1"));
+        exec(QStringLiteral("insert into att_jadwal_log (idkaryawan, tanggal, idshift, jadwalmasuk, jadwalpulang, "
+                            "iddepartemen) values (6, '2024-02-00', 1, '2024-02-01 07:00', '2024-02-01 15:00', 2), "
+                            "(6, '2024-01-31', 1, '2024-01-31 07:00', '2024-01-31 15:00', 2)"));
+        exec(QStringLiteral("update att_jadwal_log set jammasuk = jadwalmasuk, jampulang = jadwalpulang"));
+        exec(QStringLiteral("update att_jadwal_log set hitungminlembur = 60, makspindahshift = 30, toleransi = 77, "
+                            "nilailembur = 15000.5, terlambat = 500.25 where tanggal = '2024-01-31'"));
+        const QString toleransi = QStringLiteral("select group_concat(concat(tanggal, '=', ifnull(toleransi, '-')) "
+                                                 "order by tanggal) from att_jadwal_log");
+        jalankan(pmTimed);
+        QCOMPARE(TestDb::Exec(toleransi, kDb).toString(),
+                 QStringLiteral("2024-01-31=77,2024-02-00=10,2024-02-29=10,2024-03-04=-"));
+        jalankan(pmTimed);
+        QCOMPARE(TestDb::Exec(toleransi, kDb).toString(),
+                 QStringLiteral("2024-01-31=77,2024-02-00=10,2024-02-29=10,2024-03-04=10"));
+    }
+
     // A second run over the same data changes nothing more; a posted line
     // still receives the times of a scan matched to it.
     void duaKali()

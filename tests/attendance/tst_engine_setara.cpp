@@ -116,10 +116,38 @@ QPair<QStringList, QStringList> duaRun(Engine &E, TPresensiMode Mode, const G::B
     KyDB->SetServerTime(tengah);
     jalankan(E, Mode, B);
     const QStringList pertama = keadaan();
+    // Parameters emptied by hand on lines of every employee (also of those
+    // without new scans), and a month of older attended lines without them.
+    exec(QStringLiteral("update att_jadwal_log set toleransi = null where (idkaryawan + dayofmonth(tanggal)) % 5 = 0"));
+    exec(QStringLiteral("update att_jadwal_log set nilailembur = 0 where (idkaryawan + dayofmonth(tanggal)) % 7 = 1"));
+    exec(QStringLiteral("update att_jadwal_log set terlambat = -1, makspindahshift = null "
+                        "where (idkaryawan + dayofmonth(tanggal)) % 11 = 2"));
+    exec(QStringLiteral("insert into att_jadwal_log (idkaryawan, tanggal, idshift, jadwalmasuk, jadwalpulang, jammasuk, "
+                        "jampulang, iddepartemen) select idkaryawan, tanggal - interval 1 month, idshift, "
+                        "jadwalmasuk - interval 1 month, jadwalpulang - interval 1 month, "
+                        "ifnull(jammasuk, jadwalmasuk) - interval 1 month, ifnull(jampulang, jadwalpulang) - interval 1 month, "
+                        "iddepartemen from att_jadwal_log where dayofmonth(tanggal) <= 3 and idkaryawan % 2 = 0"));
     simpanScan(akhir);
     KyDB->SetServerTime(QDateTime(kAwal.addDays(Days + 1), QTime(12, 0)));
     jalankan(E, Mode, B);
     return {pertama, keadaan()};
+}
+
+// One more run without new scans, after lines were made for the days of the
+// waiting scans of the employees with an even id: those scans are taken up,
+// the others keep waiting.
+template<typename Engine>
+QStringList runTanpaScanBaru(Engine &E, TPresensiMode Mode, const G::Bulan &B)
+{
+    exec(QStringLiteral(
+        "insert ignore into att_jadwal_log (idkaryawan, tanggal, idshift, kodeshift, namashift, jadwalmasuk, "
+        "jadwalpulang, iddepartemen, adajadwal) select distinct w.idkaryawan, w.tanggal, s.idshift, s.kodeshift, "
+        "s.namashift, timestamp(w.tanggal, s.jammulai), timestamp(if(s.lewathari = 1, w.tanggal + interval 1 day, "
+        "w.tanggal), s.jamselesai), s.iddepartemen, 1 from scan_log w join att_shift s "
+        "on s.idshift = (select min(idshift) from att_shift) "
+        "where w.proses = 0 and w.masuk = 0 and w.pulang = 0 and w.idkaryawan % 2 = 0"));
+    jalankan(E, Mode, B);
+    return keadaan();
 }
 
 struct Oracle : TPresensiBertahap
@@ -159,10 +187,12 @@ private Q_SLOTS:
 
         Oracle oracle{TPresensiMode(mode)};
         const auto diharap = duaRun(oracle, TPresensiMode(mode), b, days);
+        const QStringList diharapLagi = runTanpaScanBaru(oracle, TPresensiMode(mode), b);
         TPresensiEngine engine(static_cast<TPresensiMode>(mode));
         const auto didapat = duaRun(engine, TPresensiMode(mode), b, days);
         QCOMPARE(didapat.first, diharap.first);
         QCOMPARE(didapat.second, diharap.second);
+        QCOMPARE(runTanpaScanBaru(engine, TPresensiMode(mode), b), diharapLagi);
 
         // No line ends before it begins or lasts over 20 hours.
         const QStringList janggal = barisJanggal();

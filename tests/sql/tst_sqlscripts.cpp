@@ -199,7 +199,9 @@ void tst_SqlScripts::keysAndConstraintNames_data()
         << "att_jadwal_log"
         << QStringList{"PRIMARY:1:idkaryawan,tanggal,idshift", "att_jadwal_log_iddepartemen:0:iddepartemen",
                        "att_jadwal_log_idkaryawan:0:idkaryawan", "att_jadwal_log_idkehadiran:0:idkehadiran",
-                       "att_jadwal_log_idshift:0:idshift", "att_jadwal_log_jampulang:0:jampulang",
+                       "att_jadwal_log_idshift:0:idshift", "att_jadwal_log_jampulang:0:jampulang,jammasuk",
+                       "att_jadwal_log_parameter:0:hitungminlembur,makspindahshift,toleransi,nilailembur,terlambat,"
+                       "jampulang",
                        "att_jadwal_log_tanggal:0:tanggal"};
     QTest::newRow("att_kehadiran") << "att_kehadiran" << QStringList{"PRIMARY:1:idkehadiran"};
     QTest::newRow("att_rules") << "att_rules" << QStringList{"PRIMARY:1:idrules"};

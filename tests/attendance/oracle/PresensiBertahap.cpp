@@ -25,7 +25,40 @@ void TPresensiBertahap::HitungPresensi()
     FaseKepulangan();
     FaseKedatangan();
     PresensiLangkah::TutupBarisTerbuka(m_mode);
-    PresensiLangkah::PerbaikiParameter(m_mode, m_karyawan);
+    PerbaikiParameter();
+}
+
+// The repair as one read of the whole table: the lines with both times and a
+// parameter missing or not positive, grouped by employee, shift and
+// department; each group's first month gets the parameters of its shift.
+void TPresensiBertahap::PerbaikiParameter()
+{
+    const QString kosong = QStringLiteral(
+        "(hitungminlembur is null or hitungminlembur <= 0 or makspindahshift is null or makspindahshift <= 0 "
+        "or toleransi is null or toleransi <= 0 or nilailembur is null or nilailembur <= 0 "
+        "or terlambat is null or terlambat <= 0)");
+    QString where = QStringLiteral("jammasuk is not null and jampulang is not null and ") + kosong;
+    if (m_mode == pmReview)
+        where = QStringLiteral("idkaryawan = %1 and ").arg(m_karyawan) + where;
+    auto groups = Rows(QStringLiteral("select idkaryawan, idshift, iddepartemen, month(min(tanggal)) as bulan, "
+                                      "year(min(tanggal)) as tahun from att_jadwal_log where %1 "
+                                      "group by idkaryawan, idshift, iddepartemen")
+                           .arg(where));
+    for (groups->First(); !groups->Eof(); groups->Next()) {
+        DataField *dept = groups->FieldByName(QStringLiteral("iddepartemen"));
+        const Parameter p = MuatParameter(QStringLiteral("iddepartemen = %1 and idshift = %2")
+                                              .arg(dept->IsNull() ? QStringLiteral("null") : Num(dept->AsInteger()))
+                                              .arg(groups->FieldByName(QStringLiteral("idshift"))->AsInteger()));
+        KyDB->ExecSQL(QStringLiteral("UPDATE att_jadwal_log set %1 WHERE idkaryawan = %2 and month(tanggal) = %3 "
+                                     "AND year(tanggal) = %4 and jammasuk is not null and jampulang is not null "
+                                     "and idshift = %5 and ")
+                          .arg(SetParameter(p))
+                          .arg(groups->FieldByName(QStringLiteral("idkaryawan"))->AsInteger())
+                          .arg(groups->FieldByName(QStringLiteral("bulan"))->AsInteger())
+                          .arg(groups->FieldByName(QStringLiteral("tahun"))->AsInteger())
+                          .arg(groups->FieldByName(QStringLiteral("idshift"))->AsInteger())
+                      + kosong);
+    }
 }
 
 void TPresensiBertahap::scan_log_temp()

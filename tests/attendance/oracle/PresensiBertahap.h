@@ -63,6 +63,7 @@ private:
     // Driver steps (PresensiBertahap.cpp).
     void FaseKepulangan();
     void FaseKedatangan();
+    void PerbaikiParameter();
     void IsiPresensiTemp(bool Kepulangan);
     void IsiShiftTemp(const QString &Select);
     /// The first shifttemp row starting after DateTimeText: its shift and the
