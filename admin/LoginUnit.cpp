@@ -209,23 +209,7 @@ void UpgradeDatabase()
         KyDB->ExecSQL(QStringLiteral("replace prosesscan (tanggal) values (") + QuoteDateTime(KyDB->ServerTime())
                       + QLatin1Char(')'));
 
-    // The indexes the attendance engine reads by (new scans, recent days,
-    // last check-in and check-out, lines still open, attended lines missing
-    // a shift parameter).
-    for (const char *index :
-         {"scan_log ADD INDEX IF NOT EXISTS scan_log_proses (proses)",
-          "scan_log ADD INDEX IF NOT EXISTS scan_log_tanggal (tanggal)",
-          "scan_log ADD INDEX IF NOT EXISTS scan_log_masuk (idkaryawan, masuk)",
-          "scan_log ADD INDEX IF NOT EXISTS scan_log_pulang (idkaryawan, pulang)",
-          "att_jadwal_log ADD INDEX IF NOT EXISTS att_jadwal_log_jampulang (jampulang, jammasuk)",
-          "att_jadwal_log ADD INDEX IF NOT EXISTS att_jadwal_log_parameter (hitungminlembur, makspindahshift, "
-          "toleransi, nilailembur, terlambat, jampulang)"})
-        KyDB->ExecSQL(QStringLiteral("ALTER TABLE ") + QLatin1String(index));
-    // The open-line index of an older version held the departure only.
-    if (!hasRow(QStringLiteral("SHOW INDEX FROM att_jadwal_log WHERE Key_name = 'att_jadwal_log_jampulang' "
-                               "AND Column_name = 'jammasuk'")))
-        KyDB->ExecSQL(QStringLiteral("ALTER TABLE att_jadwal_log DROP INDEX att_jadwal_log_jampulang, "
-                                     "ADD INDEX att_jadwal_log_jampulang (jampulang, jammasuk)"));
+    KyDB->EnsureAttendanceIndexes();
 
     // 5. The column mapping of attendance imports.
     if (!hasRow(QStringLiteral("SHOW TABLES LIKE 'setambilfile'"))) {

@@ -118,6 +118,9 @@ void TPresensiEngine::HitungPresensi()
     (void)selesai;
 
     QList<int> tanpaJadwal;
+    // The run's statements name these indexes (outside the transaction: an
+    // index change would end it).
+    KyDB->EnsureAttendanceIndexes();
     KyDB->ExecSQL(QStringLiteral("START TRANSACTION"));
     try {
         PresensiLangkah::HapusBarisTanpaShift();

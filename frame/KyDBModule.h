@@ -108,6 +108,11 @@ public:
     QVariant GetData(const QString &SQL, const QVariantMap &Params, TFieldType FieldType,
                      DbConnection *Connection = nullptr);
 
+    /// Adds the indexes the attendance engine reads by where the tables lack
+    /// them or hold an older form of them (a restored older backup). A
+    /// database that has them all costs one read.
+    void EnsureAttendanceIndexes();
+
     // Queries (KyDBQueries.cpp).
     /// A new query on the connection, owned by the caller, with its control
     /// notifications off; opened when SQL is not empty. Null without a connection.

@@ -8,6 +8,9 @@
 #include "dbconnection.h"
 #include "dberror.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 DataSet *TKyDB::GetQuery(const QString &SQL, DbConnection *Connection)
 {
     DbConnection *c = con(Connection);
@@ -93,4 +96,44 @@ void TKyDB::SortByColumn(DataSetModel *Model, int Column)
         return;
     if (DataField *f = Model->FieldAt(Column))
         SortDataset(Model->GetDataSet(), f->Name());
+}
+
+void TKyDB::EnsureAttendanceIndexes()
+{
+    // New scans, recent days, last check-in and check-out, lines still open,
+    // attended lines missing a shift parameter.
+    struct Index
+    {
+        const char *table, *name, *columns;
+    };
+    static const Index kIndexes[] = {
+        {"scan_log", "scan_log_proses", "proses"},
+        {"scan_log", "scan_log_tanggal", "tanggal"},
+        {"scan_log", "scan_log_masuk", "idkaryawan,masuk"},
+        {"scan_log", "scan_log_pulang", "idkaryawan,pulang"},
+        {"att_jadwal_log", "att_jadwal_log_jampulang", "jampulang,jammasuk"},
+        {"att_jadwal_log", "att_jadwal_log_parameter",
+         "hitungminlembur,makspindahshift,toleransi,nilailembur,terlambat,jampulang"},
+    };
+    const QString sql = QStringLiteral(
+        "select index_name, group_concat(column_name order by seq_in_index separator ',') "
+        "from information_schema.statistics where table_schema = database() "
+        "and table_name in ('scan_log', 'att_jadwal_log') group by table_name, index_name");
+    QSqlQuery q(FDBCon->Db());
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        ThrowSqlError(q.lastError(), sql);
+    QHash<QString, QString> have;
+    while (q.next())
+        have.insert(q.value(0).toString().toLower(), q.value(1).toString().toLower());
+    for (const Index &i : kIndexes) {
+        const QString name = QLatin1String(i.name);
+        const QString columns = QLatin1String(i.columns);
+        if (have.value(name) == columns)
+            continue;
+        ExecSQL(QStringLiteral("ALTER TABLE %1 %2ADD INDEX %3 (%4)")
+                    .arg(QLatin1String(i.table),
+                         have.contains(name) ? QStringLiteral("DROP INDEX %1, ").arg(name) : QString(), name,
+                         columns));
+    }
 }

@@ -537,6 +537,29 @@ private Q_SLOTS:
                  QStringLiteral("2024-01-31=77,2024-02-00=10,2024-02-29=10,2024-03-04=10"));
     }
 
+    // Tables restored from an older backup lack the indexes the run reads
+    // by, or hold an older form of one: the run adds them and does its work.
+    void indeksDariCadanganLama()
+    {
+        const QString indeks = QStringLiteral(
+            "select group_concat(concat(index_name, ':', column_name) order by index_name, seq_in_index) from "
+            "information_schema.statistics where table_schema = database() and table_name in ('scan_log', "
+            "'att_jadwal_log') and index_name in ('scan_log_proses', 'att_jadwal_log_jampulang', "
+            "'att_jadwal_log_parameter')");
+        const QString lengkap = TestDb::Exec(indeks, kDb).toString();
+        exec(QStringLiteral("alter table scan_log drop index scan_log_proses"));
+        exec(QStringLiteral("alter table att_jadwal_log drop index att_jadwal_log_parameter, drop index "
+                            "att_jadwal_log_jampulang, add index att_jadwal_log_jampulang (jampulang)"));
+        buatBaris(QStringLiteral("5 0 1"));
+        buatBaris(QStringLiteral("5 1 1"));
+        buatScan(QStringLiteral("5 0 07:00"));
+        buatScan(QStringLiteral("5 0 15:00"));
+        KyDB->SetServerTime(QDateTime(kHari0, QTime(16, 0)));
+        jalankan(pmTimed);
+        QCOMPARE(TestDb::Exec(indeks, kDb).toString(), lengkap);
+        QCOMPARE(baris(QStringLiteral("5 0 1")), QStringLiteral("04 07:00|04 15:00|10|15000.5000"));
+    }
+
     // A second run over the same data changes nothing more; a posted line
     // still receives the times of a scan matched to it.
     void duaKali()
