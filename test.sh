@@ -29,6 +29,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# Small caches: the tests' data is small, and several test servers may run
+# (this one and those some tests start).
+export KY_DB_BUFFER_POOL=64M
 tools/dbserver.sh start "$dbdir" "$port" "$password" || exit 1
 
 export KY_TEST_DB_HOST=127.0.0.1

@@ -3,7 +3,9 @@
 // with nothing new, a month of 50 employees; then the same month of 1,000
 // employees again with a year of older, processed scans and lines in the
 // tables, whose time must not grow with that history. Prints the figures and
-// the peak memory of the process.
+// the peak memory of the process. The runs with history read a month out of
+// a year of data: they depend on the server's cache holding it (started by
+// tools/dbserver.sh, as the program's server is: 256 MB).
 //
 //   KY_TEST_DB_HOST=127.0.0.1 KY_TEST_DB_PORT=... KY_TEST_DB_USER=root
 //   KY_TEST_DB_PASSWORD=... QT_QPA_PLATFORM=offscreen ./bench_engine [riwayat]

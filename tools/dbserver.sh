@@ -17,6 +17,11 @@
 #
 # "start" on a server of the same data folder that already runs is a no-op;
 # a port held by anyone else is refused.
+#
+# KY_DB_BUFFER_POOL: the server's data cache (InnoDB buffer pool), 256M unless
+# set: room for a year of scans and schedule lines of 1,000 employees, which
+# the attendance engine reads every download cycle. The tests' throw-away
+# servers set it smaller.
 set -euo pipefail
 
 lan=0
@@ -122,7 +127,7 @@ start() {
     --port="$port" --bind-address="$bind" --log-error="$log" --user="$(id -un)" \
     --sql-mode=NO_ENGINE_SUBSTITUTION --lower-case-table-names=1 \
     --character-set-server=utf8mb3 --collation-server=utf8mb3_general_ci \
-    --innodb-buffer-pool-size=64M --innodb-log-file-size=16M \
+    --innodb-buffer-pool-size="${KY_DB_BUFFER_POOL:-256M}" --innodb-log-file-size=16M \
     --skip-log-bin --max-connections=100 >/dev/null 2>&1 &
 
   # Wait for the socket; a fresh server gets its root password over it.
