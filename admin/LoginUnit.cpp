@@ -209,6 +209,7 @@ void UpgradeDatabase()
         KyDB->ExecSQL(QStringLiteral("replace prosesscan (tanggal) values (") + QuoteDateTime(KyDB->ServerTime())
                       + QLatin1Char(')'));
 
+    // The indexes the attendance engine, the downloads and the payroll read by.
     KyDB->EnsureAttendanceIndexes();
 
     // 5. The column mapping of attendance imports.
@@ -229,8 +230,7 @@ void UpgradeDatabase()
 
     // 7. The duplicate check of downloaded scans, and the records a download
     //    sets aside.
-    if (!hasRow(QStringLiteral("SHOW INDEX FROM scan_log WHERE Key_name = 'scan_log_cek'")))
-        KyDB->ExecSQL(QStringLiteral("ALTER TABLE scan_log ADD INDEX scan_log_cek (idkaryawan, tanggal, jam)"));
+    //    (The check's index scan_log_cek is one of the attendance indexes above.)
     KyDB->ExecSQL(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS scan_log_tolak (id int(11) NOT NULL AUTO_INCREMENT, iddevice int(11) DEFAULT NULL,"
         " nomor varchar(50) NOT NULL DEFAULT '', waktu varchar(19) NOT NULL DEFAULT '', diambil datetime DEFAULT NULL,"
@@ -238,7 +238,7 @@ void UpgradeDatabase()
 
     // 8. The date indexes the payroll run reads the attendance lines and the
     //    paid slips of a period by.
-    KyDB->ExecSQL(QStringLiteral("CREATE INDEX IF NOT EXISTS att_jadwal_log_tanggal ON att_jadwal_log (tanggal)"));
+    //    (att_jadwal_log_tanggal is one of the attendance indexes above.)
     KyDB->ExecSQL(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS py_slipgaji_periode ON py_slipgaji (tanggaldari, tanggalsampai)"));
 }

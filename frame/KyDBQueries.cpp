@@ -100,17 +100,21 @@ void TKyDB::SortByColumn(DataSetModel *Model, int Column)
 
 void TKyDB::EnsureAttendanceIndexes()
 {
-    // New scans, recent days, last check-in and check-out, lines still open,
-    // attended lines missing a shift parameter.
+    // New scans, recent days, an employee's scans by time (also the duplicate
+    // check of downloads), last check-in and check-out, lines by day (also
+    // the payroll's period), lines still open, attended lines missing a
+    // shift parameter.
     struct Index
     {
         const char *table, *name, *columns;
     };
     static const Index kIndexes[] = {
         {"scan_log", "scan_log_proses", "proses"},
+        {"scan_log", "scan_log_cek", "idkaryawan,tanggal,jam"},
         {"scan_log", "scan_log_tanggal", "tanggal"},
         {"scan_log", "scan_log_masuk", "idkaryawan,masuk"},
         {"scan_log", "scan_log_pulang", "idkaryawan,pulang"},
+        {"att_jadwal_log", "att_jadwal_log_tanggal", "tanggal"},
         {"att_jadwal_log", "att_jadwal_log_jampulang", "jampulang,jammasuk"},
         {"att_jadwal_log", "att_jadwal_log_parameter",
          "hitungminlembur,makspindahshift,toleransi,nilailembur,terlambat,jampulang"},

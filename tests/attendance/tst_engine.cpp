@@ -544,12 +544,13 @@ private Q_SLOTS:
         const QString indeks = QStringLiteral(
             "select group_concat(concat(index_name, ':', column_name) order by index_name, seq_in_index) from "
             "information_schema.statistics where table_schema = database() and table_name in ('scan_log', "
-            "'att_jadwal_log') and index_name in ('scan_log_proses', 'att_jadwal_log_jampulang', "
-            "'att_jadwal_log_parameter')");
+            "'att_jadwal_log') and index_name in ('scan_log_proses', 'scan_log_cek', 'att_jadwal_log_tanggal', "
+            "'att_jadwal_log_jampulang', 'att_jadwal_log_parameter')");
         const QString lengkap = TestDb::Exec(indeks, kDb).toString();
-        exec(QStringLiteral("alter table scan_log drop index scan_log_proses"));
+        exec(QStringLiteral("alter table scan_log drop index scan_log_proses, drop index scan_log_cek"));
         exec(QStringLiteral("alter table att_jadwal_log drop index att_jadwal_log_parameter, drop index "
-                            "att_jadwal_log_jampulang, add index att_jadwal_log_jampulang (jampulang)"));
+                            "att_jadwal_log_tanggal, drop index att_jadwal_log_jampulang, "
+                            "add index att_jadwal_log_jampulang (jampulang)"));
         buatBaris(QStringLiteral("5 0 1"));
         buatBaris(QStringLiteral("5 1 1"));
         buatScan(QStringLiteral("5 0 07:00"));
