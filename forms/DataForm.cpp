@@ -14,8 +14,8 @@
 #include "listgrid.h"
 #include "widgeterrors.h"
 
-#include <QHBoxLayout>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -526,17 +526,18 @@ bool TfrmData::MakeSearchTexts(int upTo, qint64 budget)
     int row = int(m_rowTextEnds.size());
     if (row == 0 && upTo > 0)
         m_rowTextEnds.reserve(size_t(qryDaftar->StoredRowCount()));
+    // Rows are made in runs, each upper-cased in one pass.
+    constexpr int kRun = 256;
     while (row < upTo) {
-        // Rows are made in runs, each upper-cased in one pass.
         const qsizetype from = m_rowTexts.size();
-        const int runEnd = std::min(upTo, row + 256);
+        const int runEnd = std::min(upTo, row + kRun);
         for (; row < runEnd; ++row) {
             qryDaftar->AppendStoredRowText(row, m_rowTexts);
             m_rowTextEnds.push_back(m_rowTexts.size());
         }
         DataSet::UpperCaseAscii(m_rowTexts, from);
-        if (row == 256 && upTo > row) // room for the rest, judged by the first run
-            m_rowTexts.reserve(m_rowTexts.size() / 256 * qryDaftar->StoredRowCount() * 9 / 8);
+        if (row == kRun && upTo > row) // room for the rest, judged by the first run
+            m_rowTexts.reserve(m_rowTexts.size() / kRun * qryDaftar->StoredRowCount() * 9 / 8);
         if (budget >= 0 && row < upTo && clock.nsecsElapsed() >= budget)
             return false;
     }
