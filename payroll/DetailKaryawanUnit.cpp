@@ -2,20 +2,83 @@
 
 #include "KyDBModule.h"
 #include "KyFunctions.h"
+#include "KyComponents.h"
 #include "KyGuard.h"
 #include "ShowRoutines.h"
-#include "datacontrols.h"
+#include "UangGaji.h"
 #include "datafield.h"
 #include "dataset.h"
 #include "datasetmodel.h"
 #include "listgrid.h"
 #include "updatesql.h"
 
-#include <QFormLayout>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+/// The value cells: right-aligned, edited as plain numbers ("45000", not the
+/// shown "45,000"), and what is typed goes through AngkaKetikan.
+class TNilaiDelegate : public TUangDelegate
+{
+public:
+    TNilaiDelegate(const QStringList &Kolom, QObject *parent) : TUangDelegate(Kolom, parent), m_kolom(Kolom) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = TUangDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && IsNilai(index))
+            line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return editor;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && IsNilai(index)) {
+            line->setText(DataField::TextOf(FieldType::Decimal, index.data(Qt::EditRole)));
+            return;
+        }
+        TUangDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && IsNilai(index)) {
+            const QString typed = AngkaKetikan(line->text());
+            // An editor left as it was opened changes nothing.
+            if (typed != DataField::TextOf(FieldType::Decimal, index.data(Qt::EditRole)))
+                model->setData(index, typed.isEmpty() ? QVariant() : QVariant(typed), Qt::EditRole);
+            return;
+        }
+        TUangDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    bool IsNilai(const QModelIndex &index) const
+    {
+        return m_kolom.contains(GridColumnField(index.model(), index.column()), Qt::CaseInsensitive);
+    }
+    QStringList m_kolom;
+};
+} // namespace
+
+QString AngkaKetikan(const QString &Text)
+{
+    QString s = Text;
+    s.remove(QLatin1Char(' '));
+    static const QRegularExpression groups(QStringLiteral("^[+-]?\\d{1,3}(\\.\\d{3})+(,\\d*)?$"));
+    static const QRegularExpression comma(QStringLiteral("^[+-]?\\d*,\\d*$"));
+    if (groups.match(s).hasMatch() || comma.match(s).hasMatch()) {
+        s.remove(QLatin1Char('.'));
+        s.replace(QLatin1Char(','), QLatin1Char('.'));
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+        return s;
+    }
+    return s.isEmpty() ? QString() : s;
+}
 
 TfrmDetailKaryawan::TfrmDetailKaryawan(const QString &Tabel, const QStringList &Kolom, const QStringList &Caption,
-                                       QWidget *parent, QObject *owner)
+                                       const QStringList &KolomUang, QWidget *parent, QObject *owner)
     : TfrmBase(parent, owner), FTabel(Tabel), FKolom(Kolom)
 {
     qryDetail = new DataSet(nullptr, this);
@@ -29,7 +92,7 @@ TfrmDetailKaryawan::TfrmDetailKaryawan(const QString &Tabel, const QStringList &
                              .arg(Tabel, sets.join(QStringLiteral(", "))));
     update->SetParamChar(QLatin1Char('~'));
     qryDetail->SetUpdateObject(update);
-    qryDetail->AfterOpen = [Kolom, Caption](DataSet &data) {
+    qryDetail->AfterOpen = [Kolom, Caption, KolomUang](DataSet &data) {
         for (DataField *f : data.Fields())
             f->SetVisible(false);
         const QStringList names = QStringList{QStringLiteral("nik"), QStringLiteral("nama")} + Kolom;
@@ -38,22 +101,16 @@ TfrmDetailKaryawan::TfrmDetailKaryawan(const QString &Tabel, const QStringList &
             data.FieldByName(names.at(i))->SetDisplayLabel(labels.at(i));
             data.FieldByName(names.at(i))->SetVisible(true);
         }
+        for (const QString &k : KolomUang)
+            TampilUang(data.FieldByName(k));
     };
     dsDetail = new DataSetModel(qryDetail, this);
+    dsDetail->SetEditableFields(Kolom);
     dbgDetail = new ListGrid(this);
     dbgDetail->setObjectName(QStringLiteral("dbgDetail"));
     dbgDetail->SetDataSetModel(dsDetail);
+    dbgDetail->SetGridDelegate(new TNilaiDelegate(Kolom, dbgDetail));
     FormLayout()->addWidget(dbgDetail);
-    auto *form = new QFormLayout;
-    for (int i = 0; i < Kolom.size(); ++i) {
-        auto *edit = new DBEdit(this);
-        edit->setObjectName(QStringLiteral("edt") + Kolom.at(i));
-        edit->SetDataSet(qryDetail);
-        edit->SetDataField(Kolom.at(i));
-        edtNilai << edit;
-        form->addRow(Caption.at(i), edit);
-    }
-    FormLayout()->addLayout(form);
     btnSimpan = new QPushButton(QStringLiteral("Simpan"), this);
     btnSimpan->setObjectName(QStringLiteral("btnSimpan"));
     FormLayout()->addWidget(btnSimpan);
@@ -108,7 +165,7 @@ void TfrmDetailKaryawan::btnSimpanClick()
 
 TfrmDetailTunjangan::TfrmDetailTunjangan(QWidget *parent, QObject *owner)
     : TfrmDetailKaryawan(QStringLiteral("detailtunjangankaryawan"), {QStringLiteral("nilaitunjangan")},
-                         {QStringLiteral("Tunjangan (Rp)")}, parent, owner)
+                         {QStringLiteral("Tunjangan (Rp)")}, {QStringLiteral("nilaitunjangan")}, parent, owner)
 {
     setObjectName(QStringLiteral("frmDetailTunjangan"));
     setWindowTitle(QStringLiteral("Detail Tunjangan Karyawan"));
@@ -117,7 +174,8 @@ TfrmDetailTunjangan::TfrmDetailTunjangan(QWidget *parent, QObject *owner)
 TfrmDetailPotongan::TfrmDetailPotongan(QWidget *parent, QObject *owner)
     : TfrmDetailKaryawan(QStringLiteral("detailpotongankaryawan"),
                          {QStringLiteral("nilaipotonganpersen"), QStringLiteral("nilaipotonganrupiah")},
-                         {QStringLiteral("Potongan (%)"), QStringLiteral("Potongan (Rp)")}, parent, owner)
+                         {QStringLiteral("Potongan (%)"), QStringLiteral("Potongan (Rp)")},
+                         {QStringLiteral("nilaipotonganrupiah")}, parent, owner)
 {
     setObjectName(QStringLiteral("frmDetailPotongan"));
     setWindowTitle(QStringLiteral("Detail Potongan Karyawan"));

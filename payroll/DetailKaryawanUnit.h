@@ -6,27 +6,28 @@
 
 class DataSet;
 class DataSetModel;
-class DBEdit;
 class ListGrid;
 class QPushButton;
 
 /// The per-employee values of one position for one allowance or deduction,
 /// over the owner window's work table (same connection): the grid lists the
-/// employees of the position, the boxes under it edit the current employee's
-/// value(s), and "Simpan" replaces the stored rows of that position, item and
-/// kind with the work table's rows (NULL values as 0) and closes. It keeps the
+/// employees of the position and its value columns are edited in place (typed
+/// into the cell; a row is written to the work table when the cursor leaves
+/// it), and "Simpan" replaces the stored rows of that position, item and kind
+/// with the work table's rows (NULL values as 0) and closes. It keeps the
 /// position, item id and kind it was opened with, as text.
 class TfrmDetailKaryawan : public TfrmBase
 {
     Q_OBJECT
 public:
+    /// Kolom: the value columns, shown under Caption; those in KolomUang are
+    /// rupiah amounts (shown as money).
     TfrmDetailKaryawan(const QString &Tabel, const QStringList &Kolom, const QStringList &Caption,
-                       QWidget *parent = nullptr, QObject *owner = qApp);
+                       const QStringList &KolomUang, QWidget *parent = nullptr, QObject *owner = qApp);
 
     DataSet *qryDetail = nullptr;
     DataSetModel *dsDetail = nullptr;
     ListGrid *dbgDetail = nullptr;
-    QList<DBEdit *> edtNilai;
     QPushButton *btnSimpan = nullptr;
     QString FIdJabatan;
     QString FIdItem;
@@ -44,6 +45,13 @@ private:
     const QString FTabel;
     const QStringList FKolom;
 };
+
+/// A number as typed into a value cell, as exact decimal text: "45000",
+/// "45.000" and "1.500.000" (dots between groups of three digits), "2,5" and
+/// "1.250,75" (decimal comma) and "2.5" (decimal point) are all understood;
+/// spaces are dropped; an empty text stays empty (no value). Anything else
+/// comes back unchanged, for the field to refuse.
+QString AngkaKetikan(const QString &Text);
 
 /// "Detail Tunjangan Karyawan" over detailtunjangankaryawan.
 class TfrmDetailTunjangan : public TfrmDetailKaryawan

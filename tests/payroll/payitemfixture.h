@@ -9,6 +9,7 @@
 #include "TypeUnit.h"
 #include "datafield.h"
 #include "dataset.h"
+#include "listgrid.h"
 #include "testdb.h"
 #include "testkydb.h"
 
@@ -79,6 +80,22 @@ inline void Pilih(TfrmPenerimaJabatan *Form, int IdJabatan)
 inline QStringList Terpilih()
 {
     return Rows(QStringLiteral("select idjabatan from daftarpilihjabatan where pilih = 1 order by idjabatan"));
+}
+
+/// Types Text into a grid's cell as a user does: a click on the cell, the
+/// keys typed (the first opens the editor), then Enter.
+inline void Ketik(ListGrid *Grid, int Row, const QString &FieldName, const QString &Text)
+{
+    const QModelIndex cell = Grid->model()->index(Row, Grid->GetDataSetModel()->ColumnOf(FieldName));
+    QVERIFY(cell.isValid());
+    Grid->scrollTo(cell);
+    QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Grid->visualRect(cell).center());
+    QCOMPARE(Grid->currentIndex(), cell);
+    QTest::keyClick(Grid, Text.at(0).toLatin1());
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != Grid);
+    QTest::keyClicks(editor, Text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
 }
 
 } // namespace PayItemFixture

@@ -153,9 +153,9 @@ void tst_Potongan::detailWindowStoresBothValues()
     QCOMPARE(d->FIdJabatan, QStringLiteral("34"));
     QCOMPARE(d->qryDetail->RecordCount(), 1);
     QCOMPARE(d->qryDetail->FieldByName(QStringLiteral("nilaipotonganrupiah"))->AsString().toDouble(), 50000.0);
-    d->qryDetail->Edit();
-    d->qryDetail->FieldByName(QStringLiteral("nilaipotonganrupiah"))->SetValue(QStringLiteral("60000"));
-    d->btnSimpan->click();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    Ketik(d->dbgDetail, 0, QStringLiteral("nilaipotonganrupiah"), QStringLiteral("60.000"));
+    QTest::mouseClick(d->btnSimpan, Qt::LeftButton);
     QCOMPARE(m_msg->Count(), 1);
     QCOMPARE(Stored(QStringLiteral("21")), QStringList{"34|4|0.0000|0.0000|60000.0000"});
 }
@@ -172,21 +172,15 @@ void tst_Potongan::detailWindowRefusesPercentAndAmount()
     TfrmDetailPotongan *d = TampilDetailPotongan(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("x"));
     QVERIFY(d);
     const QStringList before = Stored(QStringLiteral("21"));
-    DBEdit *persen = d->findChild<DBEdit *>(QStringLiteral("edtnilaipotonganpersen"));
-    QVERIFY(persen);
-    persen->setFocus();
-    persen->selectAll();
-    QTest::keyClicks(persen, QStringLiteral("1.5"));
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    Ketik(d->dbgDetail, 0, QStringLiteral("nilaipotonganpersen"), QStringLiteral("1,5"));
     QTest::mouseClick(d->btnSimpan, Qt::LeftButton);
     QCOMPARE(m_msg->Last(), QStringLiteral("Potongan diisi dalam persen atau dalam rupiah, tidak keduanya: Citra"));
     QCOMPARE(Stored(QStringLiteral("21")), before);
     QVERIFY(d->isVisible());
 
     // With the amount emptied the percentage alone is stored.
-    DBEdit *rupiah = d->findChild<DBEdit *>(QStringLiteral("edtnilaipotonganrupiah"));
-    rupiah->setFocus();
-    rupiah->selectAll();
-    QTest::keyClicks(rupiah, QStringLiteral("0"));
+    Ketik(d->dbgDetail, 0, QStringLiteral("nilaipotonganrupiah"), QStringLiteral("0"));
     QTest::mouseClick(d->btnSimpan, Qt::LeftButton);
     QCOMPARE(Stored(QStringLiteral("21")), QStringList{"34|4|0.0000|1.5000|0.0000"});
 }

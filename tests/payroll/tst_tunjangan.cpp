@@ -27,6 +27,8 @@ private Q_SLOTS:
     void furtherPositionGetsZeroWhenAmountsExist();
     void detailButtonNeedsTickedPosition();
     void detailWindowStoresPositionAmounts();
+    void typedAmounts_data();
+    void typedAmounts();
     void nameRequired();
 
 private:
@@ -148,7 +150,8 @@ void tst_Tunjangan::detailWindowStoresPositionAmounts()
     QVERIFY(f->qryPilihJabatan->Locate(QStringLiteral("idjabatan"), 33));
     f->btnDetail->click();
     QCOMPARE(m_msg->Texts(), QStringList());
-    TfrmDetailTunjangan *d = TampilDetailTunjangan(QStringLiteral("99"), QStringLiteral("99"), QStringLiteral("x"));
+    QPointer<TfrmDetailTunjangan> d =
+        TampilDetailTunjangan(QStringLiteral("99"), QStringLiteral("99"), QStringLiteral("x"));
     QVERIFY(d);
     // Opened again it stays on its first position.
     QCOMPARE(d->FIdJabatan, QStringLiteral("33"));
@@ -158,12 +161,45 @@ void tst_Tunjangan::detailWindowStoresPositionAmounts()
                                  "WHERE idjabatan = 33 ORDER BY nama")),
              (QStringList{"Ani|30000.0000", "Budi|10000.0000", "Citra|30000.0000"}));
     QCOMPARE(d->qryDetail->RecordCount(), 3);
-    QVERIFY(d->qryDetail->Locate(QStringLiteral("nama"), QStringLiteral("Citra")));
-    d->qryDetail->Edit();
-    d->qryDetail->FieldByName(QStringLiteral("nilaitunjangan"))->SetValue(QStringLiteral("45000"));
-    d->btnSimpan->click();
+    // The amounts are typed into the grid (rows by name: Ani, Budi, Citra);
+    // Budi's row is written to the work table when the cursor leaves it.
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    Ketik(d->dbgDetail, 2, QStringLiteral("nilaitunjangan"), QStringLiteral("45.000"));
+    Ketik(d->dbgDetail, 1, QStringLiteral("nilaitunjangan"), QStringLiteral("12500,50"));
+    Ketik(d->dbgDetail, 0, QStringLiteral("nilaitunjangan"), QStringLiteral("30000"));
+    QCOMPARE(Rows(QStringLiteral("SELECT nilaitunjangan FROM detailtunjangankaryawan WHERE idkaryawan = 2 "
+                                 "AND idjabatan = 33")),
+             QStringList{"12500.5"});
+    // Names and NIKs are not edited.
+    QVERIFY(!(d->dsDetail->flags(d->dsDetail->index(0, d->dsDetail->ColumnOf(QStringLiteral("nama"))))
+              & Qt::ItemIsEditable));
+    QTest::mouseClick(d->btnSimpan, Qt::LeftButton);
     QCOMPARE(m_msg->Texts().join(QLatin1Char('\n')), QString());
-    QCOMPARE(Stored(QStringLiteral("20")), (QStringList{"33|2|10000.0000", "33|3|30000.0000", "33|4|45000.0000"}));
+    QCOMPARE(Stored(QStringLiteral("20")), (QStringList{"33|2|12500.5000", "33|3|30000.0000", "33|4|45000.0000"}));
+    QVERIFY(!d || !d->isVisible());
+}
+
+void tst_Tunjangan::typedAmounts_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("plain") << "45000" << "45000";
+    QTest::newRow("dots between thousands") << "1.500.000" << "1500000";
+    QTest::newRow("one group of thousands") << "45.000" << "45000";
+    QTest::newRow("decimal comma") << "2,5" << "2.5";
+    QTest::newRow("thousands and decimal comma") << "1.250,75" << "1250.75";
+    QTest::newRow("decimal point") << "2.5" << "2.5";
+    QTest::newRow("decimal point, four places") << "0.1250" << "0.1250";
+    QTest::newRow("spaces") << " 50 000 " << "50000";
+    QTest::newRow("empty: no value") << "" << "";
+    QTest::newRow("not a number stays for the field to refuse") << "abc" << "abc";
+}
+
+void tst_Tunjangan::typedAmounts()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, value);
+    QCOMPARE(AngkaKetikan(typed), value);
 }
 
 void tst_Tunjangan::nameRequired()
