@@ -1,7 +1,8 @@
-// Times the payroll window's "Filter" on a generated year of data: 1,000
-// employees of ten positions, one attendance line per employee and day of
-// 2024 (366,000 lines), twelve pay periods (the calendar months) of which
-// January to November are paid (11,000 slips with their lines). "Filter" is
+// Times the payroll window's "Filter" on a generated year of data: 3,000
+// employees (or the number given) of ten positions, one attendance line per
+// employee and day of 2024 (1,098,000 lines), twelve pay periods (the
+// calendar months) of which January to November are paid (33,000 slips with
+// their lines). "Filter" is
 // timed from the action to the list shown, for a paid period (June) and for
 // the unpaid one (December), three times each; then the parts of a run on
 // their own (computation, list fill, list query), and the slip and tax
@@ -54,7 +55,7 @@ double Ms(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-void Generate()
+void Generate(int Employees)
 {
     QElapsedTimer t;
     t.start();
@@ -70,7 +71,7 @@ void Generate()
     Sql(QStringLiteral("INSERT INTO mst_karyawan (idkaryawan, nik, nama, idjabatan, idstatuskaryawan, idpddkn, "
                        "gajipokok, tglmasuk, statusaktif, iddept) SELECT seq, CONCAT('K', LPAD(seq, 5, '0')), "
                        "CONCAT('Karyawan ', seq), 101 + seq % 10, 1, 9, 5000000 + (seq % 7) * 500000, "
-                       "'2019-01-01' + INTERVAL (seq % 1500) DAY, 'aktif', 2 FROM seq_1_to_1000"));
+                       "'2019-01-01' + INTERVAL (seq % 1500) DAY, 'aktif', 2 FROM seq_1_to_%1").arg(Employees));
     Sql(QStringLiteral("INSERT INTO py_itemgaji_detail (idjabatan, iditemgaji, jenis, idkaryawan) "
                        "SELECT 100 + seq, 1, 'penerimaan', 0 FROM seq_1_to_10 UNION ALL "
                        "SELECT 100 + seq, 2, 'penerimaan', 0 FROM seq_1_to_10"));
@@ -87,8 +88,8 @@ void Generate()
         "INSERT INTO att_jadwal_log (idkaryawan, tanggal, idshift, kodeshift, idkehadiran, jadwalmasuk, jammasuk, "
         "jadwalpulang, jampulang, iddepartemen, hitungminlembur, toleransi) "
         "SELECT k.seq, d.tgl, 1, 'P', 1, d.tgl + INTERVAL 7 HOUR, d.tgl + INTERVAL 7 HOUR, d.tgl + INTERVAL 15 HOUR, "
-        "d.tgl + INTERVAL (15 * 60 + (k.seq + d.n) % 150) MINUTE, 2, 60, 10 FROM seq_1_to_1000 k "
-        "JOIN (SELECT seq AS n, DATE('2024-01-01') + INTERVAL seq DAY AS tgl FROM seq_0_to_365) d"));
+        "d.tgl + INTERVAL (15 * 60 + (k.seq + d.n) % 150) MINUTE, 2, 60, 10 FROM seq_1_to_%1 k "
+        "JOIN (SELECT seq AS n, DATE('2024-01-01') + INTERVAL seq DAY AS tgl FROM seq_0_to_365) d").arg(Employees));
     // January to November paid: one slip per employee and month, two lines each.
     Sql(QStringLiteral(
         "INSERT INTO py_slipgaji (idkaryawan, idjabatan, tanggalpembuatanslip, iduser, statusdibayarkan, "
@@ -153,10 +154,10 @@ void Print(const char *What, const std::function<void()> &Prepare, int Kind, con
     std::printf("  %-34s data %.0f ms, data and report %.0f ms, %d pages\n", What, prepared, Ms(t), pages);
 }
 
-int Run()
+int Run(int Employees)
 {
     TestDb::OpenKyDB(kDatabase, TestDb::Schema::Full);
-    Generate();
+    Generate(Employees);
     UserLogin = TUser();
     UserLogin.Hak[TfrmPenggajianProses::IdMenu] = haStatus | haTambah | haUbah | haHapus | haCetak;
     ReportPath = QStringLiteral(KY_REPORTS_DIR) + QLatin1Char('/');
@@ -201,8 +202,13 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     PrintedMessages messages;
     SetMessageService(&messages);
+    const int employees = argc > 1 ? QByteArray(argv[1]).toInt() : 3000;
+    if (employees < 1) {
+        std::fprintf(stderr, "usage: bench_payroll [employees]\n");
+        return 2;
+    }
     try {
-        return Run();
+        return Run(employees);
     } catch (const EDatabaseError &e) {
         std::fprintf(stderr, "database error %d: %s\n", e.ErrorCode(), qPrintable(e.Message()));
     } catch (const std::exception &e) {

@@ -314,15 +314,26 @@ void THitungGaji::ResumeLembur()
 {
     // Lines of the period with an arrival and a departure but no threshold
     // take their shift's threshold (0 when the shift has none), for every
-    // line of the same shift, department and date.
-    KyDB->ExecSQL(QStringLiteral(
-        "UPDATE att_jadwal_log a JOIN (SELECT DISTINCT idshift, iddepartemen, tanggal FROM att_jadwal_log "
-        "WHERE tanggal BETWEEN %1 AND %2 AND jammasuk IS NOT NULL AND jampulang IS NOT NULL "
-        "AND COALESCE(hitungminlembur, 0) <= 0) q "
-        "ON q.idshift = a.idshift AND q.iddepartemen = a.iddepartemen AND q.tanggal = a.tanggal "
-        "LEFT JOIN att_shift s ON s.idshift = a.idshift AND s.iddepartemen = a.iddepartemen "
-        "SET a.hitungminlembur = COALESCE(s.hitungminlembur, 0) WHERE a.tanggal BETWEEN %1 AND %2")
-                      .arg(m_d1, m_d2));
+    // line of the same shift, department and date. Such lines are found
+    // through the threshold's index first: usually there are none, and the
+    // update then has nothing to change.
+    const bool tanpaBatas =
+        KyDB->GetData(QStringLiteral("SELECT EXISTS (SELECT 1 FROM att_jadwal_log WHERE (hitungminlembur IS NULL "
+                                     "OR hitungminlembur <= 0) AND tanggal BETWEEN %1 AND %2 "
+                                     "AND jammasuk IS NOT NULL AND jampulang IS NOT NULL)")
+                          .arg(m_d1, m_d2),
+                      ftInteger)
+            .toInt()
+        != 0;
+    if (tanpaBatas)
+        KyDB->ExecSQL(QStringLiteral(
+            "UPDATE att_jadwal_log a JOIN (SELECT DISTINCT idshift, iddepartemen, tanggal FROM att_jadwal_log "
+            "WHERE tanggal BETWEEN %1 AND %2 AND jammasuk IS NOT NULL AND jampulang IS NOT NULL "
+            "AND COALESCE(hitungminlembur, 0) <= 0) q "
+            "ON q.idshift = a.idshift AND q.iddepartemen = a.iddepartemen AND q.tanggal = a.tanggal "
+            "LEFT JOIN att_shift s ON s.idshift = a.idshift AND s.iddepartemen = a.iddepartemen "
+            "SET a.hitungminlembur = COALESCE(s.hitungminlembur, 0) WHERE a.tanggal BETWEEN %1 AND %2")
+                          .arg(m_d1, m_d2));
     KyDB->ExecSQL(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS DataResumeTempa"));
     KyDB->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS DataResumeTempa"));
     KyDB->ExecSQL(QStringLiteral(
@@ -335,23 +346,22 @@ void THitungGaji::ResumeLembur()
         "jamlembur int NOT NULL DEFAULT 0)"));
     // The lines of the four shift codes in one pass, each with 1 in its
     // code's column; the minutes after the scheduled end are signed
-    // (negative when the employee left early), seconds ignored.
+    // (negative when the employee left early), seconds ignored. A line whose
+    // minutes reach its threshold counts as overtime, in whole hours; a line
+    // without a threshold does not.
+    const QString menit = QStringLiteral("COALESCE(TIMESTAMPDIFF(MINUTE, jadwalpulang, jampulang), 0)");
     KyDB->ExecSQL(
         QStringLiteral(
             "INSERT INTO DataResumeTempa (idkaryawan, iddepartemen, idshift, tanggal, kodeshift, jumlahshiftpagi, "
             "jumlahshiftsiang, jumlahshiftsore, jumlahshiftmalam, tepatwaktu, terlambat, totalmenitjadwal, "
-            "totallembur, hitungminlembur, tglmulai, tglselesai) "
+            "totallembur, hitungminlembur, tglmulai, tglselesai, jumlahlembur, jamlembur) "
             "SELECT idkaryawan, iddepartemen, idshift, tanggal, kodeshift, UPPER(kodeshift) = 'P', "
             "UPPER(kodeshift) = 'S', UPPER(kodeshift) = 'SR', UPPER(kodeshift) = 'M', "
             "IF(jammasuk <= jadwalmasuk + INTERVAL COALESCE(toleransi, 0) MINUTE, 1, 0), "
             "IF(jammasuk > jadwalmasuk + INTERVAL COALESCE(toleransi, 0) MINUTE, 1, 0), "
-            "TIMESTAMPDIFF(MINUTE, jadwalmasuk, jadwalpulang), "
-            "COALESCE(TIMESTAMPDIFF(MINUTE, jadwalpulang, jampulang), 0), hitungminlembur, %1, %2 "
+            "TIMESTAMPDIFF(MINUTE, jadwalmasuk, jadwalpulang), %3, hitungminlembur, %1, %2, "
+            "IF(%3 >= hitungminlembur, 1, 0), IF(%3 >= hitungminlembur, %3 DIV 60, 0) "
             "FROM att_jadwal_log WHERE tanggal BETWEEN %1 AND %2 AND jammasuk IS NOT NULL "
             "AND jampulang IS NOT NULL AND UPPER(kodeshift) IN ('P', 'S', 'SR', 'M')")
-            .arg(m_d1, m_d2));
-    KyDB->ExecSQL(QStringLiteral("UPDATE DataResumeTempa SET jumlahlembur = 1, jamlembur = totallembur DIV 60 "
-                                 "WHERE totallembur >= hitungminlembur"));
-    KyDB->ExecSQL(QStringLiteral(
-        "UPDATE DataResumeTempa SET jumlahlembur = 0, jamlembur = 0 WHERE totallembur < hitungminlembur"));
+            .arg(m_d1, m_d2, menit));
 }
