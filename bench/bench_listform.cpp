@@ -6,7 +6,10 @@
 // first key typed after a read makes those not made yet (timed apart). A
 // text that matches a few rows and one that matches many, three times each,
 // each time starting from the full list. Then the re-read that follows a
-// settled search (after the grid was shown), and the parts of a search, each
+// settled search (after the grid was shown): the rows are read on a
+// connection of their own while the window goes on, and the longest pass of
+// the event loop until they are in place is what a key typed meanwhile would
+// wait. Then the parts of a search, each
 // on its own: the rows read by the driver alone, the data set's refresh
 // without the grid (with and without the filter), the filter pass alone and
 // the grid's reset alone. Prints the peak memory.
@@ -27,6 +30,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -216,7 +220,7 @@ int Run(int rows)
     f->resize(1000, 600);
     f->show();
     QCoreApplication::processEvents();
-    Report("window opened and shown", Us(t), "-");
+    Report("window opened and shown", Us(t), "<= 1000 ms at 150,000 rows");
     std::printf("  rows %d, columns %d\n", f->qryDaftar->RecordCount(), f->qryDaftar->FieldCount());
 
     // The first key typed after the rows were read: the rows' search texts
@@ -260,16 +264,36 @@ int Run(int rows)
         std::printf("  -> \"%s\" best %.1f ms: %s\n", qPrintable(text), best / 1000.0,
                     best < 100000 ? "met" : "MISSED");
     }
-    {
-        // The re-read a settled search starts, with the search in place.
+    std::printf("re-read after a settled search (the window must answer keys throughout, target < 100 ms):\n");
+    for (int i = 0; i < 3; ++i) {
+        // The re-read a settled search starts, with the search in place: the
+        // rows are read aside while the event loop runs; the longest single
+        // pass of the loop is the longest a key typed meanwhile would wait.
         f->edtKeyword->setText(texts.last());
         f->tmrCariTimer();
         QCoreApplication::processEvents();
+        const quint64 generation = f->qryDaftar->Generation();
         f->clock.start();
         f->tmrBacaUlangTimer();
-        QCoreApplication::processEvents();
-        Report("re-read after a settled search", Us(f->clock), "after the grid shows");
-        std::printf("  rows shown after the re-read %d\n", f->qryDaftar->RecordCount());
+        const qint64 returned = Us(f->clock);
+        qint64 longest = returned;
+        while (f->qryDaftar->Generation() == generation && f->clock.elapsed() < 60000) {
+            QElapsedTimer pass;
+            pass.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            longest = qMax(longest, Us(pass));
+            QThread::msleep(1);
+        }
+        const qint64 installed = Us(f->clock);
+        QElapsedTimer pass;
+        pass.start();
+        QCoreApplication::processEvents(); // the grid painted with the new rows
+        longest = qMax(longest, Us(pass));
+        std::printf("  timer call returned %.1f ms, rows in place after %.1f ms (%s), %d rows shown; "
+                    "longest the window was held %.1f ms: %s\n",
+                    returned / 1000.0, installed / 1000.0,
+                    f->qryDaftar->Generation() == generation ? "NOT read" : "read",
+                    f->qryDaftar->RecordCount(), longest / 1000.0, longest < 100000 ? "met" : "MISSED");
     }
     for (const QString &text : texts)
         Breakdown(f, text);

@@ -510,6 +510,13 @@ void TfrmData::ForgetSearchTexts()
     m_rowTexts.clear();
     m_rowTextEnds.clear();
     m_rowTextsOf = qryDaftar->Generation();
+    m_rowMatches.clear();
+    // Rows read aside come with their texts made (and the rows that hold the
+    // search text then).
+    if (qryDaftar->TakeRowTexts(m_rowTexts, m_rowTextEnds, &m_rowMatchesOf, &m_rowMatches)) {
+        tmrTeksCari->stop();
+        return;
+    }
     if (qryDaftar->Active())
         tmrTeksCari->start();
 }
@@ -554,6 +561,8 @@ bool TfrmData::qryDaftarFilterRecord()
     // Each row's text is made once per read; a search is a plain scan.
     if (qryDaftar->Generation() != m_rowTextsOf)
         ForgetSearchTexts();
+    if (m_rowMatchesOf == m_needle && size_t(row) < m_rowMatches.size())
+        return m_rowMatches[size_t(row)] != 0;
     if (size_t(row) >= m_rowTextEnds.size())
         MakeSearchTexts(qryDaftar->StoredRowCount());
     const qsizetype begin = row > 0 ? m_rowTextEnds[size_t(row) - 1] : 0;

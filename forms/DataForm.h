@@ -194,6 +194,8 @@ private:
     QHBoxLayout *m_body = nullptr;
     QHBoxLayout *m_dataRow = nullptr;
     QString m_needle;   // the search text, upper-cased (a to z)
+    QString m_rowMatchesOf;          // the search text m_rowMatches were found for
+    std::vector<char> m_rowMatches;  // per row read: whether its text holds m_rowMatchesOf
     QString m_searched; // the search text as the last search ran
     /// The search texts of the rows read, upper-cased, one after another in
     /// the order of DataSet::FilterRow: made in short slices while the window

@@ -86,8 +86,25 @@ void TfrmData::tmrBacaUlangTimer()
 {
     tmrBacaUlang->stop();
     // Other users may have changed the rows: read them again, on the same
-    // row and with the same search.
-    if (qryDaftar->Active() && !Editing() && !tmrCari->isActive())
+    // row and with the same search. They are read on a connection of their
+    // own, so that the user can go on typing meanwhile, and take the place
+    // of the rows held only if nothing was read or written here since; when
+    // they cannot be read that way they are read here.
+    if (!qryDaftar->Active() || Editing() || tmrCari->isActive() || qryDaftar->ReadingAside())
+        return;
+    const DataBookmark current = qryDaftar->GetBookmark();
+    const bool aside = qryDaftar->RefreshAside([this, current](DataSet::AsideResult result) {
+        Guarded(this, [&] {
+            if (result == DataSet::AsideResult::Installed) {
+                if (!current.IsNull() && qryDaftar->BookmarkValid(current))
+                    qryDaftar->GotoBookmark(current);
+            } else if (result == DataSet::AsideResult::Failed && qryDaftar->Active() && !Editing()
+                       && !tmrCari->isActive()) {
+                KyDB->RefreshData(qryDaftar, 0);
+            }
+        });
+    }, m_needle);
+    if (!aside)
         KyDB->RefreshData(qryDaftar, 0);
 }
 

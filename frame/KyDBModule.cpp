@@ -225,6 +225,7 @@ bool TKyDB::ExecSQL(const QString &SQL, const QVariantMap &Params, DbConnection 
     bindAll(q, Params);
     if (!q.exec())
         ThrowSqlError(q.lastError(), SQL);
+    c->NoteStatement(SQL);
     return true;
 }
 

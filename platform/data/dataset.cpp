@@ -11,6 +11,9 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
+#include <QThreadPool>
+#include <memory>
 #include <stdexcept>
 
 // Column type numbers of the MySQL client protocol, as QSqlField::typeID() gives them.
@@ -101,6 +104,10 @@ DataSet::DataSet(DbConnection *connection, QObject *parent) : QObject(parent), m
 
 DataSet::~DataSet()
 {
+    if (m_aside) {
+        m_aside->wait();
+        delete m_aside;
+    }
     for (MasterLink *link : std::as_const(m_detailLinks))
         link->Detach();
     delete m_masterLink;
@@ -195,6 +202,7 @@ void DataSet::Close()
     m_old.clear();
     m_modified = false;
     ClearRows();
+    ++m_changes;
     SetState(DataSetState::Inactive);
     NotifyReset();
     if (AfterClose)
@@ -229,25 +237,25 @@ void DataSet::ClearRows()
     m_bof = m_eof = true;
 }
 
-void DataSet::Fetch()
+namespace {
+
+// Runs the statement on a connection: prepared with its values bound (in the
+// order of parsed.names), or, for a procedure call, with the values as
+// literals the driver escapes. Throws EDatabaseError.
+void RunStatement(QSqlQuery &q, const QSqlDatabase &db, const SqlParams &parsed, const QList<QVariant> &values,
+                  const QString &sql)
 {
-    if (!m_connection)
-        throw EDatabaseError(0, QStringLiteral("The data set has no connection"), m_sql);
-    const SqlParams parsed = SqlParams::Parse(m_sql, m_paramChar);
-    QSqlQuery q(m_connection->Db());
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     bool ok = false;
     if (parsed.names.isEmpty()) {
         ok = q.exec(parsed.text);
     } else if (IsCall(parsed.text)) {
-        // A procedure call is never prepared (the driver would lose its rows):
-        // the values go in as literals the driver escapes.
+        // A procedure call is never prepared (the driver would lose its rows).
         QString text = parsed.text;
-        const QSqlDriver *driver = m_connection->Db().driver();
+        const QSqlDriver *driver = db.driver();
         qsizetype pos = 0;
-        for (const QString &name : parsed.names) {
-            const QVariant v = Param(name);
+        for (const QVariant &v : values) {
             QSqlField f(QString(), v.isValid() ? v.metaType() : QMetaType::fromType<QString>());
             f.setValue(v);
             const QString literal = v.isValid() ? driver->formatValue(f) : QStringLiteral("NULL");
@@ -259,29 +267,33 @@ void DataSet::Fetch()
     } else {
         ok = q.prepare(parsed.text);
         if (ok) {
-            for (const QString &name : parsed.names)
-                q.addBindValue(Param(name));
+            for (const QVariant &v : values)
+                q.addBindValue(v);
             ok = q.exec();
         }
     }
     if (!ok)
-        ThrowSqlError(q.lastError(), m_sql);
+        ThrowSqlError(q.lastError(), sql);
     if (!q.isSelect())
-        throw EDatabaseError(0, QStringLiteral("The statement returns no rows"), m_sql);
+        throw EDatabaseError(0, QStringLiteral("The statement returns no rows"), sql);
+}
 
-    BuildFields(q.record());
-    ClearRows();
-    ++m_generation;
-    const int n = FieldCount();
+// Appends the rows of an executed statement, each value in its field's
+// canonical form. Throws EDatabaseError when a row cannot be fetched.
+void ReadRows(QSqlQuery &q, std::vector<QList<QVariant>> &rows, const QString &sql)
+{
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    std::vector<FieldType> types(n);
     std::vector<int> canon(n);
     std::vector<bool> rawBits(n);
-    const QSqlRecord rec = q.record();
     for (int i = 0; i < n; ++i) {
-        canon[i] = CanonicalId(m_fields[i]->Type());
-        rawBits[i] = rec.field(i).typeID() == kBit && m_fields[i]->Type() == FieldType::Integer;
+        types[i] = TypeOf(rec.field(i));
+        canon[i] = CanonicalId(types[i]);
+        rawBits[i] = rec.field(i).typeID() == kBit && types[i] == FieldType::Integer;
     }
     while (q.next()) {
-        Row row(n);
+        QList<QVariant> row(n);
         for (int i = 0; i < n; ++i) {
             QVariant v = q.value(i);
             if (v.isNull())
@@ -293,18 +305,38 @@ void DataSet::Fetch()
                 for (char c : v.toByteArray())
                     bits = (bits << 8) | static_cast<unsigned char>(c);
                 row[i] = bits;
-            } else if (m_fields[i]->Type() == FieldType::Time) {
+            } else if (types[i] == FieldType::Time) {
                 row[i] = FastTime(v.toString());
             } else {
-                row[i] = DataField::ToCanonical(m_fields[i]->Type(), v);
+                row[i] = DataField::ToCanonical(types[i], v);
             }
         }
-        m_rows.push_back(std::move(row));
+        rows.push_back(std::move(row));
     }
     // A row the client could not fetch ends the loop like the last row would:
     // report it instead of opening with the rows read so far.
     if (q.lastError().isValid())
-        ThrowSqlError(q.lastError(), m_sql);
+        ThrowSqlError(q.lastError(), sql);
+}
+
+} // namespace
+
+void DataSet::Fetch()
+{
+    if (!m_connection)
+        throw EDatabaseError(0, QStringLiteral("The data set has no connection"), m_sql);
+    const SqlParams parsed = SqlParams::Parse(m_sql, m_paramChar);
+    QList<QVariant> values;
+    for (const QString &name : parsed.names)
+        values << Param(name);
+    QSqlQuery q(m_connection->Db());
+    RunStatement(q, m_connection->Db(), parsed, values, m_sql);
+    BuildFields(q.record());
+    ClearRows();
+    ++m_generation;
+    ++m_changes;
+    m_hasAsideTexts = false;
+    ReadRows(q, m_rows, m_sql);
 }
 
 void DataSet::BuildFields(const QSqlRecord &record)
@@ -560,4 +592,144 @@ void DataSet::NotifyRow(int row)
     if (m_disableCount || row < 0)
         return;
     Q_EMIT RowChanged(row);
+}
+
+// ---------------------------------------------------------------- reading aside
+
+/// What a read on a connection of its own brings back.
+struct AsideRows
+{
+    QSqlRecord record;
+    std::vector<QList<QVariant>> rows;
+    QString texts;
+    std::vector<qsizetype> ends;
+    std::vector<char> matches;
+    bool failed = false;
+};
+
+bool DataSet::RefreshAside(std::function<void(AsideResult)> Done, const QString &Needle)
+{
+    if (!Active() || m_state != DataSetState::Browse || !m_connection || m_masterLink || !m_detailLinks.isEmpty()
+        || m_aside)
+        return false;
+    const SqlParams parsed = SqlParams::Parse(m_sql, m_paramChar);
+    // Only this connection sees its temporary tables.
+    if (IsCall(parsed.text) || m_connection->NamesTemporaryTable(m_sql))
+        return false;
+    QList<QVariant> values;
+    for (const QString &name : parsed.names)
+        values << Param(name);
+    const QString sql = m_sql;
+    const quint64 changes = m_changes;
+    auto read = std::make_shared<AsideRows>();
+    const QString host = m_connection->HostName();
+    const int port = m_connection->Port();
+    const QString user = m_connection->User();
+    const QString password = m_connection->Password();
+    const QString database = m_connection->Database();
+    m_aside = QThread::create([=] {
+        try {
+            DbConnection connection;
+            connection.SetHostName(host);
+            connection.SetPort(port);
+            connection.SetUser(user);
+            connection.SetPassword(password);
+            connection.SetDatabase(database);
+            connection.Connect();
+            {
+                QSqlQuery q(connection.Db());
+                RunStatement(q, connection.Db(), parsed, values, sql);
+                read->record = q.record();
+                ReadRows(q, read->rows, sql);
+            }
+            // The search texts, as the window would make them from these rows.
+            const int n = read->record.count();
+            std::vector<FieldType> types(n);
+            for (int i = 0; i < n; ++i)
+                types[i] = TypeOf(read->record.field(i));
+            read->ends.reserve(read->rows.size());
+            for (const QList<QVariant> &row : read->rows) {
+                const qsizetype from = read->texts.size();
+                for (int i = 0; i < n; ++i) {
+                    if (types[i] != FieldType::Blob)
+                        DataField::AppendTextOf(types[i], row.at(i), read->texts);
+                    read->texts += QLatin1Char('|');
+                }
+                UpperCaseAscii(read->texts, from);
+                read->ends.push_back(read->texts.size());
+            }
+            if (!Needle.trimmed().isEmpty()) {
+                read->matches.reserve(read->ends.size());
+                qsizetype begin = 0;
+                for (const qsizetype end : read->ends) {
+                    read->matches.push_back(
+                        QStringView(read->texts).sliced(begin, end - begin).contains(Needle, Qt::CaseSensitive));
+                    begin = end;
+                }
+            }
+        } catch (...) {
+            read->failed = true;
+        }
+    });
+    QThread *thread = m_aside;
+    connect(thread, &QThread::finished, this, [this, thread, read, changes, sql, values, Done, Needle] {
+        thread->wait();
+        delete thread;
+        m_aside = nullptr;
+        m_asideNeedle = Needle;
+        const AsideResult result = InstallAside(*read, changes, sql, values);
+        if (Done)
+            Done(result);
+    });
+    thread->start(QThread::LowPriority);
+    return true;
+}
+
+DataSet::AsideResult DataSet::InstallAside(AsideRows &read, quint64 changes, const QString &sql,
+                                           const QList<QVariant> &values)
+{
+    if (read.failed)
+        return AsideResult::Failed;
+    QList<QVariant> now;
+    for (const QString &name : SqlParams::Parse(m_sql, m_paramChar).names)
+        now << Param(name);
+    if (!Active() || m_state != DataSetState::Browse || m_changes != changes || m_sql != sql || now != values)
+        return AsideResult::Stale;
+    BuildFields(read.record);
+    // The old rows are freed on another thread: a large list takes a while.
+    auto old = std::make_shared<std::vector<Row>>(std::move(m_rows));
+    QThreadPool::globalInstance()->start([old] { old->clear(); });
+    m_rows = std::move(read.rows);
+    m_view.clear();
+    m_cur = -1;
+    m_bof = m_eof = true;
+    ++m_generation;
+    ++m_changes;
+    m_asideTexts = std::move(read.texts);
+    m_asideEnds = std::move(read.ends);
+    m_asideMatches = std::move(read.matches);
+    m_hasAsideTexts = true;
+    RebuildView();
+    if (AfterRefresh)
+        AfterRefresh(*this);
+    if (AfterScroll)
+        AfterScroll(*this);
+    return AsideResult::Installed;
+}
+
+bool DataSet::TakeRowTexts(QString &texts, std::vector<qsizetype> &ends, QString *Needle, std::vector<char> *Matches)
+{
+    if (!m_hasAsideTexts || m_asideEnds.size() != m_rows.size())
+        return false;
+    texts = std::move(m_asideTexts);
+    ends = std::move(m_asideEnds);
+    if (Needle)
+        *Needle = m_asideNeedle;
+    if (Matches)
+        *Matches = std::move(m_asideMatches);
+    m_asideTexts.clear();
+    m_asideEnds.clear();
+    m_asideMatches.clear();
+    m_hasAsideTexts = false;
+    return true;
 }

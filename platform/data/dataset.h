@@ -14,6 +14,8 @@
 
 class DbConnection;
 class EDatabaseError;
+class QThread;
+struct AsideRows;
 
 class MasterLink;
 
@@ -90,6 +92,30 @@ public:
     /// Runs the statement again; the cursor goes to the first row. Sort order,
     /// filter and fields stay.
     void Refresh();
+    /// How a read on a connection of its own ended (RefreshAside).
+    enum class AsideResult { Installed, Stale, Failed };
+    /// Reads the rows again on a connection of its own, in another thread,
+    /// while this thread goes on. When they have arrived and nothing was
+    /// read, written or changed here meanwhile (statement, parameters), they
+    /// take the place of the old ones as Refresh puts them (Installed),
+    /// together with their search texts (TakeRowTexts); otherwise they are
+    /// dropped (Stale). Failed: the read did not work there; the rows stay,
+    /// and the error is an ordinary read's to report. Done runs on this
+    /// thread afterwards. With a Needle (upper-cased as the texts are), the
+    /// rows whose text holds it are found there too (TakeRowTexts). Returns
+    /// false, with nothing started, when the rows
+    /// must be read on this connection: a procedure call, a statement naming
+    /// a temporary table of the connection, a master or detail link, a row
+    /// being edited, or a read aside still running.
+    bool RefreshAside(std::function<void(AsideResult)> Done, const QString &Needle = QString());
+    bool ReadingAside() const { return m_aside != nullptr; }
+    /// Hands over the search texts made with the rows of the last read aside:
+    /// RecordText('|', true) of every stored row, one after another, and
+    /// where each ends; false when the rows held were not read that way.
+    /// With Matches: the needle the read was given (Needle) and, per stored
+    /// row, whether its text holds it (empty without a needle).
+    bool TakeRowTexts(QString &texts, std::vector<qsizetype> &ends, QString *Needle = nullptr,
+                      std::vector<char> *Matches = nullptr);
     bool Active() const { return m_state != DataSetState::Inactive; }
     void SetActive(bool active) { active ? Open() : Close(); }
     DataSetState State() const { return m_state; }
@@ -228,6 +254,8 @@ private:
     void FieldLayoutChanged();
 
     void Fetch();
+    AsideResult InstallAside(AsideRows &read, quint64 changes, const QString &sql,
+                             const QList<QVariant> &values);
     void BuildFields(const class QSqlRecord &record);
     void RebuildView();
     void SortView();
@@ -271,6 +299,13 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     quint64 m_generation = 0;
+    quint64 m_changes = 0;        // reads, writes and closes: a read aside started before one is stale
+    QThread *m_aside = nullptr;   // the read aside under way
+    QString m_asideTexts;         // search texts of the rows read aside (TakeRowTexts)
+    std::vector<qsizetype> m_asideEnds;
+    QString m_asideNeedle;
+    std::vector<char> m_asideMatches;
+    bool m_hasAsideTexts = false;
 
     DataSetState m_state = DataSetState::Inactive;
     Row m_buffer;

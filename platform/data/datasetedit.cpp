@@ -131,6 +131,9 @@ void DataSet::Post()
 {
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
         return;
+    // A read aside under way may miss this row; texts made with the rows do.
+    ++m_changes;
+    m_hasAsideTexts = false;
     if (BeforePost)
         BeforePost(*this);
     const bool inserting = m_state == DataSetState::Insert;
@@ -217,6 +220,8 @@ void DataSet::Cancel()
 void DataSet::Delete()
 {
     RequireActive("delete from");
+    ++m_changes;
+    m_hasAsideTexts = false;
     if (m_state == DataSetState::Insert) {
         Cancel();
         return;

@@ -86,4 +86,34 @@ void DbConnection::Exec(const QString &sql)
     QSqlQuery q(Db());
     if (!q.exec(sql))
         ThrowSqlError(q.lastError(), sql);
+    NoteStatement(sql);
+}
+
+void DbConnection::NoteStatement(const QString &sql)
+{
+    if (!sql.contains(QLatin1String("temporary"), Qt::CaseInsensitive))
+        return;
+    static const QRegularExpression create(
+        QStringLiteral("\\bcreate\\s+temporary\\s+table\\s+(?:if\\s+not\\s+exists\\s+)?[`\"]?([\\w$]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    bool added = false;
+    for (auto it = create.globalMatch(sql); it.hasNext();) {
+        const QString name = it.next().captured(1).toLower();
+        if (!m_temporaryTables.contains(name)) {
+            m_temporaryTables.insert(name);
+            added = true;
+        }
+    }
+    if (!added)
+        return;
+    QStringList names;
+    for (const QString &name : std::as_const(m_temporaryTables))
+        names << QRegularExpression::escape(name);
+    m_temporaryNames = QRegularExpression(QStringLiteral("(?<![\\w$])(?:%1)(?![\\w$])").arg(names.join(QLatin1Char('|'))),
+                                          QRegularExpression::CaseInsensitiveOption);
+}
+
+bool DbConnection::NamesTemporaryTable(const QString &sql) const
+{
+    return !m_temporaryTables.isEmpty() && m_temporaryNames.match(sql).hasMatch();
 }

@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -51,6 +53,15 @@ public:
     /// Runs one statement without results; throws EDatabaseError.
     void Exec(const QString &sql);
 
+    /// Notes the temporary table a statement run on this connection creates
+    /// (Exec notes its own statements; code that runs statements on Db()
+    /// itself calls this). Only this connection sees such a table.
+    void NoteStatement(const QString &sql);
+    /// Whether a statement names a temporary table created on this
+    /// connection (as a whole word, without regard to case): it cannot be
+    /// run on another connection.
+    bool NamesTemporaryTable(const QString &sql) const;
+
 Q_SIGNALS:
     void Connected();
     void Disconnected();
@@ -63,4 +74,6 @@ private:
     QString m_password;
     QString m_database;
     std::function<void()> m_afterConnect;
+    QSet<QString> m_temporaryTables; // lower case
+    QRegularExpression m_temporaryNames;
 };

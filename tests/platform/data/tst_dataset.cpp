@@ -2,6 +2,7 @@
 #include "dbconnection.h"
 #include "dberror.h"
 #include "testdb.h"
+#include "updatesql.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -32,6 +33,9 @@ private Q_SLOTS:
     void sort();
     void sortKeepsCurrentRowAndSurvivesRefresh();
     void disabledControlsHearNothingUntilEnabled();
+    void refreshAside_data();
+    void refreshAside();
+    void refreshAsideRefusedOnTemporaryTable();
 
 private:
     QList<int> Ids(DataSet &ds);
@@ -368,6 +372,80 @@ void TestDataSet::disabledControlsHearNothingUntilEnabled()
     QCOMPARE(scrolls, 2); // the data set's own event still runs: Next and Refresh
     ds.EnableControls(); // one too many does no harm
     QVERIFY(!ds.ControlsDisabled());
+}
+
+// Rows read again on a connection of their own: a row changed by another
+// client arrives with its search text and the rows holding the needle; a
+// post or a changed parameter meanwhile drops the rows read.
+void TestDataSet::refreshAside_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("name2");
+    QTest::newRow("nothing: rows installed") << "" << int(DataSet::AsideResult::Installed) << "ANTON";
+    QTest::newRow("a post: stale") << "post" << int(DataSet::AsideResult::Stale) << "Ani";
+    QTest::newRow("another parameter: stale") << "param" << int(DataSet::AsideResult::Stale) << "Ani";
+}
+
+void TestDataSet::refreshAside()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(int, result);
+    QFETCH(QString, name2);
+    DataSet ds(&m_conn);
+    ds.SetSQL(QStringLiteral("SELECT id, name, city FROM p WHERE id > :min ORDER BY id"));
+    ds.SetParam(QStringLiteral("min"), 0);
+    ds.SetKeyFields(QStringLiteral("id"));
+    UpdateSql update;
+    update.SetModifySQL(QStringLiteral("UPDATE p SET city = :city WHERE id = :OLD_id"));
+    ds.SetUpdateObject(&update);
+    ds.Open();
+    TestDb::Exec(QStringLiteral("UPDATE p SET name = 'ANTON' WHERE id = 2"), kDb);
+    int got = -1;
+    QVERIFY(ds.RefreshAside([&](DataSet::AsideResult r) { got = int(r); }, QStringLiteral("JAKARTA")));
+    QVERIFY(ds.ReadingAside());
+    QVERIFY(!ds.RefreshAside({})); // one at a time
+    if (meanwhile == QLatin1String("post")) {
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("city"))->SetValue(QStringLiteral("Medan"));
+        ds.Post();
+    } else if (meanwhile == QLatin1String("param")) {
+        ds.SetParam(QStringLiteral("min"), 1);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(got >= 0, 10000);
+    QCOMPARE(got, result);
+    QVERIFY(!ds.ReadingAside());
+    QVERIFY(ds.Locate(QStringLiteral("id"), 2));
+    QCOMPARE(ds.FieldByName(QStringLiteral("name"))->AsString(), name2);
+    QString texts;
+    std::vector<qsizetype> ends;
+    QString needle;
+    std::vector<char> matches;
+    QCOMPARE(ds.TakeRowTexts(texts, ends, &needle, &matches), got == int(DataSet::AsideResult::Installed));
+    if (got != int(DataSet::AsideResult::Installed))
+        return;
+    // The texts are those RecordText gives, upper-cased.
+    QCOMPARE(int(ends.size()), 5);
+    ds.First();
+    QCOMPARE(texts.left(ends[0]), ds.RecordText(QLatin1Char('|'), true));
+    QCOMPARE(needle, QStringLiteral("JAKARTA"));
+    QCOMPARE(matches, (std::vector<char>{1, 0, 1, 0, 0}));
+    QVERIFY(!ds.TakeRowTexts(texts, ends)); // handed over once
+}
+
+// Only this connection sees its temporary tables: such a statement is read here.
+void TestDataSet::refreshAsideRefusedOnTemporaryTable()
+{
+    m_conn.Exec(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS `kerja` (id int)"));
+    DataSet ds(&m_conn);
+    ds.SetSQL(QStringLiteral("SELECT p.id FROM p JOIN KERJA k ON k.id = p.id"));
+    ds.Open();
+    QVERIFY(!ds.RefreshAside({}));
+    ds.Close();
+    ds.SetSQL(QStringLiteral("SELECT id FROM p WHERE name <> 'kerjanya'"));
+    ds.Open();
+    QVERIFY(ds.RefreshAside({}));
+    QTRY_VERIFY_WITH_TIMEOUT(!ds.ReadingAside(), 10000);
 }
 
 QTEST_GUILESS_MAIN(TestDataSet)
