@@ -229,12 +229,38 @@ void UpgradeDatabase()
             "REPLACE INTO setting (nama, nilai) VALUES ('company', ''), ('logo', ''), ('numeric', '')"));
 
     // 7. The duplicate check of downloaded scans, and the records a download
-    //    sets aside.
-    //    (The check's index scan_log_cek is one of the attendance indexes above.)
+    //    sets aside. The check is a unique key, so that two clients
+    //    downloading at once store a scan once: an older database's repeated
+    //    scans are merged first (one row per employee, date and time keeps the
+    //    marks of all of them; distinct scans are untouched).
+    if (KyDB->GetData(QStringLiteral("select count(*) from information_schema.statistics where table_schema = "
+                                     "database() and table_name = 'scan_log' and index_name = 'scan_log_cek' "
+                                     "and non_unique = 0"),
+                      ftInteger)
+            .toInt()
+        == 0) {
+        const QString dobel = QStringLiteral(
+            "(select idkaryawan, tanggal, jam, min(absen) as absen, max(masuk) as masuk, max(pulang) as pulang, "
+            "max(proses) as proses, max(keterangan) as keterangan from scan_log group by idkaryawan, tanggal, jam "
+            "having count(*) > 1)");
+        KyDB->ExecSQL(QStringLiteral("update scan_log s join %1 d on s.absen = d.absen set s.masuk = d.masuk, "
+                                     "s.pulang = d.pulang, s.proses = d.proses, "
+                                     "s.keterangan = coalesce(s.keterangan, d.keterangan)")
+                          .arg(dobel));
+        KyDB->ExecSQL(QStringLiteral("delete s from scan_log s join %1 d on s.idkaryawan = d.idkaryawan and "
+                                     "s.tanggal = d.tanggal and s.jam = d.jam and s.absen <> d.absen")
+                          .arg(dobel));
+        KyDB->ExecSQL(QStringLiteral("alter table scan_log %1add unique key scan_log_cek (idkaryawan, tanggal, jam)")
+                          .arg(hasRow(QStringLiteral("show index from scan_log where key_name = 'scan_log_cek'"))
+                                   ? QStringLiteral("drop index scan_log_cek, ")
+                                   : QString()));
+    }
     KyDB->ExecSQL(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS scan_log_tolak (id int(11) NOT NULL AUTO_INCREMENT, iddevice int(11) DEFAULT NULL,"
         " nomor varchar(50) NOT NULL DEFAULT '', waktu varchar(19) NOT NULL DEFAULT '', diambil datetime DEFAULT NULL,"
+        " alasan varchar(200) DEFAULT NULL,"
         " PRIMARY KEY (id), KEY scan_log_tolak_cek (iddevice, nomor, waktu)) ENGINE=InnoDB DEFAULT CHARSET=utf8"));
+    KyDB->ExecSQL(QStringLiteral("ALTER TABLE scan_log_tolak ADD COLUMN IF NOT EXISTS alasan varchar(200) DEFAULT NULL"));
 
     // 8. The date indexes the payroll run reads the attendance lines and the
     //    paid slips of a period by.

@@ -5,12 +5,18 @@
 #include "KyFunctions.h"
 #include "KySQL.h"
 
+#include "dbconnection.h"
+#include "dberror.h"
+
 #include "fingerdevice.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QTime>
+#include <algorithm>
 #include <exception>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -21,7 +27,8 @@ constexpr int kMesin = 1;
 constexpr int kBatch = 20000;
 
 /// Runs one closing step; the first error is kept for the caller, any later
-/// one is shown at once so that none is lost.
+/// one is shown at once so that none is lost (a lost database link, which
+/// every later statement meets again, only once).
 template<typename F>
 void closingStep(std::exception_ptr &first, QObject *sender, F &&f)
 {
@@ -30,7 +37,7 @@ void closingStep(std::exception_ptr &first, QObject *sender, F &&f)
     } catch (const std::exception &e) {
         if (!first)
             first = std::current_exception();
-        else
+        else if (!LinkDatabaseHilang(e))
             KyDB->HandleException(sender, e);
     }
 }
@@ -43,11 +50,10 @@ int simpanBatch(TKySQL &sql)
         return 0;
     KyDB->ExecSQL(sql.GetSQL());
     sql.ClearRows();
-    KyDB->ExecSQL(QStringLiteral(
-        "INSERT INTO `scan_log` (`idkaryawan`, `tanggal`, `jam`) "
-        "SELECT u.`idkaryawan`, u.`tanggal`, u.`jam` FROM `scan_log_unduh` u "
-        "WHERE NOT EXISTS (SELECT 1 FROM `scan_log` s WHERE s.`idkaryawan` = u.`idkaryawan` "
-        "AND s.`tanggal` = u.`tanggal` AND s.`jam` = u.`jam`)"));
+    // scan_log's unique key on the scan decides, also against another
+    // client storing the same terminal's records at the same time.
+    KyDB->ExecSQL(QStringLiteral("INSERT IGNORE INTO `scan_log` (`idkaryawan`, `tanggal`, `jam`) "
+                                 "SELECT u.`idkaryawan`, u.`tanggal`, u.`jam` FROM `scan_log_unduh` u"));
     const int stored = KyDB->GetData(QStringLiteral("SELECT ROW_COUNT()"), ftInteger).toInt();
     KyDB->ExecSQL(QStringLiteral("DELETE FROM `scan_log_unduh`"));
     return stored;
@@ -70,7 +76,17 @@ void transfer(IFingerDevice &sdkFP, const QVariant &IdDevice, const TAmbilScanHo
         sql.TableName = QStringLiteral("scan_log_unduh");
         sql.SQLMode = TKySQL::smInsertIgnore;
         sql.SetFields({QStringLiteral("idkaryawan"), QStringLiteral("tanggal"), QStringLiteral("jam")});
-        QList<QPair<QString, QString>> tolak;
+        struct Tolak
+        {
+            QString nomor, waktu, alasan;
+        };
+        QList<Tolak> tolak;
+        // A date-time after this is no scan yet: the terminal's clock or the
+        // computers' (this one, the server) plus a day of leeway for clocks
+        // that run apart. The terminal's is asked only when needed.
+        QDateTime batas = std::max(QDateTime::currentDateTime(), KyDB->ServerTime()).addDays(1);
+        bool jamAlatDibaca = false;
+        const QDate awal(2000, 1, 1);
         if (sdkFP.DeviceReadLogs(kMesin)) {
             QString enroll;
             int verify = 0, inout = 0, y = 0, m = 0, d = 0, h = 0, n = 0, s = 0, work = 0;
@@ -79,8 +95,20 @@ void transfer(IFingerDevice &sdkFP, const QVariant &IdDevice, const TAmbilScanHo
                 int id = 0;
                 const QDate date(y, m, d);
                 const QTime time(h, n, s, 0);
-                if (!NomorKaryawanValid(enroll, id) || !date.isValid() || !time.isValid()) {
-                    tolak.append({enroll, QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", y, m, d, h, n, s)});
+                const QString waktu = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", y, m, d, h, n, s);
+                if (date.isValid() && time.isValid() && QDateTime(date, time) > batas && !jamAlatDibaca) {
+                    jamAlatDibaca = true;
+                    if (const std::optional<QDateTime> alat = sdkFP.DeviceGetTime(kMesin))
+                        batas = std::max(batas, alat->addDays(1));
+                }
+                if (!date.isValid() || !time.isValid() || date < awal || QDateTime(date, time) > batas) {
+                    // Read wrong, or a terminal clock gone astray: kept on the
+                    // terminal, which is then not cleared.
+                    Hasil.TidakWajar << QStringLiteral("%1 (%2)").arg(enroll, waktu);
+                    continue;
+                }
+                if (!NomorKaryawanValid(enroll, id)) {
+                    tolak.append({enroll, waktu, QStringLiteral("nomor karyawan tidak valid")});
                     continue;
                 }
                 // The texts of QuoteDate("yyyy-mm-dd") and QuoteTime("hh:nn:ss"),
@@ -95,30 +123,46 @@ void transfer(IFingerDevice &sdkFP, const QVariant &IdDevice, const TAmbilScanHo
         // Records that are no scan of an employee stay where a user can see
         // them, once each.
         const QString diambil = FormatDT(QStringLiteral("yyyy-mm-dd hh:nn:ss"), KyDB->ServerTime());
-        for (const auto &[nomor, waktu] : tolak) {
-            KyDB->ExecSQL(QStringLiteral("INSERT INTO `scan_log_tolak` (`iddevice`, `nomor`, `waktu`, `diambil`) "
-                                         "SELECT :dev, :nomor, :waktu, :diambil FROM DUAL WHERE NOT EXISTS ("
-                                         "SELECT 1 FROM `scan_log_tolak` WHERE `iddevice` <=> :dev2 "
+        for (const Tolak &t : std::as_const(tolak)) {
+            // The table's character set keeps no 4-byte characters (an emoji
+            // typed into the terminal): they are written as U+ codes and the
+            // reason says so, instead of the whole download failing.
+            const QString nomor = TeksTersimpan(t.nomor);
+            const QString alasan = nomor == t.nomor
+                                       ? t.alasan
+                                       : t.alasan + QStringLiteral("; teks memuat karakter yang tidak dapat "
+                                                                   "disimpan database (ditulis sebagai U+kode)");
+            KyDB->ExecSQL(QStringLiteral("INSERT INTO `scan_log_tolak` (`iddevice`, `nomor`, `waktu`, `diambil`, "
+                                         "`alasan`) SELECT :dev, :nomor, :waktu, :diambil, :alasan FROM DUAL "
+                                         "WHERE NOT EXISTS (SELECT 1 FROM `scan_log_tolak` WHERE `iddevice` <=> :dev2 "
                                          "AND `nomor` = :nomor2 AND `waktu` = :waktu2)"),
                           {{QStringLiteral("dev"), IdDevice},
                            {QStringLiteral("nomor"), nomor.left(50)},
-                           {QStringLiteral("waktu"), waktu},
+                           {QStringLiteral("waktu"), t.waktu},
                            {QStringLiteral("diambil"), diambil},
+                           {QStringLiteral("alasan"), alasan.left(200)},
                            {QStringLiteral("dev2"), IdDevice},
                            {QStringLiteral("nomor2"), nomor.left(50)},
-                           {QStringLiteral("waktu2"), waktu}});
-            Hasil.Disisihkan << QStringLiteral("%1 (%2)").arg(nomor, waktu);
+                           {QStringLiteral("waktu2"), t.waktu}});
+            Hasil.Disisihkan << QStringLiteral("%1 (%2)").arg(nomor, t.waktu);
         }
         KyDB->ExecSQL(QStringLiteral("COMMIT"));
     } catch (const std::exception &e) {
+        const bool hilang = LinkDatabaseHilang(e);
         try {
             KyDB->ExecSQL(QStringLiteral("ROLLBACK"));
         } catch (const std::exception &rollbackError) {
-            KyDB->HandleException(Host.Sender, rollbackError);
+            if (!hilang && !LinkDatabaseHilang(rollbackError))
+                KyDB->HandleException(Host.Sender, rollbackError);
         }
+        // A server that went away is the caller's to handle (the timed
+        // cycle waits for it); nothing was stored and nothing is cleared.
+        if (hilang)
+            throw;
         Hasil.Hasil = THasilAmbilScan::Gagal;
         Hasil.Disimpan = 0;
         Hasil.Disisihkan.clear();
+        Hasil.TidakWajar.clear();
         if (Host.OnGagal)
             Host.OnGagal();
         if (const auto *alat = dynamic_cast<const EDeviceError *>(&e))
@@ -129,7 +173,15 @@ void transfer(IFingerDevice &sdkFP, const QVariant &IdDevice, const TAmbilScanHo
         return;
     }
     // Everything read is committed: only now may the terminal forget it.
-    // An empty terminal is cleared as well; a failed read raised above.
+    // An empty terminal is cleared as well; a failed read raised above. A
+    // record with a date-time that cannot be a scan means the log was read
+    // wrong or the terminal's clock went astray: nothing is cleared then.
+    if (!Hasil.TidakWajar.isEmpty()) {
+        Hasil.Hasil = THasilAmbilScan::TidakDihapus;
+        Hasil.Alasan = QStringLiteral("%1 catatan dengan tanggal tidak wajar; data di alat tidak dihapus")
+                           .arg(Hasil.TidakWajar.size());
+        return;
+    }
     try {
         if (sdkFP.DeviceClearLogs(kMesin)) {
             sdkFP.DeviceRefresh(kMesin);
@@ -148,16 +200,45 @@ void transfer(IFingerDevice &sdkFP, const QVariant &IdDevice, const TAmbilScanHo
 
 } // namespace
 
+bool LinkDatabaseHilang(const std::exception &E)
+{
+    const auto *db = dynamic_cast<const EDatabaseError *>(&E);
+    if (!db)
+        return false;
+    // 2002/2003: the server cannot be reached; 0 with the link closed: a
+    // statement on a connection whose reconnect failed.
+    return db->IsConnectionLost() || db->ErrorCode() == 2002 || db->ErrorCode() == 2003
+           || !KyDB->FDBCon->IsConnected();
+}
+
 bool NomorKaryawanValid(const QString &Text, int &Id)
 {
     const QString t = Text.trimmed();
-    if (t.isEmpty() || t.size() > 9)
+    if (t.isEmpty())
         return false;
     for (const QChar c : t)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
-    Id = t.toInt();
-    return Id > 0;
+    // Beyond the column's range the number is refused whole, never cut.
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (!ok || n <= 0 || n > std::numeric_limits<qint32>::max())
+        return false;
+    Id = int(n);
+    return true;
+}
+
+QString TeksTersimpan(const QString &Text)
+{
+    QString out;
+    out.reserve(Text.size());
+    for (const char32_t c : Text.toUcs4()) {
+        if (c > 0xFFFF)
+            out += QStringLiteral("U+") + QString::number(quint32(c), 16).toUpper();
+        else
+            out += QChar(char16_t(c));
+    }
+    return out;
 }
 
 QString CatatanUnduh(const TUnduhScan &Hasil)
@@ -165,10 +246,17 @@ QString CatatanUnduh(const TUnduhScan &Hasil)
     QStringList lines;
     if (Hasil.Hasil == THasilAmbilScan::TidakTerkoneksi && !Hasil.Alasan.isEmpty())
         lines << QStringLiteral("Gagal koneksi ke alat: ") + Hasil.Alasan;
-    if (Hasil.Hasil == THasilAmbilScan::TidakDihapus)
+    if (Hasil.Hasil == THasilAmbilScan::TidakDihapus && !Hasil.TidakWajar.isEmpty()) {
+        QStringList shown = Hasil.TidakWajar.mid(0, 10);
+        if (Hasil.TidakWajar.size() > 10)
+            shown << QStringLiteral("...");
+        lines << Hasil.Alasan + QStringLiteral(": %1. Scan lainnya sudah disimpan; periksa jam alat.")
+                                    .arg(shown.join(QStringLiteral(", ")));
+    } else if (Hasil.Hasil == THasilAmbilScan::TidakDihapus) {
         lines << QStringLiteral("Data scan sudah disimpan, tetapi data di alat tidak terhapus (%1). Scan yang sama "
                                 "tidak akan disimpan dua kali.")
                      .arg(Hasil.Alasan);
+    }
     if (!Hasil.Disisihkan.isEmpty()) {
         QStringList shown = Hasil.Disisihkan.mid(0, 10);
         if (Hasil.Disisihkan.size() > 10)

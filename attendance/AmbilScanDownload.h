@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <exception>
 #include <functional>
 
 class IFingerDevice;
@@ -24,6 +25,7 @@ struct TUnduhScan
     int Dibaca = 0;         // records read from the terminal
     int Disimpan = 0;       // new scans stored
     QStringList Disisihkan; // records set aside: "number (date time)" as read
+    QStringList TidakWajar; // records with a date-time that cannot be a scan, kept on the terminal
     QString Alasan;         // why the terminal could not be used or cleared
 };
 
@@ -53,10 +55,13 @@ struct TAmbilScanHost
 ///
 /// Only scans not yet in scan_log (same employee, date and time) are stored,
 /// so a download after a clear that failed stores nothing twice. A record
-/// whose enrolment number is not a positive employee number, or whose date is
-/// impossible, is set aside in scan_log_tolak with its text as read; the
-/// valid ones are stored. A declined or failed clear is reported as such,
-/// never as success.
+/// whose enrolment number is not a positive employee number is set aside in
+/// scan_log_tolak with its text as read and the reason; the valid ones are
+/// stored. The terminal is cleared only when every record has a plausible
+/// date-time (a real date from 2000 on, at most a day after the terminal's or
+/// the computers' clock); otherwise the others are stored, the terminal keeps
+/// everything and the result says why. A declined or failed clear is
+/// reported as such, never as success.
 ///
 /// Failures of the transfer are rolled back and shown (terminal failures in
 /// Indonesian); the terminal keeps its records then. The closing steps
@@ -70,6 +75,15 @@ TUnduhScan AmbilScanDariAlat(IFingerDevice &sdkFP, bool &FTerkoneksi, const QStr
 /// terminal that was not cleared or not reached); empty when there are none.
 QString CatatanUnduh(const TUnduhScan &Hasil);
 
+/// True when E says that the database server cannot be used any more: the
+/// link was lost, the server cannot be reached, or a statement met the link
+/// that a failed reconnect left closed.
+bool LinkDatabaseHilang(const std::exception &E);
+
 /// True when Text is a positive employee number (digits only, no sign, not
 /// zero, within the column's range); Id receives it.
 bool NomorKaryawanValid(const QString &Text, int &Id);
+
+/// Text as the database's 3-byte character set can keep it: characters
+/// beyond it (4-byte UTF-8, an emoji) written as "U+1F600".
+QString TeksTersimpan(const QString &Text);

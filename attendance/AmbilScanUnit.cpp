@@ -41,7 +41,9 @@ const QString kCaptionCari = QStringLiteral("Ambil Data Scan Finger");
 const QString kDiproses = QStringLiteral("Presensi Telah Diproses Pada Pukul : ");
 const QString kUnduhSelesai = QStringLiteral("Proses Ambil Data Scan Finger Selesai.......");
 const QString kUnduhGagal = QStringLiteral("Proses Ambil Data Scan Finger .......");
-const QString kTerputus = QStringLiteral("Koneksi ke server database terputus; dicoba lagi pada siklus berikutnya");
+/// Since when the database server cannot be reached (invalid while it can):
+/// kept outside the window, which the relay may close and open again.
+QDateTime g_putusSejak;
 
 /// Gives freed heap memory back to the system, so that a program left running
 /// the cycle for days does not keep the peak of its largest run.
@@ -155,6 +157,12 @@ void TfrmAmbilDataFinger::PilihDevice(const QVariant &IdDevice)
 
 void TfrmAmbilDataFinger::AmbilDataFingerSpot()
 {
+    // Opened while the server was away: the device list is read now.
+    if (!qryDevice->Active()) {
+        KyDB->RefreshData(qryDevice, 2);
+        IsiDevice();
+        PilihDevice(1);
+    }
     // The address of the chosen device row, as stored.
     QString ip, port;
     const QVariant key = cbxDevice->currentData();
@@ -186,19 +194,6 @@ void TfrmAmbilDataFinger::AmbilDataFingerSpot()
     tmr1->start();
 }
 
-void TfrmAmbilDataFinger::rebuildPresensiTemp()
-{
-    KyDB->ExecSQL(QStringLiteral("drop temporary table if exists presensi_temp"));
-    KyDB->ExecSQL(QStringLiteral("drop table if exists presensi_temp"));
-    KyDB->ExecSQL(QStringLiteral("CREATE TABLE if not exists `presensi_temp` ("
-                                 "`idkaryawan` int(11) DEFAULT NULL, `jammasuk` datetime DEFAULT NULL, "
-                                 "`jampulang` datetime DEFAULT NULL, `idshift` int(11) DEFAULT NULL, "
-                                 "`masuk` int(11) DEFAULT NULL, `pulang` int(11) DEFAULT NULL, "
-                                 "`iddepartemen` int(11) DEFAULT NULL, `tanggal` datetime DEFAULT NULL, "
-                                 "`jam` time DEFAULT NULL, `absen` int(11) NOT NULL DEFAULT 0"
-                                 ") ENGINE=InnoDB DEFAULT CHARSET=latin1"));
-}
-
 void TfrmAmbilDataFinger::Proses(bool DariTimer)
 {
     // The download restarts the counter before the engine runs, so ticks may
@@ -219,7 +214,6 @@ void TfrmAmbilDataFinger::Proses(bool DariTimer)
         lbl2->clear();
         lbl3->clear();
     }
-    rebuildPresensiTemp();
     lbl2->setText(QStringLiteral("Proses Ambil Data Scan Finger Dimulai......."));
     AmbilDataFingerSpot();
     btnCari->setText(kCaptionCari);
@@ -256,6 +250,18 @@ void TfrmAmbilDataFinger::SerahTerima()
 void TfrmAmbilDataFinger::tmr1Timer()
 {
     TrimWorkingSet();
+    if (g_putusSejak.isValid()) {
+        // The server is away: every tick tries to reach it, and the first
+        // that does runs the cycle at once, so that nothing waits longer.
+        if (m_sibuk)
+            return;
+        if (!SambungUlang()) {
+            TandaiPutus();
+            return;
+        }
+        JalankanSiklus(true);
+        return;
+    }
     ++FWaktuTunggu;
     lbl5->setText(QStringLiteral("Waktu Tunggu Proses : ") + QString::number(FWaktuTunggu));
     if (FWaktuTunggu % kSiklus == 0) {
@@ -268,38 +274,56 @@ void TfrmAmbilDataFinger::tmr1Timer()
 
 bool TfrmAmbilDataFinger::SambungUlang()
 {
-    lblCatatan->setText(QStringLiteral("Koneksi ke server database terputus, menyambung ulang..."));
-    lblCatatan->repaint();
+    if (!g_putusSejak.isValid()) {
+        lblCatatan->setText(QStringLiteral("Koneksi ke server database terputus, menyambung ulang..."));
+        lblCatatan->repaint();
+    }
     try {
         KyDB->FDBCon->Reconnect();
     } catch (const std::exception &) {
     }
-    if (!KyDB->FDBCon->IsConnected()) {
-        m_koneksi = kTerputus;
-        lblCatatan->setText(m_koneksi);
+    if (!KyDB->FDBCon->IsConnected())
         return false;
-    }
+    g_putusSejak = QDateTime();
     m_koneksi = QStringLiteral("Koneksi ke server database tersambung kembali pada ")
                 + FormatDT(QStringLiteral("dd/mm/yyyy hh:nn:ss"), KyDB->ServerTime());
     lblCatatan->setText(m_koneksi);
     return true;
 }
 
-void TfrmAmbilDataFinger::JalankanSiklus()
+void TfrmAmbilDataFinger::TandaiPutus()
 {
-    m_koneksi.clear();
+    // The server's clock is away with it: the time is this computer's.
+    if (!g_putusSejak.isValid())
+        g_putusSejak = QDateTime::currentDateTime();
+    m_koneksi = QStringLiteral("Server database tidak dapat dihubungi sejak %1; dicoba lagi setiap detik")
+                    .arg(FormatDT(QStringLiteral("dd/mm/yyyy hh:nn:ss"), g_putusSejak));
+    lblCatatan->setText(m_koneksi);
+    FWaktuTunggu = 0;
+    tmr1->start();
+}
+
+QDateTime TfrmAmbilDataFinger::PutusSejak()
+{
+    return g_putusSejak;
+}
+
+void TfrmAmbilDataFinger::JalankanSiklus(bool BaruTersambung)
+{
+    // A reconnect just made is said in the window with this run's remarks.
+    if (!BaruTersambung)
+        m_koneksi.clear();
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             Proses(true);
             return;
-        } catch (const EDatabaseError &e) {
-            if (!e.IsConnectionLost())
+        } catch (const std::exception &e) {
+            // Whatever the statement that met the lost link, and whatever
+            // its error number: the cycle waits for the server.
+            if (!LinkDatabaseHilang(e))
                 throw; // shown by the handler, as any failure of a run
             if (attempt == 1 || !SambungUlang()) {
-                m_koneksi = kTerputus;
-                lblCatatan->setText(m_koneksi);
-                FWaktuTunggu = 0;
-                tmr1->start();
+                TandaiPutus();
                 return;
             }
         }
@@ -324,25 +348,27 @@ void TampilAmbilDataFinger()
     if (frmMenuUtama && !qobject_cast<QMdiSubWindow *>(form->parentWidget()))
         frmMenuUtama->AddMdiChild(form);
     form->FTerkoneksi = false;
-    KyDB->RefreshData(form->qryDevice, 2);
-    form->IsiDevice();
-    form->PilihDevice(1);
     form->FWaktuTunggu = frmMenuUtama && frmMenuUtama->FAmbilFingerManual == 1 ? kMulaiManual : kMulaiRelay;
-    const auto terakhir = [] {
-        return KyDB->GetData(QStringLiteral("select tanggal from prosesscan"), ftDateTime).toDateTime();
+    const auto baca = [form] {
+        KyDB->RefreshData(form->qryDevice, 2);
+        form->IsiDevice();
+        form->PilihDevice(1);
+        form->lbl4->setText(
+            kDiproses
+            + QuoteDateTime(KyDB->GetData(QStringLiteral("select tanggal from prosesscan"), ftDateTime).toDateTime()));
     };
-    QDateTime diproses;
     try {
-        diproses = terakhir();
-    } catch (const EDatabaseError &e) {
+        baca();
+    } catch (const std::exception &e) {
         // Reopened by the relay while the server was away: the window opens
-        // all the same and its run reconnects.
-        if (!e.IsConnectionLost())
+        // all the same and waits for the server.
+        if (!LinkDatabaseHilang(e))
             throw;
         if (form->SambungUlang())
-            diproses = terakhir();
+            baca();
+        else
+            form->TandaiPutus();
     }
-    form->lbl4->setText(kDiproses + QuoteDateTime(diproses));
     form->tmr1->start();
     form->show();
     form->raise();

@@ -67,6 +67,11 @@ public:
     /// Re-establishes a lost database connection and says so in the window;
     /// true when it stands again.
     bool SambungUlang();
+    /// The server cannot be reached: the window says since when, and every
+    /// tick tries again; the first that reaches it runs the cycle.
+    void TandaiPutus();
+    /// Since when the server cannot be reached; invalid while it can.
+    static QDateTime PutusSejak();
     /// True while a run is in progress.
     bool Sibuk() const { return m_sibuk; }
 
@@ -80,10 +85,9 @@ private:
     /// A timed run that survives a lost database connection: the link is
     /// re-established, the window says so and the run is tried once more;
     /// whatever happens, the counter goes on.
-    void JalankanSiklus();
+    void JalankanSiklus(bool BaruTersambung = false);
     /// Gives the cycle back to the main window's relay.
     void SerahTerima();
-    void rebuildPresensiTemp();
 
     bool m_sibuk = false;
     /// What the last reconnect of this cycle came to (shown until the next cycle).

@@ -293,7 +293,7 @@ TfrmScanDitolak::TfrmScanDitolak(QWidget *parent, QObject *owner) : TfrmData(par
     // The device's name where the device is still on file, else its number.
     qryDaftar->SetSQL(QStringLiteral(
         "select t.`id`, coalesce(d.`devicename`, cast(t.`iddevice` as char)) as alat, t.`nomor`, t.`waktu`, "
-        "t.`diambil` from `scan_log_tolak` t left join `att_device` d on d.`iddevice` = t.`iddevice` "
+        "t.`diambil`, t.`alasan` from `scan_log_tolak` t left join `att_device` d on d.`iddevice` = t.`iddevice` "
         "order by t.`diambil` desc, t.`id` desc"));
 }
 
@@ -313,7 +313,7 @@ void TfrmScanDitolak::qryDaftarAfterOpen()
     TfrmData::qryDaftarAfterOpen();
     qryDaftar->FieldByName(QStringLiteral("id"))->SetVisible(false);
     const std::pair<const char *, const char *> kolom[] = {
-        {"alat", "Alat"}, {"nomor", "Nomor"}, {"waktu", "Waktu"}, {"diambil", "Diambil"}};
+        {"alat", "Alat"}, {"nomor", "Nomor"}, {"waktu", "Waktu"}, {"diambil", "Diambil"}, {"alasan", "Alasan"}};
     for (const auto &[name, label] : kolom)
         qryDaftar->FieldByName(QLatin1String(name))->SetDisplayLabel(QLatin1String(label));
 }

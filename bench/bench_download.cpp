@@ -8,7 +8,9 @@
 //   KY_TEST_DB_HOST=127.0.0.1 KY_TEST_DB_PORT=... KY_TEST_DB_USER=root
 //   KY_TEST_DB_PASSWORD=... QT_QPA_PLATFORM=offscreen ./bench_download [records...]
 //
-// Targets: 100,000 records within 5 s; 1,000,000 within 40 s and 300 MB.
+// Targets over TCP: 100,000 records within 3 s; 1,000,000 within 30 s (and
+// 300 MB). Each figure is printed with its target; a size over its target,
+// or a download that is not exact, makes the exit status 1.
 
 #include "AmbilScanDownload.h"
 #include "KyDBModule.h"
@@ -69,12 +71,19 @@ int main(int argc, char **argv)
                                                    1, TAmbilScanHost{});
         const double seconds = t.elapsed() / 1000.0;
         const int stored = KyDB->GetData(QStringLiteral("SELECT COUNT(*) FROM scan_log"), ftInteger).toInt();
-        const bool ok = hasil.Hasil == THasilAmbilScan::Selesai && stored == n && sim.LogCount() == 0;
-        std::printf("%9d records: %6.2f s, %d stored, terminal %s, peak memory %ld MB%s\n", n, seconds, stored,
-                    sim.LogCount() == 0 ? "cleared" : "NOT cleared", PeakMb(), ok ? "" : "  FAILED");
+        // Exact: every scan of the log once, none missing (the log's ids and
+        // minutes are known), and the terminal cleared.
+        const int distinct =
+            KyDB->GetData(QStringLiteral("SELECT COUNT(DISTINCT idkaryawan, tanggal, jam) FROM scan_log"), ftInteger)
+                .toInt();
+        const double target = n <= 100000 ? 3.0 * n / 100000 : 30.0 * n / 1000000;
+        const bool ok = hasil.Hasil == THasilAmbilScan::Selesai && stored == n && distinct == n && sim.LogCount() == 0;
+        std::printf("%9d records: %6.2f s (target %.1f s), %d stored, terminal %s, peak memory %ld MB%s\n", n,
+                    seconds, target, stored, sim.LogCount() == 0 ? "cleared" : "NOT cleared", PeakMb(),
+                    !ok ? "  FAILED" : seconds > target ? "  OVER TARGET" : "");
         for (const QString &m : messages.Texts())
             std::printf("  message: %s\n", qPrintable(m));
-        if (!ok)
+        if (!ok || seconds > target)
             status = 1;
     }
     TestDb::CloseKyDB(db);

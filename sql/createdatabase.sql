@@ -542,7 +542,7 @@ CREATE TABLE `scan_log` (
   `pulang` int(1) NOT NULL DEFAULT 0,
   `proses` int(1) NOT NULL DEFAULT 0,
   PRIMARY KEY (`absen`,`idkaryawan`,`tanggal`,`jam`) USING BTREE,
-  KEY `scan_log_cek` (`idkaryawan`,`tanggal`,`jam`),
+  UNIQUE KEY `scan_log_cek` (`idkaryawan`,`tanggal`,`jam`),
   KEY `scan_log_proses` (`proses`),
   KEY `scan_log_tanggal` (`tanggal`),
   KEY `scan_log_masuk` (`idkaryawan`,`masuk`),
@@ -550,8 +550,8 @@ CREATE TABLE `scan_log` (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8;
 
 -- Records of a terminal that are no scan of an employee (the enrolment number
--- is not a positive employee number, or the date is impossible): set aside by
--- the download with their text as read, once each.
+-- is not a positive employee number): set aside by the download with their
+-- text as read and the reason, once each.
 DROP TABLE IF EXISTS `scan_log_tolak`;
 CREATE TABLE `scan_log_tolak` (
   `id` int(11) NOT NULL AUTO_INCREMENT,
@@ -559,6 +559,7 @@ CREATE TABLE `scan_log_tolak` (
   `nomor` varchar(50) NOT NULL DEFAULT '',
   `waktu` varchar(19) NOT NULL DEFAULT '',
   `diambil` datetime DEFAULT NULL,
+  `alasan` varchar(200) DEFAULT NULL,
   PRIMARY KEY (`id`),
   KEY `scan_log_tolak_cek` (`iddevice`,`nomor`,`waktu`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8;

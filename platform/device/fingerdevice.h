@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 /// Why a terminal could not be used. The program turns these into its own
@@ -61,6 +63,12 @@ public:
     /// The next record fetched by DeviceReadLogs; false after the last one.
     virtual bool DeviceNextLog(int MachineNumber, QString &EnrollNumber, int &VerifyMode, int &InOutMode, int &Year,
                                int &Month, int &Day, int &Hour, int &Minute, int &Second, int &WorkCode) = 0;
+    /// The terminal's own clock; nullopt when it does not tell.
+    virtual std::optional<QDateTime> DeviceGetTime(int MachineNumber)
+    {
+        Q_UNUSED(MachineNumber);
+        return std::nullopt;
+    }
     /// Erases the terminal's attendance records.
     virtual bool DeviceClearLogs(int MachineNumber) = 0;
     /// Makes the terminal reload its own tables after a change.

@@ -3,8 +3,14 @@
 #include <QDeadlineTimer>
 #include <QNetworkDatagram>
 #include <QTcpSocket>
+#include <QThread>
 #include <QUdpSocket>
 #include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/socket.h>
+#endif
 
 using namespace TerminalCodec;
 
@@ -24,6 +30,21 @@ QByteArray le32(quint32 v)
 } // namespace
 
 NetFingerDevice::NetFingerDevice() = default;
+
+bool NetFingerDevice::udpRefused() const
+{
+#ifdef Q_OS_UNIX
+    // The system's "port unreachable" answer to a datagram is kept as an
+    // error of the socket, which the socket layer above does not report.
+    char byte = 0;
+    const qintptr fd = m_udp ? m_udp->socketDescriptor() : -1;
+    if (fd < 0)
+        return false;
+    return ::recv(int(fd), &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0 && errno == ECONNREFUSED;
+#else
+    return false;
+#endif
+}
 
 NetFingerDevice::~NetFingerDevice()
 {
@@ -122,8 +143,10 @@ bool NetFingerDevice::DeviceConnect(const QString &IPAddress, int Port)
     try {
         handshake();
     } catch (const EDeviceError &e) {
-        // TCP refused and silence on UDP: nothing listens there.
-        m_lastFailure = refused && e.Kind() == DeviceFailure::NoAnswer ? DeviceFailure::Refused : e.Kind();
+        // TCP refused and silence on UDP is a terminal that did not answer
+        // in time (busy, slow, a lost datagram): "nothing listens" is only
+        // what the system says when UDP is refused as well.
+        m_lastFailure = e.Kind();
         m_lastConnectError = QString::fromStdString(e.what());
         closeLink();
         return false;
@@ -173,9 +196,16 @@ void NetFingerDevice::sendPacket(quint16 command, const QByteArray &data, quint1
 
 NetFingerDevice::Packet NetFingerDevice::receive(int timeoutMs)
 {
+    const std::optional<Packet> p = receiveWithin(timeoutMs);
+    if (!p)
+        fail(QStringLiteral("no answer within %1 ms").arg(timeoutMs),
+             m_reply == 0 ? DeviceFailure::NoAnswer : DeviceFailure::Broken);
+    return *p;
+}
+
+std::optional<NetFingerDevice::Packet> NetFingerDevice::receiveWithin(int timeoutMs)
+{
     QDeadlineTimer deadline(timeoutMs);
-    const bool connecting = m_reply == 0;
-    const DeviceFailure late = connecting ? DeviceFailure::NoAnswer : DeviceFailure::Broken;
     for (;;) {
         std::optional<QByteArray> payload;
         if (m_tcp) {
@@ -192,19 +222,22 @@ NetFingerDevice::Packet NetFingerDevice::receive(int timeoutMs)
                 if (m_tcp->state() != QAbstractSocket::ConnectedState)
                     fail(QStringLiteral("the terminal closed the connection"));
                 if (deadline.hasExpired())
-                    fail(QStringLiteral("no answer within %1 ms").arg(timeoutMs), late);
+                    return std::nullopt;
                 if (!m_tcp->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))
                     && m_tcp->state() != QAbstractSocket::ConnectedState)
                     fail(QStringLiteral("the terminal closed the connection"));
                 continue;
             }
         } else if (m_udp) {
+            // (Asked before the socket layer looks, which would swallow it.)
+            if (udpRefused() || m_udp->error() == QAbstractSocket::ConnectionRefusedError)
+                fail(QStringLiteral("nothing answers on UDP"), DeviceFailure::Refused);
             if (!m_udp->hasPendingDatagrams()) {
-                if (m_udp->error() == QAbstractSocket::ConnectionRefusedError)
-                    fail(QStringLiteral("nothing answers on UDP"), DeviceFailure::Refused);
                 if (deadline.hasExpired())
-                    fail(QStringLiteral("no answer within %1 ms").arg(timeoutMs), late);
-                m_udp->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+                    return std::nullopt;
+                if (m_udp->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))
+                    && !m_udp->hasPendingDatagrams())
+                    QThread::msleep(1); // readable without a datagram: do not spin
                 continue;
             }
             payload = m_udp->receiveDatagram().data();
@@ -226,15 +259,37 @@ NetFingerDevice::Packet NetFingerDevice::receive(int timeoutMs)
     }
 }
 
+int NetFingerDevice::attemptTimeout() const
+{
+    return m_udp ? std::min(m_replyTimeout, m_udpAttemptTimeout) : m_replyTimeout;
+}
+
+int NetFingerDevice::attempts() const
+{
+    return m_udp ? m_udpAttempts : 1;
+}
+
 NetFingerDevice::Packet NetFingerDevice::request(quint16 command, const QByteArray &data)
 {
-    sendPacket(command, data, m_reply);
-    for (;;) {
-        Packet p = receive(m_replyTimeout);
-        if (p.Reply != m_reply)
-            continue; // a late answer to an earlier request
+    // Over UDP a lost command or answer is asked for again, each time under
+    // a new reply number so that a late answer to an earlier try is told
+    // apart; over TCP nothing is lost, and silence is a broken link.
+    for (int attempt = 1;; ++attempt) {
+        sendPacket(command, data, m_reply);
+        QDeadlineTimer deadline(attemptTimeout());
+        for (;;) {
+            const std::optional<Packet> p = receiveWithin(int(std::max<qint64>(0, deadline.remainingTime())));
+            if (!p)
+                break;
+            if (p->Reply != m_reply)
+                continue; // a late answer to an earlier request
+            ++m_reply;
+            return *p;
+        }
+        if (attempt >= attempts())
+            fail(QStringLiteral("no answer after %1 tries").arg(attempt),
+                 m_reply == 0 ? DeviceFailure::NoAnswer : DeviceFailure::Broken);
         ++m_reply;
-        return p;
     }
 }
 
@@ -245,12 +300,18 @@ bool NetFingerDevice::command(quint16 cmd, const QByteArray &data)
     return request(cmd, data).Command == AckOk;
 }
 
-QByteArray NetFingerDevice::receiveData(quint32 size, quint16 reply)
+std::optional<QByteArray> NetFingerDevice::receiveData(quint32 size, quint16 reply)
 {
     QByteArray out;
     out.reserve(qsizetype(size));
     for (;;) {
-        const Packet p = receive(m_replyTimeout);
+        const std::optional<Packet> next = receiveWithin(attemptTimeout());
+        if (!next) {
+            if (m_udp)
+                return std::nullopt; // a datagram was lost: the caller asks again
+            fail(QStringLiteral("no answer within %1 ms").arg(m_replyTimeout));
+        }
+        const Packet &p = *next;
         if (p.Reply != reply)
             continue;
         if (p.Command == CmdData) {
@@ -260,6 +321,8 @@ QByteArray NetFingerDevice::receiveData(quint32 size, quint16 reply)
             continue;
         }
         if (p.Command == AckOk) {
+            if (quint32(out.size()) != size && m_udp)
+                return std::nullopt; // a datagram of the piece was lost
             if (quint32(out.size()) != size)
                 fail(QStringLiteral("%1 of %2 bytes arrived").arg(out.size()).arg(size));
             return out;
@@ -278,20 +341,35 @@ QByteArray NetFingerDevice::readLarge(const QByteArray &what)
     const quint32 total = Get32(first.Data.constData() + 1);
     QByteArray out;
     out.reserve(qsizetype(total));
+    int tries = 0;
     while (quint32(out.size()) < total) {
         const quint32 chunk = std::min<quint32>(quint32(m_chunkSize), total - quint32(out.size()));
         sendPacket(CmdDataRdy, le32(quint32(out.size())) + le32(chunk), m_reply);
-        Packet prep;
+        std::optional<QByteArray> piece;
+        QDeadlineTimer deadline(attemptTimeout());
+        std::optional<Packet> prep;
         do
-            prep = receive(m_replyTimeout);
-        while (prep.Reply != m_reply);
-        if (prep.Command != CmdPrepareData || prep.Data.size() < 4)
-            fail(QStringLiteral("no data after the ready signal (code %1)").arg(prep.Command));
-        const quint32 size = Get32(prep.Data.constData());
-        if (size == 0 || size > chunk)
-            fail(QStringLiteral("a data piece of %1 bytes where %2 were asked").arg(size).arg(chunk));
-        out.append(receiveData(size, m_reply));
+            prep = receiveWithin(int(std::max<qint64>(0, deadline.remainingTime())));
+        while (prep && prep->Reply != m_reply);
+        if (prep) {
+            if (prep->Command != CmdPrepareData || prep->Data.size() < 4)
+                fail(QStringLiteral("no data after the ready signal (code %1)").arg(prep->Command));
+            const quint32 size = Get32(prep->Data.constData());
+            if (size == 0 || size > chunk)
+                fail(QStringLiteral("a data piece of %1 bytes where %2 were asked").arg(size).arg(chunk));
+            piece = receiveData(size, m_reply);
+        } else if (!m_udp) {
+            fail(QStringLiteral("no answer within %1 ms").arg(m_replyTimeout));
+        }
         ++m_reply;
+        if (!piece) {
+            // A lost datagram of this piece: the piece is asked for again.
+            if (++tries >= attempts())
+                fail(QStringLiteral("a data piece lost %1 times").arg(tries));
+            continue;
+        }
+        tries = 0;
+        out.append(*piece);
     }
     request(CmdFreeData);
     return out;
@@ -362,6 +440,18 @@ bool NetFingerDevice::DeviceNextLog(int, QString &EnrollNumber, int &VerifyMode,
     Second = t.Second;
     WorkCode = int(r.WorkCode);
     return true;
+}
+
+std::optional<QDateTime> NetFingerDevice::DeviceGetTime(int)
+{
+    if (!IsConnected())
+        return std::nullopt;
+    const Packet p = request(CmdGetTime);
+    if (p.Command != AckOk || p.Data.size() < 4)
+        return std::nullopt;
+    const TimeFields t = DecodeTime(Get32(p.Data.constData()));
+    const QDateTime when(QDate(t.Year, t.Month, t.Day), QTime(t.Hour, t.Minute, t.Second));
+    return when.isValid() ? std::optional<QDateTime>(when) : std::nullopt;
 }
 
 bool NetFingerDevice::DeviceClearLogs(int)
@@ -464,7 +554,10 @@ bool NetFingerDevice::DeviceGetTemplate(int, const QString &EnrollNumber, int Fi
         if (p.Command == CmdData) {
             found.Template = p.Data;
         } else if (p.Command == CmdPrepareData && p.Data.size() >= 4) {
-            found.Template = receiveData(Get32(p.Data.constData()), m_reply);
+            const std::optional<QByteArray> data = receiveData(Get32(p.Data.constData()), m_reply);
+            if (!data)
+                fail(QStringLiteral("a template arrived in part"));
+            found.Template = *data;
         } else {
             ++m_reply;
             return false;
@@ -498,13 +591,12 @@ bool NetFingerDevice::DeviceClearData(int, int DataFlag)
 bool NetFingerDevice::DeviceSetUser(int, const QString &EnrollNumber, const QString &Name, const QString &Password,
                                     int Privilege, bool Enabled)
 {
-    // The user id field holds eight bytes and its terminating zero.
-    if (!IsConnected() || EnrollNumber.isEmpty() || EnrollNumber.toUtf8().size() > 8)
+    if (!IsConnected() || EnrollNumber.isEmpty())
         return false;
     if (!m_usersLoaded)
         loadUsers();
-    // The short user layout keeps the id as a number.
-    if (m_userSize == UserRecordSizeShort && QString::number(EnrollNumber.toUInt()) != EnrollNumber)
+    // An id the terminal's layout cannot hold as it is is refused, never cut.
+    if (!UserIdFits(EnrollNumber, m_userSize))
         return false;
     UserRecord u;
     if (const UserRecord *old = userById(EnrollNumber)) {

@@ -9,7 +9,9 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 class QTcpSocket;
 class QUdpSocket;
@@ -36,6 +38,13 @@ public:
     void SetConnectTimeout(int ms) { m_connectTimeout = ms; }
     int ReplyTimeout() const { return m_replyTimeout; }
     void SetReplyTimeout(int ms) { m_replyTimeout = ms; }
+    /// Over UDP: how often a command or a piece of a list is sent before the
+    /// transfer is given up, and how long each try waits for its answer.
+    void SetUdpRetries(int Attempts, int AttemptMs)
+    {
+        m_udpAttempts = std::max(1, Attempts);
+        m_udpAttemptTimeout = AttemptMs;
+    }
     /// The largest piece of a large list asked for at once.
     void SetChunkSize(int bytes) { m_chunkSize = bytes; }
 
@@ -53,6 +62,7 @@ public:
     bool DeviceNextLog(int MachineNumber, QString &EnrollNumber, int &VerifyMode, int &InOutMode, int &Year,
                        int &Month, int &Day, int &Hour, int &Minute, int &Second, int &WorkCode) override;
     bool DeviceClearLogs(int MachineNumber) override;
+    std::optional<QDateTime> DeviceGetTime(int MachineNumber) override;
     bool DeviceRefresh(int MachineNumber) override;
     bool DeviceReadUsers(int MachineNumber) override;
     bool DeviceNextUser(int MachineNumber, QString &EnrollNumber, QString &Name, QString &Password, int &Privilege,
@@ -78,6 +88,11 @@ private:
     /// The next packet of this session, realtime event packets answered and
     /// skipped; raises on timeout, a closed link or a bad checksum.
     Packet receive(int timeoutMs);
+    /// The same, nullopt when nothing came in time (the link stays open).
+    std::optional<Packet> receiveWithin(int timeoutMs);
+    /// The wait for one try, and the number of tries, of a request.
+    int attemptTimeout() const;
+    int attempts() const;
     /// Sends a command and returns its reply (reply number checked).
     Packet request(quint16 command, const QByteArray &data = {});
     /// A command whose reply is OK (true) or an error (false).
@@ -85,8 +100,9 @@ private:
     /// A large-data read: the data itself, in chunks when the terminal says it
     /// is large.
     QByteArray readLarge(const QByteArray &what);
-    /// After a prepare packet: the data packets up to Size bytes and the final OK.
-    QByteArray receiveData(quint32 size, quint16 reply);
+    /// After a prepare packet: the data packets up to Size bytes and the final
+    /// OK; nullopt over UDP when a datagram of it did not come in time.
+    std::optional<QByteArray> receiveData(quint32 size, quint16 reply);
     /// A counter of the terminal's free-sizes reply (At its byte offset), or
     /// nullopt when the terminal does not answer it.
     std::optional<quint32> recordCount(int At);
@@ -94,6 +110,8 @@ private:
     const TerminalCodec::UserRecord *userById(const QString &id) const;
     [[noreturn]] void fail(const QString &what, DeviceFailure kind = DeviceFailure::Broken);
     void closeLink();
+    /// True when the system was told that nothing takes datagrams there.
+    bool udpRefused() const;
     void resetReads();
 
     std::unique_ptr<QTcpSocket> m_tcp;
@@ -104,6 +122,8 @@ private:
     int m_connectTimeout = 3000;
     int m_replyTimeout = 10000;
     int m_chunkSize = 0xFFC0;
+    int m_udpAttempts = 4;
+    int m_udpAttemptTimeout = 1500;
     QString m_peer;
     DeviceFailure m_lastFailure = DeviceFailure::None;
     QString m_lastConnectError;

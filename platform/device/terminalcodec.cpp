@@ -65,7 +65,8 @@ quint16 Checksum(const QByteArray &payload)
         const quint32 hi = i + 1 < n ? uchar(payload[i + 1]) : 0;
         sum += lo | (hi << 8);
     }
-    sum = (sum & 0xffff) + (sum >> 16);
+    while (sum >> 16)
+        sum = (sum & 0xffff) + (sum >> 16);
     return quint16(~sum & 0xffff);
 }
 
@@ -124,14 +125,6 @@ std::optional<QByteArray> StreamReader::Next()
     QByteArray payload = m_buffer.mid(StreamHeaderSize, length);
     m_buffer.remove(0, StreamHeaderSize + length);
     return payload;
-}
-
-quint32 EncodeTime(const QDateTime &when)
-{
-    const QDate d = when.date();
-    const QTime t = when.time();
-    const quint32 days = quint32(((d.year() % 100) * 12 * 31) + ((d.month() - 1) * 31) + d.day() - 1);
-    return days * 86400u + quint32((t.hour() * 60 + t.minute()) * 60 + t.second());
 }
 
 TimeFields DecodeTime(quint32 stamp)
@@ -203,66 +196,26 @@ int PickRecordSize(quint32 Bytes, std::optional<quint32> Count, std::initializer
     return best;
 }
 
-namespace {
-/// A user id the short layouts keep as a number; 0 when it is none.
-quint32 NumericId(const QString &id)
-{
-    bool ok = false;
-    const quint32 n = id.toUInt(&ok);
-    return ok ? n : 0;
-}
-} // namespace
-
-QByteArray EncodeAttendance(const AttendanceRecord &r, int Size)
-{
-    QByteArray e;
-    e.reserve(Size);
-    if (Size == AttendanceRecordSizeShort) {
-        Put16(e, r.UserSn);
-        e.append(char(r.VerifyType));
-        e.append(char(r.VerifyState));
-        Put32(e, r.Time);
-        return e;
-    }
-    if (Size == AttendanceRecordSizeExtended) {
-        Put32(e, NumericId(r.UserId));
-        Put32(e, r.Time);
-        e.append(char(r.VerifyState));
-        e.append(char(r.VerifyType));
-        e.append(QByteArray(2, '\0'));
-        Put32(e, r.WorkCode);
-        return e;
-    }
-    Put16(e, r.UserSn);
-    e.append(FixedText(r.UserId, 9));
-    e.append(QByteArray(15, '\0'));
-    e.append(char(r.VerifyType));
-    Put32(e, r.Time);
-    e.append(char(r.VerifyState));
-    e.append(QByteArray::fromHex("00000000ff000000"));
-    return e;
-}
-
 AttendanceRecord DecodeAttendance(const char *entry, int Size)
 {
     AttendanceRecord r;
     if (Size == AttendanceRecordSizeShort) {
         r.UserSn = Get16(entry);
         r.VerifyType = uchar(entry[2]);
-        r.VerifyState = uchar(entry[3]);
-        r.Time = Get32(entry + 4);
+        r.Time = Get32(entry + 3);
+        r.VerifyState = uchar(entry[7]);
         return r;
     }
     if (Size == AttendanceRecordSizeExtended) {
         r.UserId = QString::number(Get32(entry));
         r.Time = Get32(entry + 4);
-        r.VerifyState = uchar(entry[8]);
-        r.VerifyType = uchar(entry[9]);
+        r.VerifyType = uchar(entry[8]);
+        r.VerifyState = uchar(entry[9]);
         r.WorkCode = Get32(entry + 12);
         return r;
     }
     r.UserSn = Get16(entry);
-    r.UserId = FieldText(entry + 2, 9);
+    r.UserId = FieldText(entry + 2, UserIdWidth);
     r.VerifyType = uchar(entry[26]);
     r.Time = Get32(entry + 27);
     r.VerifyState = uchar(entry[31]);
@@ -288,8 +241,22 @@ int bitsOf(int level)
 }
 } // namespace
 
+bool UserIdFits(const QString &Id, int Size)
+{
+    if (Id.isEmpty())
+        return false;
+    if (Size == UserRecordSizeShort) {
+        bool ok = false;
+        const quint32 n = Id.toUInt(&ok);
+        return ok && QString::number(n) == Id;
+    }
+    return Id.toUtf8().size() <= UserIdWidth;
+}
+
 QByteArray EncodeUser(const UserRecord &u, int Size)
 {
+    if (!UserIdFits(u.UserId, Size))
+        throw std::invalid_argument("user id does not fit the user record");
     const bool isShort = Size == UserRecordSizeShort;
     const int pwdWidth = isShort ? 5 : 8;
     QByteArray e;
@@ -306,14 +273,15 @@ QByteArray EncodeUser(const UserRecord &u, int Size)
         e.append('\0');
         e.append('\1'); // group
         Put16(e, 0);     // time zones
-        Put32(e, NumericId(u.UserId));
+        Put32(e, u.UserId.toUInt());
         return e;
     }
     e.append(FixedText(u.Name, 24));
     Put32(e, u.Card);
     e.append(QByteArray::fromHex("010000000000000000"));
-    e.append(FixedText(u.UserId, 9));
-    e.append(QByteArray(15, '\0'));
+    QByteArray id = u.UserId.toUtf8();
+    id.append(QByteArray(UserIdWidth - id.size(), '\0'));
+    e.append(id);
     return e;
 }
 
@@ -338,19 +306,8 @@ UserRecord DecodeUser(const char *entry, int Size)
     }
     u.Name = FieldText(entry + 11, 24);
     u.Card = Get32(entry + 35);
-    u.UserId = FieldText(entry + 48, 9);
+    u.UserId = FieldText(entry + 48, UserIdWidth);
     return u;
-}
-
-QByteArray EncodeTemplate(const TemplateRecord &t)
-{
-    QByteArray e;
-    Put16(e, quint16(t.Template.size() + 6));
-    Put16(e, t.UserSn);
-    e.append(char(t.Finger));
-    e.append(char(t.Flag));
-    e.append(t.Template);
-    return e;
 }
 
 bool DecodeTemplates(const QByteArray &data, QList<TemplateRecord> &out)
@@ -382,15 +339,6 @@ quint32 ListSize(const QByteArray &data)
     // The first word is the size; the word after it reads zero for a small
     // list and holds the upper half of a list of 64 KiB or more.
     return data.size() >= 4 ? Get32(data.constData()) : 0;
-}
-
-QByteArray ListData(const QByteArray &entries)
-{
-    QByteArray d;
-    d.reserve(4 + entries.size());
-    Put32(d, quint32(entries.size()));
-    d.append(entries);
-    return d;
 }
 
 QHostAddress ParseAddress(const QString &text)

@@ -34,6 +34,8 @@ inline constexpr quint16 CmdDataRdy = 1504;
 inline constexpr quint16 CmdUserWrq = 8;
 inline constexpr quint16 CmdUserTempRrq = 9;
 inline constexpr quint16 CmdOptionsWrq = 12;
+inline constexpr quint16 CmdAttLogRrq = 13;
+inline constexpr quint16 CmdGetTime = 201;
 inline constexpr quint16 CmdClearData = 14;
 inline constexpr quint16 CmdClearAttLog = 15;
 inline constexpr quint16 CmdTmpWrite = 87;
@@ -89,8 +91,9 @@ struct Packet
 };
 
 /// The checksum of a payload whose checksum word is ignored: the sum of its
-/// little-endian 16-bit words (an odd last byte padded with zero), the carry
-/// folded once into the low word, and the ones' complement of that.
+/// little-endian 16-bit words (an odd last byte padded with zero), the carries
+/// added back into the low word until the sum fits 16 bits (a sum may carry
+/// again after the first fold), and the ones' complement of that.
 quint16 Checksum(const QByteArray &payload);
 
 /// A payload with its checksum filled in.
@@ -119,8 +122,7 @@ private:
 };
 
 /// The terminals' time stamp: seconds counted in months of 31 days and years
-/// of 12 such months since the start of 2000. Only years 2000 to 2099 fit.
-quint32 EncodeTime(const QDateTime &when);
+/// of 12 such months since the start of 2000.
 /// The fields of a time stamp (the date may be impossible, 31 February).
 struct TimeFields
 {
@@ -128,12 +130,16 @@ struct TimeFields
 };
 TimeFields DecodeTime(quint32 stamp);
 
-/// One attendance record. The 40-byte layout: user sn, user id (9 bytes of
-/// text), 15 zero bytes, verify type, time, verify state, 8 fixed bytes.
-/// The 16-byte layout: user id as a 32-bit number, time, verify state,
-/// verify type, 2 reserved bytes, work code. The 8-byte layout: user sn,
-/// verify type, verify state, time; it carries no user id (UserId empty),
-/// that is found through the user with that sn.
+/// The width of the user id text of the 40-byte attendance and 72-byte user
+/// layouts: an id of up to this many bytes, zero-padded.
+inline constexpr int UserIdWidth = 24;
+
+/// One attendance record. The 40-byte layout: user sn, user id (24 bytes of
+/// text), verify type, time, verify state, 8 reserved bytes. The 16-byte
+/// layout: user id as a 32-bit number, time, verify type, verify state, 2
+/// reserved bytes, work code. The 8-byte layout: user sn, verify type, time,
+/// verify state; it carries no user id (UserId empty), that is found through
+/// the user with that sn.
 struct AttendanceRecord
 {
     quint16 UserSn = 0;
@@ -143,9 +149,7 @@ struct AttendanceRecord
     int VerifyState = 0;
     quint32 WorkCode = 0;
 };
-/// Size is one of the attendance record sizes. The 16-byte layout holds a
-/// numeric user id only (any other id is written as 0).
-QByteArray EncodeAttendance(const AttendanceRecord &r, int Size = AttendanceRecordSize);
+/// Size is one of the attendance record sizes.
 AttendanceRecord DecodeAttendance(const char *entry, int Size = AttendanceRecordSize);
 
 /// One user. Privilege is the level: 0 user, 1 enroller, 2 administrator,
@@ -164,6 +168,12 @@ struct UserRecord
     bool Enabled = true;
     quint32 Card = 0;
 };
+/// True when Id can be written into the user layout of Size bytes as it is:
+/// at most UserIdWidth bytes of text in the 72-byte layout, a number of 32
+/// bits written without leading zeros in the 28-byte one. An id that does
+/// not fit is never cut (a cut id is another employee's).
+bool UserIdFits(const QString &Id, int Size);
+/// Raises std::invalid_argument when the user's id does not fit.
 QByteArray EncodeUser(const UserRecord &u, int Size = UserRecordSize);
 UserRecord DecodeUser(const char *entry, int Size = UserRecordSize);
 
@@ -175,7 +185,6 @@ struct TemplateRecord
     int Flag = 1;
     QByteArray Template;
 };
-QByteArray EncodeTemplate(const TemplateRecord &t);
 /// The templates of a template list's data; false when an entry runs past
 /// the end.
 bool DecodeTemplates(const QByteArray &data, QList<TemplateRecord> &out);
@@ -183,8 +192,6 @@ bool DecodeTemplates(const QByteArray &data, QList<TemplateRecord> &out);
 /// The size word at the start of a list's data (its first four bytes): the
 /// number of bytes of entries that follow.
 quint32 ListSize(const QByteArray &data);
-/// A list's data: its size word, then the entries.
-QByteArray ListData(const QByteArray &entries);
 
 // Little-endian helpers.
 quint16 Get16(const char *p);

@@ -268,21 +268,35 @@ void tst_Login::upgradeAddsColumnsOnce()
 
 void tst_Login::upgradeAddsScanDuplicateCheck()
 {
-    // A database of an older version: no duplicate-check index on scan_log,
-    // no table for the records a download sets aside.
+    // A database of an older version: no duplicate-check index on scan_log
+    // and a scan stored twice (once already processed), no table for the
+    // records a download sets aside.
     KyDB->ExecSQL(QStringLiteral("alter table scan_log drop index scan_log_cek"));
     KyDB->ExecSQL(QStringLiteral("drop table scan_log_tolak"));
+    KyDB->ExecSQL(QStringLiteral("delete from scan_log"));
+    KyDB->ExecSQL(QStringLiteral(
+        "insert into scan_log (absen, idkaryawan, tanggal, jam, keterangan, masuk, proses) values "
+        "(11, 1, '2024-02-05', '07:01:00', null, 0, 0), (12, 1, '2024-02-05', '07:01:00', 'x', 1, 1), "
+        "(13, 1, '2024-02-05', '07:01:01', null, 0, 0), (14, 2, '2024-02-05', '07:01:00', null, 0, 0), "
+        "(15, 1, '2024-02-05', '07:01:00', null, 0, 0)"));
     for (int login = 0; login < 2; ++login) {
         QVERIFY(tryLogin(QStringLiteral("admin"), QString()));
-        QCOMPARE(KyDB->GetData(QStringLiteral("select group_concat(column_name order by seq_in_index) from "
-                                              "information_schema.statistics where table_schema = database() and "
-                                              "table_name = 'scan_log' and index_name = 'scan_log_cek'"),
+        QCOMPARE(KyDB->GetData(QStringLiteral("select concat(min(non_unique), ':', group_concat(column_name order by "
+                                              "seq_in_index)) from information_schema.statistics where table_schema "
+                                              "= database() and table_name = 'scan_log' and index_name = 'scan_log_cek'"),
                                ftString)
                      .toString(),
-                 QStringLiteral("idkaryawan,tanggal,jam"));
+                 QStringLiteral("0:idkaryawan,tanggal,jam"));
+        // One row per scan, with the marks of its copies; distinct scans kept.
+        QCOMPARE(KyDB->GetData(QStringLiteral("select group_concat(concat_ws(' ', absen, idkaryawan, jam, "
+                                              "ifnull(keterangan, '-'), masuk, proses) order by absen) from scan_log"),
+                               ftString)
+                     .toString(),
+                 QStringLiteral("11 1 07:01:00 x 1 1,13 1 07:01:01 - 0 0,14 2 07:01:00 - 0 0"));
         QCOMPARE(columnsOf(QStringLiteral("scan_log_tolak")),
-                 (QStringList{"id", "iddevice", "nomor", "waktu", "diambil"}));
+                 (QStringList{"id", "iddevice", "nomor", "waktu", "diambil", "alasan"}));
     }
+    KyDB->ExecSQL(QStringLiteral("delete from scan_log"));
 }
 
 void tst_Login::upgradeAddsEngineIndexes()

@@ -1,4 +1,5 @@
 #include "AlatFinger.h"
+#include "AmbilScanDownload.h"
 #include "AmbilScanRoutines.h"
 #include "AmbilScanUnit.h"
 #include "HitungPresensi.h"
@@ -14,12 +15,81 @@
 #include "testdb.h"
 #include "testkydb.h"
 
+#include "dbconnection.h"
+
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QLabel>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QtTest>
+
+// A TCP relay in front of the test's database server, on a thread of its own
+// (the program's statements block the test's thread): down, it cuts every
+// connection and refuses new ones, as a stopped server does.
+class DbRelay
+{
+public:
+    DbRelay(const QString &host, quint16 port) : m_host(host == QLatin1String("localhost") ? QStringLiteral("127.0.0.1") : host), m_port(port)
+    {
+        m_thread.start();
+        m_context.moveToThread(&m_thread);
+        SetUp(true);
+    }
+    ~DbRelay()
+    {
+        SetUp(false);
+        QMetaObject::invokeMethod(&m_context, [this] { m_context.moveToThread(qApp->thread()); },
+                                  Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    quint16 Port() const { return m_listenPort; }
+    void SetUp(bool up)
+    {
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this, up] {
+                if (!up) {
+                    delete m_server;
+                    m_server = nullptr;
+                    for (QTcpSocket *s : m_context.findChildren<QTcpSocket *>())
+                        s->abort(), s->deleteLater();
+                    return;
+                }
+                m_server = new QTcpServer(&m_context);
+                m_server->listen(QHostAddress::LocalHost, m_listenPort);
+                m_listenPort = m_server->serverPort();
+                QObject::connect(m_server, &QTcpServer::newConnection, &m_context, [this] {
+                    while (QTcpSocket *in = m_server->nextPendingConnection()) {
+                        in->setParent(&m_context);
+                        auto *out = new QTcpSocket(&m_context);
+                        out->connectToHost(m_host, m_port);
+                        QObject::connect(in, &QTcpSocket::readyRead, out, [in, out] { out->write(in->readAll()); });
+                        QObject::connect(out, &QTcpSocket::readyRead, in, [in, out] { in->write(out->readAll()); });
+                        QObject::connect(in, &QTcpSocket::disconnected, out, &QTcpSocket::disconnectFromHost);
+                        QObject::connect(out, &QTcpSocket::disconnected, in, &QTcpSocket::disconnectFromHost);
+                    }
+                });
+            },
+            Qt::BlockingQueuedConnection);
+    }
+
+private:
+    QString m_host;
+    quint16 m_port;
+    quint16 m_listenPort = 0;
+    QThread m_thread;
+    QObject m_context;
+    QTcpServer *m_server = nullptr;
+};
 
 // The device-download window against the terminal simulator and a database
 // built by the creation script: what lands in scan_log, what the terminal
@@ -31,6 +101,11 @@ private:
     const QString m_db = QStringLiteral("tst_ambilscan");
     const QDateTime m_now = QDateTime(QDate(2024, 5, 6), QTime(10, 20, 30));
     FingerDeviceSimulator *m_sim = nullptr;
+    static constexpr int kSiklus = 1801;
+    /// How long the server stays away (KY_OUTAGE_MS; two minutes when set
+    /// so, a few seconds by default: the same ticks and the same code path).
+    const int kOutageMs = qEnvironmentVariableIntValue("KY_OUTAGE_MS") > 0 ? qEnvironmentVariableIntValue("KY_OUTAGE_MS")
+                                                                          : 3000;
     ScriptedMessages *m_msgs = nullptr;
     TfrmMenuUtama *m_main = nullptr;
 
@@ -201,27 +276,110 @@ private Q_SLOTS:
 
     void invalidEnrolmentNumbersAreSetAside()
     {
-        for (const char *id : {"12", "0", "-5", "+5", "A1", "007"})
-            addLog(*m_sim, QString::fromLatin1(id), "2024-05-06 07:00:00");
+        // Ids as long as the record carries: stored when they are an
+        // employee number, else set aside whole, never cut into another id.
+        for (const char *id : {"12", "0", "-5", "+5", "A1", "007", "1234567890", "2147483648",
+                               "123456789012345678901234", "12\xF0\x9F\x98\x80"})
+            addLog(*m_sim, QString::fromUtf8(id), "2024-05-06 07:00:00");
         TfrmAmbilDataFinger *form = open(true);
         for (int run = 0; run < 2; ++run) {
             for (const char *id : {"0", "A1"})
                 addLog(*m_sim, QString::fromLatin1(id), "2024-05-06 07:00:00");
             form->AmbilDataFingerSpot();
         }
-        QCOMPARE(scans(), QStringLiteral("12 2024-05-06 07:00:00|7 2024-05-06 07:00:00"));
+        QCOMPARE(scans(), QStringLiteral("12 2024-05-06 07:00:00|7 2024-05-06 07:00:00|1234567890 2024-05-06 07:00:00"));
         QCOMPARE(form->FHasilAmbil, THasilAmbilScan::Selesai);
         QCOMPARE(m_sim->LogCount(), 0);
         // Kept once each with the text the terminal gave, where a user can see them.
-        QCOMPARE(KyDB->GetData(QStringLiteral("select group_concat(concat(iddevice, ' ', nomor, ' ', waktu) order by id "
-                                              "separator '|') from scan_log_tolak"),
+        // An emoji the table cannot keep is written as its code, with the reason.
+        QCOMPARE(KyDB->GetData(QStringLiteral("select group_concat(concat(iddevice, ' ', nomor, ' ', waktu, ' ', "
+                                              "alasan) order by id separator '|') from scan_log_tolak"),
                                ftString)
                      .toString(),
-                 QStringLiteral("1 0 2024-05-06 07:00:00|1 -5 2024-05-06 07:00:00|1 +5 2024-05-06 07:00:00|"
-                                "1 A1 2024-05-06 07:00:00"));
+                 QStringLiteral("1 0 2024-05-06 07:00:00 nomor karyawan tidak valid|"
+                                "1 -5 2024-05-06 07:00:00 nomor karyawan tidak valid|"
+                                "1 +5 2024-05-06 07:00:00 nomor karyawan tidak valid|"
+                                "1 A1 2024-05-06 07:00:00 nomor karyawan tidak valid|"
+                                "1 2147483648 2024-05-06 07:00:00 nomor karyawan tidak valid|"
+                                "1 123456789012345678901234 2024-05-06 07:00:00 nomor karyawan tidak valid|"
+                                "1 12U+1F600 2024-05-06 07:00:00 nomor karyawan tidak valid; teks memuat karakter "
+                                "yang tidak dapat disimpan database (ditulis sebagai U+kode)"));
         QVERIFY2(form->lblCatatan->text().startsWith(QStringLiteral("2 data scan dengan nomor karyawan")),
                  qPrintable(form->lblCatatan->text()));
         KyDB->ExecSQL(QStringLiteral("delete from scan_log_tolak"));
+    }
+
+    // The terminal is cleared only when every record read can be a scan:
+    // otherwise the others are stored and the terminal keeps everything.
+    void implausibleDatesKeepTheTerminal_data()
+    {
+        QTest::addColumn<QString>("terminalClock"); // empty: the terminal does not tell
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("a date years after both clocks: nothing cleared")
+            << "" << "1 2024-05-06 07:00:00" << false;
+        QTest::newRow("the terminal's clock is ahead: within a day of it, cleared")
+            << "2090-01-01 07:30:00" << "1 2024-05-06 07:00:00|2 2090-01-02 07:00:00" << true;
+    }
+    void implausibleDatesKeepTheTerminal()
+    {
+        QFETCH(QString, terminalClock);
+        QFETCH(QString, stored);
+        QFETCH(bool, cleared);
+        m_sim->SetClock(terminalClock.isEmpty() ? QDateTime(QDate(2024, 5, 6), QTime(10, 0))
+                                                : QDateTime::fromString(terminalClock, Qt::ISODate));
+        addLog(*m_sim, "1", "2024-05-06 07:00:00");
+        addLog(*m_sim, "2", "2090-01-02 07:00:00");
+        TfrmAmbilDataFinger *form = open(true);
+        for (int run = 0; run < 2; ++run) {
+            form->AmbilDataFingerSpot();
+            QCOMPARE(scans(), stored);
+        }
+        QCOMPARE(m_sim->LogCount(), cleared ? 0 : 2);
+        QCOMPARE(m_sim->Commands().contains(QStringLiteral("CLEAR_ATTLOG")), cleared);
+        QCOMPARE(form->FHasilAmbil, cleared ? THasilAmbilScan::Selesai : THasilAmbilScan::TidakDihapus);
+        if (!cleared) {
+            QVERIFY2(form->lblCatatan->text().startsWith(
+                         QStringLiteral("1 catatan dengan tanggal tidak wajar; data di alat tidak dihapus: 2 "
+                                        "(2090-01-02 07:00:00)")),
+                     qPrintable(form->lblCatatan->text()));
+            QCOMPARE(form->lbl2->text(), QStringLiteral("Proses Ambil Data Scan Finger ......."));
+        }
+        QCOMPARE(m_msgs->Texts(), QStringList());
+    }
+
+    // Two clients downloading the same terminal's records at the same time
+    // (the other one a process of its own) store every scan once.
+    void twoDownloadsAtOnceStoreEachScanOnce()
+    {
+        FingerDeviceSimulator other;
+        const quint16 otherPort = other.Start();
+        for (FingerDeviceSimulator *sim : {m_sim, &other})
+            sim->AddLogs(20000, 300, QDateTime(QDate(2024, 4, 1), QTime(0, 0)));
+        QTemporaryDir dir;
+        const QString go = dir.filePath(QStringLiteral("go"));
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KY_UNDUH_KEDUA"), QStringLiteral("%1 %2 %3").arg(m_db).arg(otherPort).arg(go));
+        second.setProcessEnvironment(env);
+        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        second.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(second.waitForStarted());
+        // Both wait for the same moment, connected and ready.
+        TfrmAmbilDataFinger *form = open(true);
+        form->tmr1->stop();
+        QTest::qWait(300);
+        QFile(go).open(QIODevice::WriteOnly);
+        form->AmbilDataFingerSpot();
+        QVERIFY(second.waitForFinished(60000));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(form->FHasilAmbil, THasilAmbilScan::Selesai);
+        QCOMPARE(KyDB->GetData(QStringLiteral("select count(*) from scan_log"), ftInteger).toInt(), 20000);
+        QCOMPARE(KyDB->GetData(QStringLiteral("select count(distinct idkaryawan, tanggal, jam) from scan_log"),
+                               ftInteger)
+                     .toInt(),
+                 20000);
+        QCOMPARE(m_sim->LogCount() + other.LogCount(), 0);
     }
 
     void largeLogGoesInBatches()
@@ -451,6 +609,71 @@ private Q_SLOTS:
         KyDB->SetServerTime(m_now);
     }
 
+    // The database server away for a while during the timed cycle (every
+    // connection cut, nothing listening, as when it is stopped), then back:
+    // the window keeps trying at each tick, says since when the server is
+    // away, shows no box, and the first tick that reaches it processes
+    // every scan.
+    void timedCycleOutlivesAServerOutage()
+    {
+        DbRelay relay(KyDB->FDBCon->HostName(), quint16(KyDB->FDBCon->Port()));
+        const int port = KyDB->FDBCon->Port();
+        KyDB->FDBCon->SetPort(relay.Port());
+        KyDB->FDBCon->Reconnect();
+        struct Back
+        {
+            int port;
+            QDateTime now;
+            ~Back()
+            {
+                KyDB->FDBCon->SetPort(port);
+                KyDB->FDBCon->Reconnect();
+                KyDB->SetServerTime(now);
+            }
+        } back{port, m_now};
+        KyDB->SetServerTime(m_now);
+        addLog(*m_sim, "1", "2024-05-06 07:00:00");
+        TfrmAmbilDataFinger *form = open(true);
+        ticks(form, 11);
+        QCOMPARE(scans(), QStringLiteral("1 2024-05-06 07:00:00"));
+        QCOMPARE(prosesscan(), QStringLiteral("2024-05-06 10:20:30"));
+
+        // (The engine's own remarks on the employees without schedules are
+        // the same before and after.)
+        const qsizetype before = m_msgs->Texts().size();
+        relay.SetUp(false);
+        addLog(*m_sim, "2", "2024-05-06 07:05:00");
+        addLog(*m_sim, "3", "2024-05-06 07:06:00");
+        form->FWaktuTunggu = kSiklus - 1;
+        QElapsedTimer away;
+        away.start();
+        while (away.elapsed() < kOutageMs) {
+            ticks(form, 1);
+            QTest::qWait(50);
+        }
+        QVERIFY(TfrmAmbilDataFinger::PutusSejak().isValid());
+        QVERIFY2(form->lblCatatan->text().startsWith(QStringLiteral("Server database tidak dapat dihubungi sejak ")),
+                 qPrintable(form->lblCatatan->text()));
+        QVERIFY(form->tmr1->isActive());
+        QCOMPARE(m_msgs->Texts().size(), before); // no box waits for a click
+        QCOMPARE(m_sim->LogCount(), 2); // nothing cleared that was not stored
+
+        relay.SetUp(true);
+        ticks(form, 1);
+        QVERIFY(!TfrmAmbilDataFinger::PutusSejak().isValid());
+        QVERIFY2(form->lblCatatan->text().startsWith(QStringLiteral("Koneksi ke server database tersambung kembali")),
+                 qPrintable(form->lblCatatan->text()));
+        QCOMPARE(scans(), QStringLiteral("1 2024-05-06 07:00:00|2 2024-05-06 07:05:00|3 2024-05-06 07:06:00"));
+        // The engine ran on them and stamped the run with the server's clock.
+        QVERIFY(prosesscan() != QStringLiteral("2024-05-06 10:20:30"));
+        QCOMPARE(m_sim->LogCount(), 0);
+        QCOMPARE(form->lbl3->text(), QStringLiteral("Proses Hitung Presensi Selesai......."));
+        for (const QString &text : m_msgs->Texts().mid(before))
+            QVERIFY2(text.startsWith(QStringLiteral("Terdapat Karyawan Yang Belum Terjadwalkan")), qPrintable(text));
+        ticks(form, 10);
+        QCOMPARE(m_main->FSiklusAmbilFinger, 1); // and the cycle goes on as always
+    }
+
     void ticksDuringARunNeverStartAnother()
     {
         // A message box of the engine left open for more than 300 seconds:
@@ -484,5 +707,39 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_AmbilScan)
+// The second client of twoDownloadsAtOnceStoreEachScanOnce: this program
+// started again with KY_UNDUH_KEDUA="<database> <terminal port> <go file>",
+// on a connection of its own to the same database.
+static int unduhKedua(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = qEnvironmentVariable("KY_UNDUH_KEDUA").split(QLatin1Char(' '));
+    KyDB = new TKyDB;
+    KyDB->FTimer->stop();
+    TestDb::Configure(*KyDB->FDBCon, args.value(0));
+    KyDB->ConnectDB();
+    ScriptedMessages messages;
+    NetFingerDevice dev;
+    bool connected = false;
+    QDeadlineTimer wait(10000);
+    while (!QFile::exists(args.value(2)) && !wait.hasExpired())
+        QThread::msleep(2);
+    const TUnduhScan hasil =
+        AmbilScanDariAlat(dev, connected, QStringLiteral("127.0.0.1"), args.value(1), 1, TAmbilScanHost{});
+    for (const QString &m : messages.Texts())
+        qWarning("second client: %s", qPrintable(m));
+    delete KyDB;
+    return hasil.Hasil == THasilAmbilScan::Selesai ? 0 : 1;
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet("KY_UNDUH_KEDUA"))
+        return unduhKedua(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_AmbilScan tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_ambilscan.moc"

@@ -142,9 +142,9 @@ void tst_ScanLog::setAsideRecordsShown()
 {
     // One from the device on file, a later one from a device since removed.
     KyDB->ExecSQL(QStringLiteral(
-        "INSERT INTO scan_log_tolak (iddevice, nomor, waktu, diambil) VALUES "
-        "(1, 'ABC', '2024-03-07 07:01:00', '2024-03-07 08:00:00'), "
-        "(7, '-5', '2024-02-30 07:02:00', '2024-03-08 08:00:00')"));
+        "INSERT INTO scan_log_tolak (iddevice, nomor, waktu, diambil, alasan) VALUES "
+        "(1, 'ABC', '2024-03-07 07:01:00', '2024-03-07 08:00:00', 'nomor karyawan tidak valid'), "
+        "(7, '-5', '2024-02-30 07:02:00', '2024-03-08 08:00:00', NULL)"));
     TfrmDataScanLog *form = Buka();
     QStringList titles, rows;
     bool closed = false;
@@ -164,9 +164,9 @@ void tst_ScanLog::setAsideRecordsShown()
     });
     QTest::mouseClick(form->btnScanDitolak, Qt::LeftButton);
     QVERIFY(closed);
-    QCOMPARE(titles, (QStringList{"Alat", "Nomor", "Waktu", "Diambil"}));
-    QCOMPARE(rows, (QStringList{"7|-5|2024-02-30 07:02:00|08 Mar 2024 08:00",
-                                "Mesin Sidik Jari 1|ABC|2024-03-07 07:01:00|07 Mar 2024 08:00"}));
+    QCOMPARE(titles, (QStringList{"Alat", "Nomor", "Waktu", "Diambil", "Alasan"}));
+    QCOMPARE(rows, (QStringList{"7|-5|2024-02-30 07:02:00|08 Mar 2024 08:00|",
+                                "Mesin Sidik Jari 1|ABC|2024-03-07 07:01:00|07 Mar 2024 08:00|nomor karyawan tidak valid"}));
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(m_msg->Texts(), QStringList());
     KyDB->ExecSQL(QStringLiteral("DELETE FROM scan_log_tolak"));

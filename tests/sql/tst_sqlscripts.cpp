@@ -45,7 +45,7 @@ private Q_SLOTS:
     void creationAgainDropsAndRecreates();
     void attendanceColumns_data();
     void attendanceColumns();
-    void scanReadTwiceIsStoredTwice();
+    void scanReadTwiceIsStoredOnce();
     void routineScriptRuns();
     void routineLayoutReplacesRoutines();
     void routineParameters();
@@ -236,8 +236,8 @@ void tst_SqlScripts::keysAndConstraintNames_data()
                                          << QStringList{"PRIMARY:1:idstatuskaryawan", "nama:0:nama"};
     QTest::newRow("presensi_temp has no key") << "presensi_temp" << QStringList{};
     QTest::newRow("prosesscan") << "prosesscan" << QStringList{"PRIMARY:1:tanggal"};
-    QTest::newRow("scan_log: the scan number is part of the key")
-        << "scan_log" << QStringList{"PRIMARY:1:absen,idkaryawan,tanggal,jam", "scan_log_cek:0:idkaryawan,tanggal,jam",
+    QTest::newRow("scan_log: a scan is unique by employee, date and time")
+        << "scan_log" << QStringList{"PRIMARY:1:absen,idkaryawan,tanggal,jam", "scan_log_cek:1:idkaryawan,tanggal,jam",
                                      "scan_log_masuk:0:idkaryawan,masuk", "scan_log_proses:0:proses",
                                      "scan_log_pulang:0:idkaryawan,pulang", "scan_log_tanggal:0:tanggal"};
     QTest::newRow("setambilfile has no key") << "setambilfile" << QStringList{};
@@ -588,15 +588,15 @@ void tst_SqlScripts::attendanceColumns()
              QStringList{definition});
 }
 
-// The scan number is part of the key: a scan read again is a new row, also
-// through INSERT IGNORE.
-void tst_SqlScripts::scanReadTwiceIsStoredTwice()
+// The scan's unique key: a scan read again through INSERT IGNORE is not
+// stored a second time.
+void tst_SqlScripts::scanReadTwiceIsStoredOnce()
 {
     for (int i = 0; i < 2; ++i)
         KY_SQL(m_conn.Db(), QStringLiteral("INSERT IGNORE INTO scan_log (idkaryawan, tanggal, jam) "
                                            "VALUES (1, '2024-02-05', '07:01:00')"));
     QCOMPARE(Column(QStringLiteral("SELECT absen, idkaryawan, tanggal, jam, masuk, pulang, proses FROM scan_log")),
-             (QStringList{"1|1|2024-02-05|07:01:00|0|0|0", "2|1|2024-02-05|07:01:00|0|0|0"}));
+             (QStringList{"1|1|2024-02-05|07:01:00|0|0|0"}));
     KY_SQL(m_conn.Db(), QStringLiteral("DELETE FROM scan_log"));
 }
 

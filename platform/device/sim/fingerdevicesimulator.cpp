@@ -9,7 +9,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "terminalcodec.h" // command numbers and record sizes only
+
 using namespace TerminalCodec;
+using SimWire::PutU16;
+using SimWire::PutU32;
 
 /// What the terminal keeps per link.
 struct FingerDeviceSimulator::Session
@@ -20,7 +24,7 @@ struct FingerDeviceSimulator::Session
     QByteArray In;      // a template being uploaded
     int DataSent = 0;   // data packets sent on this link
     bool Dead = false;  // dropped: nothing more is answered
-    StreamReader Stream;
+    SimWire::Unwrapper Stream;
 };
 
 namespace {
@@ -137,12 +141,11 @@ void FingerDeviceSimulator::onTcpConnection()
             Session *s = m_tcpSessions.value(socket);
             if (!s)
                 return;
-            s->Stream.Append(socket->readAll());
+            s->Stream.Feed(socket->readAll());
             for (;;) {
-                std::optional<QByteArray> payload;
-                try {
-                    payload = s->Stream.Next();
-                } catch (const std::exception &) {
+                bool bad = false;
+                const std::optional<QByteArray> payload = s->Stream.Take(bad);
+                if (bad) {
                     socket->abort();
                     return;
                 }
@@ -152,7 +155,7 @@ void FingerDeviceSimulator::onTcpConnection()
                 const QList<QByteArray> replies = handle(*s, *payload, false, close);
                 QByteArray out;
                 for (const QByteArray &r : replies)
-                    out.append(Frame(r));
+                    out.append(SimWire::Wrap(r));
                 if (!out.isEmpty())
                     socket->write(out);
                 if (close) {
@@ -177,8 +180,16 @@ void FingerDeviceSimulator::onUdpReady()
         }
         bool close = false;
         const QList<QByteArray> replies = handle(*s, d.data(), true, close);
-        for (const QByteArray &r : replies)
-            m_udp->writeDatagram(r, d.senderAddress(), d.senderPort());
+        for (const QByteArray &r : replies) {
+            bool lost = false;
+            {
+                QMutexLocker lock(&m_mutex);
+                ++m_udpSent;
+                lost = m_loseEvery > 0 && m_udpSent % m_loseEvery == 0;
+            }
+            if (!lost)
+                m_udp->writeDatagram(r, d.senderAddress(), d.senderPort());
+        }
         if (close && !s->Dead) {
             delete m_udpSessions.take(peer);
             QMutexLocker lock(&m_mutex);
@@ -209,21 +220,23 @@ QString FingerDeviceSimulator::commandName(quint16 code, const QByteArray &data)
     case CmdChecksumBuffer: return QStringLiteral("CHECKSUM_BUFFER");
     case CmdRegEvent: return QStringLiteral("REG_EVENT");
     case CmdGetFreeSizes: return QStringLiteral("GET_FREE_SIZES");
+    case CmdAttLogRrq: return QStringLiteral("ATTLOG_RRQ");
+    case CmdGetTime: return QStringLiteral("GET_TIME");
     case CmdDataWrrq:
-        if (data == ReadRequestAttendance())
-            return QStringLiteral("DATA_WRRQ attendance");
-        if (data == ReadRequestUsers())
-            return QStringLiteral("DATA_WRRQ users");
-        if (data == ReadRequestTemplates())
-            return QStringLiteral("DATA_WRRQ templates");
-        return QStringLiteral("DATA_WRRQ");
+        // The table asked for is the request's second byte.
+        switch (data.size() >= 2 ? quint8(data[1]) : 0) {
+        case 0x0d: return QStringLiteral("DATA_WRRQ attendance");
+        case 0x09: return QStringLiteral("DATA_WRRQ users");
+        case 0x07: return QStringLiteral("DATA_WRRQ templates");
+        default: return QStringLiteral("DATA_WRRQ");
+        }
     default: return QString::number(code);
     }
 }
 
 QByteArray FingerDeviceSimulator::reply(const Session &s, quint16 code, quint16 replyNo, const QByteArray &data) const
 {
-    QByteArray p = BuildPayload(code, s.Id, replyNo, data);
+    QByteArray p = SimWire::Payload(code, s.Id, replyNo, data);
     if (m_badChecksum && code == CmdData)
         p[2] = char(p[2] ^ 0x5a);
     return p;
@@ -239,8 +252,9 @@ int FingerDeviceSimulator::userIndexBySn(quint16 sn) const
 
 int FingerDeviceSimulator::userIndexById(const QString &id) const
 {
+    const QByteArray text = id.toUtf8();
     for (int i = 0; i < m_users.size(); ++i)
-        if (m_users.at(i).UserId == id)
+        if (m_users.at(i).Id == text)
             return i;
     return -1;
 }
@@ -250,8 +264,8 @@ QList<QByteArray> FingerDeviceSimulator::dataReplies(Session &s, quint16 replyNo
 {
     QList<QByteArray> out;
     QByteArray prep;
-    Put32(prep, quint32(data.size()));
-    Put32(prep, 0);
+    PutU32(prep, quint32(data.size()));
+    PutU32(prep, 0);
     out << reply(s, CmdPrepareData, replyNo, prep);
     const int piece = udp ? kUdpPiece : int(std::max<qsizetype>(1, data.size()));
     for (qsizetype pos = 0; pos < data.size(); pos += piece) {
@@ -269,8 +283,7 @@ QList<QByteArray> FingerDeviceSimulator::dataReplies(Session &s, quint16 replyNo
 
 QList<QByteArray> FingerDeviceSimulator::handle(Session &s, const QByteArray &payload, bool udp, bool &Close)
 {
-    bool sumOk = false;
-    const std::optional<Packet> req = ParsePayload(payload, &sumOk);
+    const std::optional<SimWire::Request> req = SimWire::Read(payload);
     QMutexLocker lock(&m_mutex);
     if (!req || s.Dead)
         return {};
@@ -292,7 +305,7 @@ QList<QByteArray> FingerDeviceSimulator::handle(Session &s, const QByteArray &pa
         lock.relock();
     }
     const quint16 rn = req->Reply;
-    if (!sumOk)
+    if (!req->SumOk)
         return {reply(s, AckError, rn)};
 
     if (cmd == CmdConnect) {
@@ -309,8 +322,11 @@ QList<QByteArray> FingerDeviceSimulator::handle(Session &s, const QByteArray &pa
         s.Authorised = true;
         return {r};
     }
+    // A command of another session (or of none) is not this link's.
+    if (req->Session != s.Id || s.Id == 0)
+        return {reply(s, AckUnauth, rn)};
     if (cmd == CmdAuth) {
-        const bool ok = m_commKey && data.size() >= 4 && Get32(data.constData()) == *m_commKey;
+        const bool ok = m_commKey && data.size() >= 4 && SimWire::U32(data, 0) == *m_commKey;
         s.Authorised = s.Authorised || ok;
         return {reply(s, ok ? AckOk : AckUnauth, rn)};
     }
@@ -333,60 +349,42 @@ QList<QByteArray> FingerDeviceSimulator::handle(Session &s, const QByteArray &pa
         return {reply(s, AckOk, rn)};
     case CmdGetFreeSizes: {
         QByteArray sizes(FreeSizesSize, '\0');
-        const quint32 users = quint32(m_users.size());
-        const quint32 logs = quint32(m_logs.size() / AttendanceRecordSize);
-        for (int i = 0; i < 4; ++i) {
-            sizes[FreeSizesUsersAt + i] = char(users >> (8 * i));
-            sizes[FreeSizesLogsAt + i] = char(logs >> (8 * i));
-        }
+        QByteArray users, logs;
+        PutU32(users, quint32(m_users.size()));
+        PutU32(logs, quint32(m_logs.size() / 40));
+        sizes.replace(FreeSizesUsersAt, 4, users);
+        sizes.replace(FreeSizesLogsAt, 4, logs);
         return {reply(s, AckOk, rn, sizes)};
     }
+    case CmdGetTime: {
+        QByteArray t;
+        PutU32(t, SimWire::Stamp(m_clock.isValid() ? m_clock : QDateTime::currentDateTime()));
+        return {reply(s, AckOk, rn, t)};
+    }
+    case CmdAttLogRrq:
+        // The direct read of the log: always a data transfer.
+        return dataReplies(s, rn, attendanceList(), udp, Close);
     case CmdDataWrrq: {
-        QByteArray list;
-        if (data == ReadRequestAttendance()) {
-            if (m_logSize == AttendanceRecordSize) {
-                list = ListData(m_logs);
-            } else {
-                QByteArray entries;
-                entries.reserve(m_logs.size() / AttendanceRecordSize * m_logSize);
-                for (qsizetype pos = 0; pos + AttendanceRecordSize <= m_logs.size(); pos += AttendanceRecordSize)
-                    entries.append(EncodeAttendance(DecodeAttendance(m_logs.constData() + pos), m_logSize));
-                list = ListData(entries);
-            }
-        } else if (data == ReadRequestUsers()) {
-            QByteArray entries;
-            for (const UserRecord &u : m_users)
-                entries.append(EncodeUser(u, m_userSize));
-            list = ListData(entries);
-        } else if (data == ReadRequestTemplates()) {
-            QByteArray entries;
-            for (const TemplateRecord &t : m_templates)
-                entries.append(EncodeTemplate(t));
-            list = ListData(entries);
+        const int table = data.size() >= 2 ? quint8(data[1]) : 0;
+        QByteArray entries;
+        if (table == 0x0d)
+            return listReply(s, rn, attendanceList(), Close);
+        if (table == 0x09) {
+            for (const SimWire::User &u : std::as_const(m_users))
+                entries.append(SimWire::PackUser(u, m_userSize));
+        } else if (table == 0x07) {
+            for (auto it = m_templates.cbegin(); it != m_templates.cend(); ++it)
+                entries.append(SimWire::PackTemplate(it.key().first, it.key().second, it->Flag, it->Data));
         } else {
             return {reply(s, AckError, rn)};
         }
-        if (list.size() <= kSmall) {
-            if (m_dropAfterData >= 0 && s.DataSent >= m_dropAfterData) {
-                s.Dead = true;
-                Close = true;
-                return {};
-            }
-            ++s.DataSent;
-            return {reply(s, CmdData, rn, list)};
-        }
-        s.Out = list;
-        QByteArray stat(1, '\0');
-        Put32(stat, quint32(list.size()));
-        Put32(stat, quint32(list.size()));
-        Put32(stat, 0);
-        return {reply(s, AckOk, rn, stat)};
+        return listReply(s, rn, SimWire::List(entries), Close);
     }
     case CmdDataRdy: {
         if (data.size() < 8)
             return {reply(s, AckError, rn)};
-        const quint32 offset = Get32(data.constData());
-        const quint32 size = Get32(data.constData() + 4);
+        const quint32 offset = SimWire::U32(data, 0);
+        const quint32 size = SimWire::U32(data, 4);
         if (qsizetype(offset) >= s.Out.size() || size == 0)
             return {reply(s, AckError, rn)};
         return dataReplies(s, rn, s.Out.mid(offset, size), udp, Close);
@@ -398,10 +396,10 @@ QList<QByteArray> FingerDeviceSimulator::handle(Session &s, const QByteArray &pa
     case CmdUserTempRrq: {
         if (data.size() < 3)
             return {reply(s, AckError, rn)};
-        const auto it = m_templates.constFind({Get16(data.constData()), int(uchar(data[2]))});
+        const auto it = m_templates.constFind({SimWire::U16(data, 0), int(quint8(data[2]))});
         if (it == m_templates.cend())
             return {reply(s, AckError, rn)};
-        return dataReplies(s, rn, it->Template, udp, Close);
+        return dataReplies(s, rn, it->Data, udp, Close);
     }
     case CmdClearAttLog:
         if (m_declineClear)
@@ -421,14 +419,14 @@ QList<QByteArray> FingerDeviceSimulator::handle(Session &s, const QByteArray &pa
         return {reply(s, AckOk, rn)};
     }
     case CmdUserWrq: {
-        if (!IsUserRecordSize(int(data.size())))
+        if (data.size() != 72 && data.size() != 28)
             return {reply(s, AckError, rn)};
-        const UserRecord u = DecodeUser(data.constData(), int(data.size()));
-        if (u.UserId.isEmpty())
+        const SimWire::User u = SimWire::UnpackUser(data);
+        if (u.Id.isEmpty() || u.Id == "0")
             return {reply(s, AckError, rn)};
         int i = userIndexBySn(u.Sn);
         if (i < 0)
-            i = userIndexById(u.UserId);
+            i = userIndexById(QString::fromUtf8(u.Id));
         if (i >= 0)
             m_users[i] = u;
         else
@@ -446,21 +444,19 @@ QList<QByteArray> FingerDeviceSimulator::handle(Session &s, const QByteArray &pa
         for (char c : std::as_const(s.In))
             sum += uchar(c);
         QByteArray r;
-        Put32(r, sum);
+        PutU32(r, sum);
         return {reply(s, AckOk, rn, r)};
     }
     case CmdTmpWrite: {
         if (data.size() < 6)
             return {reply(s, AckError, rn)};
-        TemplateRecord t;
-        t.UserSn = Get16(data.constData());
-        t.Finger = uchar(data[2]);
-        t.Flag = uchar(data[3]);
-        const quint16 size = Get16(data.constData() + 4);
-        if (userIndexBySn(t.UserSn) < 0 || t.Finger > 9 || size != s.In.size())
+        const quint16 sn = SimWire::U16(data, 0);
+        const int finger = quint8(data[2]);
+        const int flag = quint8(data[3]);
+        const quint16 size = SimWire::U16(data, 4);
+        if (userIndexBySn(sn) < 0 || finger > 9 || size != s.In.size())
             return {reply(s, AckError, rn)};
-        t.Template = s.In;
-        m_templates.insert({t.UserSn, t.Finger}, t);
+        m_templates.insert({sn, finger}, {flag, s.In});
         return {reply(s, AckOk, rn)};
     }
     default:
@@ -471,19 +467,18 @@ QList<QByteArray> FingerDeviceSimulator::handle(Session &s, const QByteArray &pa
 void FingerDeviceSimulator::AddUser(const User &user)
 {
     QMutexLocker lock(&m_mutex);
-    UserRecord u;
-    u.UserId = user.EnrollNumber;
-    u.Name = user.Name;
-    u.Privilege = user.Privilege;
-    u.Enabled = user.Enabled;
-    const int i = userIndexById(u.UserId);
+    SimWire::User u;
+    u.Id = user.EnrollNumber.toUtf8();
+    u.Name = user.Name.toUtf8();
+    u.Permission = SimWire::PermissionOf(user.Privilege, user.Enabled);
+    const int i = userIndexById(user.EnrollNumber);
     if (i >= 0) {
         u.Sn = m_users.at(i).Sn;
         m_users[i] = u;
         return;
     }
     quint16 top = 0;
-    for (const UserRecord &x : std::as_const(m_users))
+    for (const SimWire::User &x : std::as_const(m_users))
         top = std::max(top, x.Sn);
     u.Sn = quint16(top + 1);
     m_users.append(u);
@@ -492,34 +487,45 @@ void FingerDeviceSimulator::AddUser(const User &user)
 void FingerDeviceSimulator::AddLog(const LogRecord &record)
 {
     QMutexLocker lock(&m_mutex);
-    AttendanceRecord r;
-    r.UserId = record.EnrollNumber;
+    SimWire::Log r;
+    r.Id = record.EnrollNumber.toUtf8();
     const int i = userIndexById(record.EnrollNumber);
-    r.UserSn = i >= 0 ? m_users.at(i).Sn : 0;
-    r.VerifyType = record.VerifyMode;
-    r.VerifyState = record.InOutMode;
-    r.Time = EncodeTime(record.When);
-    m_logs.append(EncodeAttendance(r));
+    r.Sn = i >= 0 ? m_users.at(i).Sn : 0;
+    r.Verify = quint8(record.VerifyMode);
+    r.State = quint8(record.InOutMode);
+    r.WorkCode = quint32(record.WorkCode);
+    r.Time = SimWire::Stamp(record.When);
+    m_logs.append(SimWire::PackLog(r, 40));
 }
 
 void FingerDeviceSimulator::AddLogs(int Count, int Employees, const QDateTime &Start)
 {
     QMutexLocker lock(&m_mutex);
-    m_logs.reserve(m_logs.size() + qsizetype(Count) * AttendanceRecordSize);
+    m_logs.reserve(m_logs.size() + qsizetype(Count) * 40);
     // The sn of each employee the terminal knows, else the id itself.
     QList<quint16> sns;
     for (int id = 1; id <= std::max(1, Employees); ++id) {
         const int u = userIndexById(QString::number(id));
         sns.append(u >= 0 ? m_users.at(u).Sn : quint16(id));
     }
-    AttendanceRecord r;
-    r.VerifyType = 1;
+    // One minute apart: the stamp of each day's start, plus the seconds.
+    QDate day = Start.date();
+    quint32 dayStart = SimWire::Stamp(QDateTime(day, QTime(0, 0)));
+    int second = Start.time().msecsSinceStartOfDay() / 1000;
+    SimWire::Log r;
+    r.Verify = 1;
     for (int i = 0; i < Count; ++i) {
         const int id = 1 + i % std::max(1, Employees);
-        r.UserId = QString::number(id);
-        r.UserSn = sns.at(id - 1);
-        r.Time = EncodeTime(Start.addSecs(qint64(i) * 60));
-        m_logs.append(EncodeAttendance(r));
+        r.Id = QByteArray::number(id);
+        r.Sn = sns.at(id - 1);
+        r.Time = dayStart + quint32(second);
+        m_logs.append(SimWire::PackLog(r, 40));
+        second += 60;
+        if (second >= 86400) {
+            second -= 86400;
+            day = day.addDays(1);
+            dayStart = SimWire::Stamp(QDateTime(day, QTime(0, 0)));
+        }
     }
 }
 
@@ -529,20 +535,16 @@ void FingerDeviceSimulator::SetTemplate(const QString &EnrollNumber, int FingerI
     const int i = userIndexById(EnrollNumber);
     if (i < 0)
         throw std::runtime_error("template for a user the simulator does not have");
-    TemplateRecord t;
-    t.UserSn = m_users.at(i).Sn;
-    t.Finger = FingerIndex;
-    t.Flag = tmpl.Flag;
-    t.Template = tmpl.Data;
-    m_templates.insert({t.UserSn, FingerIndex}, t);
+    m_templates.insert({m_users.at(i).Sn, FingerIndex}, tmpl);
 }
 
 QList<FingerDeviceSimulator::User> FingerDeviceSimulator::Users() const
 {
     QMutexLocker lock(&m_mutex);
     QList<User> out;
-    for (const UserRecord &u : m_users)
-        out.append({u.UserId, u.Name, u.Privilege, u.Enabled});
+    for (const SimWire::User &u : m_users)
+        out.append({QString::fromUtf8(u.Id), QString::fromUtf8(u.Name), SimWire::LevelOf(u.Permission),
+                    (u.Permission & 1) == 0});
     return out;
 }
 
@@ -550,11 +552,9 @@ QList<FingerDeviceSimulator::LogRecord> FingerDeviceSimulator::Logs() const
 {
     QMutexLocker lock(&m_mutex);
     QList<LogRecord> out;
-    for (qsizetype pos = 0; pos + AttendanceRecordSize <= m_logs.size(); pos += AttendanceRecordSize) {
-        const AttendanceRecord r = DecodeAttendance(m_logs.constData() + pos);
-        const TimeFields t = DecodeTime(r.Time);
-        out.append({r.UserId, QDateTime(QDate(t.Year, t.Month, t.Day), QTime(t.Hour, t.Minute, t.Second)),
-                    r.VerifyType, r.VerifyState, 0});
+    for (qsizetype pos = 0; pos + 40 <= m_logs.size(); pos += 40) {
+        const SimWire::Log r = SimWire::UnpackLog40(m_logs.constData() + pos);
+        out.append({QString::fromUtf8(r.Id), SimWire::FromStamp(r.Time), r.Verify, r.State, 0});
     }
     return out;
 }
@@ -562,18 +562,60 @@ QList<FingerDeviceSimulator::LogRecord> FingerDeviceSimulator::Logs() const
 int FingerDeviceSimulator::LogCount() const
 {
     QMutexLocker lock(&m_mutex);
-    return int(m_logs.size() / AttendanceRecordSize);
+    return int(m_logs.size() / 40);
 }
 
 QMap<QPair<QString, int>, FingerDeviceSimulator::Template> FingerDeviceSimulator::Templates() const
 {
     QMutexLocker lock(&m_mutex);
     QMap<QPair<QString, int>, Template> out;
-    for (const TemplateRecord &t : m_templates) {
-        const int i = userIndexBySn(t.UserSn);
-        out.insert({i >= 0 ? m_users.at(i).UserId : QString(), t.Finger}, {t.Flag, t.Template});
+    for (auto it = m_templates.cbegin(); it != m_templates.cend(); ++it) {
+        const int i = userIndexBySn(it.key().first);
+        out.insert({i >= 0 ? QString::fromUtf8(m_users.at(i).Id) : QString(), it.key().second}, *it);
     }
     return out;
+}
+
+QByteArray FingerDeviceSimulator::attendanceList() const
+{
+    if (m_logSize == 40)
+        return SimWire::List(m_logs);
+    QByteArray entries;
+    entries.reserve(m_logs.size() / 40 * m_logSize);
+    for (qsizetype pos = 0; pos + 40 <= m_logs.size(); pos += 40)
+        entries.append(SimWire::PackLog(SimWire::UnpackLog40(m_logs.constData() + pos), m_logSize));
+    return SimWire::List(entries);
+}
+
+QList<QByteArray> FingerDeviceSimulator::listReply(Session &s, quint16 rn, const QByteArray &list, bool &Close)
+{
+    if (list.size() <= kSmall) {
+        if (m_dropAfterData >= 0 && s.DataSent >= m_dropAfterData) {
+            s.Dead = true;
+            Close = true;
+            return {};
+        }
+        ++s.DataSent;
+        return {reply(s, CmdData, rn, list)};
+    }
+    s.Out = list;
+    QByteArray stat(1, '\0');
+    PutU32(stat, quint32(list.size()));
+    PutU32(stat, quint32(list.size()));
+    PutU32(stat, 0);
+    return {reply(s, AckOk, rn, stat)};
+}
+
+void FingerDeviceSimulator::SetLoseUdpReplies(int EveryNth)
+{
+    QMutexLocker lock(&m_mutex);
+    m_loseEvery = EveryNth;
+    m_udpSent = 0;
+}
+
+void FingerDeviceSimulator::SetClock(const QDateTime &When)
+{
+    setLocked(m_clock, When);
 }
 
 bool FingerDeviceSimulator::Enabled() const
@@ -650,7 +692,7 @@ void FingerDeviceSimulator::SetDropOnCommand(const QString &Name, int Nth)
 
 void FingerDeviceSimulator::SetRecordLayout(int AttendanceSize, int UserSize)
 {
-    if (!IsAttendanceRecordSize(AttendanceSize) || !IsUserRecordSize(UserSize))
+    if ((AttendanceSize != 40 && AttendanceSize != 16 && AttendanceSize != 8) || (UserSize != 72 && UserSize != 28))
         throw std::invalid_argument("no such record layout");
     QMutexLocker lock(&m_mutex);
     m_logSize = AttendanceSize;

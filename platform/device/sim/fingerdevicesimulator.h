@@ -1,6 +1,6 @@
 #pragma once
 
-#include "terminalcodec.h"
+#include "simwire.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -30,7 +30,9 @@ class QUdpSocket;
 /// Faults can be switched on: TCP refused (older firmware, UDP only), the
 /// connect declined, a communication key required, replies late, data
 /// packets with a wrong checksum, the link dropped after some data packets or at a
-/// given command, clears declined, silence. Every command it receives is
+/// given command, clears declined, silence, UDP replies lost. It checks the
+/// session id of every command after the connect (a wrong one is answered
+/// "unauthorised"). Every command it receives is
 /// logged by name in order, so tests can prove what was and was not sent.
 class FingerDeviceSimulator
 {
@@ -112,6 +114,11 @@ public:
     void SetDeclineClear(bool on);
     /// Nothing is ever answered.
     void SetSilent(bool on);
+    /// Every Nth UDP datagram the terminal sends is lost on the way (0: none).
+    void SetLoseUdpReplies(int EveryNth);
+    /// The terminal's own clock (answered to the time read); invalid: the
+    /// computer's clock.
+    void SetClock(const QDateTime &When);
 
 private:
     struct Session;
@@ -121,6 +128,10 @@ private:
     /// after them (or, with Drop, without sending anything more).
     QList<QByteArray> handle(Session &s, const QByteArray &payload, bool udp, bool &Close);
     QList<QByteArray> dataReplies(Session &s, quint16 reply, const QByteArray &data, bool udp, bool &Close);
+    /// The answer to a read of a whole list: at once when small, else the
+    /// size, kept for the reads of its pieces.
+    QList<QByteArray> listReply(Session &s, quint16 reply, const QByteArray &list, bool &Close);
+    QByteArray attendanceList() const;
     QByteArray reply(const Session &s, quint16 code, quint16 replyNo, const QByteArray &data = {}) const;
     static QString commandName(quint16 code, const QByteArray &data);
     int userIndexBySn(quint16 sn) const;
@@ -143,11 +154,11 @@ private:
     QHash<QString, Session *> m_udpSessions;
     quint16 m_nextSession = 0x4d21;
 
-    QByteArray m_logs; // encoded 40-byte records
-    int m_logSize = TerminalCodec::AttendanceRecordSize; // the layout they are sent in
-    int m_userSize = TerminalCodec::UserRecordSize;
-    QList<TerminalCodec::UserRecord> m_users;
-    QMap<QPair<quint16, int>, TerminalCodec::TemplateRecord> m_templates;
+    QByteArray m_logs; // records in the 40-byte layout
+    int m_logSize = 40; // the layout they are sent in
+    int m_userSize = 72;
+    QList<SimWire::User> m_users;
+    QMap<QPair<quint16, int>, Template> m_templates; // by (user sn, finger)
     bool m_enabled = true;
     QStringList m_commands;
 
@@ -162,4 +173,7 @@ private:
     int m_dropSeen = 0;
     bool m_declineClear = false;
     bool m_silent = false;
+    int m_loseEvery = 0;
+    int m_udpSent = 0;
+    QDateTime m_clock;
 };

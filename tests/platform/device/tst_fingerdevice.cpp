@@ -1,7 +1,9 @@
 #include "fingerdevicesimulator.h"
 #include "netfingerdevice.h"
+#include "simwire.h"
 #include "terminalcodec.h"
 
+#include <QTcpSocket>
 #include <QtTest>
 
 using namespace TerminalCodec;
@@ -48,30 +50,55 @@ private:
     }
 
 private Q_SLOTS:
-    void checksumMatchesPublishedVectors_data()
+    // Payloads whose checksum (bytes 2-3) was worked out by hand from the
+    // public description: two published captures, and sums that carry a
+    // second time after the first fold. Both the client's codec and the
+    // simulator's own must agree with every one.
+    void checksumVectors_data()
     {
         QTest::addColumn<QByteArray>("payload");
         QTest::addColumn<int>("checksum");
-        QTest::newRow("option read, even length") << QByteArray::fromHex("0b005a17f38d03005a4b4661636556657273696f6e00")
-                                                  << 0x175a;
-        QTest::newRow("reply, odd length padded") << QByteArray::fromHex("d007296af38d0a0009") << 0x6a29;
+        QTest::newRow("published: option read, even length")
+            << QByteArray::fromHex("0b005a17f38d03005a4b4661636556657273696f6e00") << 0x175a;
+        QTest::newRow("published: reply, odd length padded") << QByteArray::fromHex("d007296af38d0a0009") << 0x6a29;
+        // ffff + ffff + 0001 = 1ffff; fold: ffff + 1 = 10000; again: 0001.
+        QTest::newRow("second carry: ffff ffff 0001") << QByteArray::fromHex("fffffeffffff0100") << 0xfffe;
+        // 4 x ffff + 0002 = 3fffe; fold: fffe + 3 = 10001; again: 0002.
+        QTest::newRow("second carry: packet of ff bytes and 02")
+            << QByteArray::fromHex("fffffdffffffffffffff0200") << 0xfffd;
+        // Odd length: the last byte 01 is a word 0001; 4 x ffff + 1 = 3fffd;
+        // fold: fffd + 3 = 10000; again: 0001.
+        QTest::newRow("second carry: odd length, ff bytes and 01")
+            << QByteArray::fromHex("fffffeffffffffffffff01") << 0xfffe;
+        // 503 words ffff and one 0001: 1f6fe0a; fold: fe0a + 1f6 = 10000; again: 0001.
+        QTest::newRow("second carry: 1,000 ff bytes of data")
+            << (QByteArray::fromHex("fffffeffffffffff") + QByteArray(1000, char(0xff)) + QByteArray::fromHex("0100"))
+            << 0xfffe;
+        // All words ffff: the ones' complement sum is ffff, its complement 0.
+        QTest::newRow("packet of ff bytes only") << (QByteArray::fromHex("ffff0000") + QByteArray(200, char(0xff)))
+                                                 << 0x0000;
     }
-    void checksumMatchesPublishedVectors()
+    void checksumVectors()
     {
         QFETCH(QByteArray, payload);
         QFETCH(int, checksum);
         QCOMPARE(int(Checksum(payload)), checksum);
-        // Built from its fields, the packet is the published one.
-        const std::optional<Packet> p = ParsePayload(payload);
-        QVERIFY(p);
+        QCOMPARE(int(SimWire::Sum(payload)), checksum);
+        bool ok = false;
+        const std::optional<Packet> p = ParsePayload(payload, &ok);
+        QVERIFY(p && ok);
         QCOMPARE(BuildPayload(p->Command, p->Session, p->Reply, p->Data), payload);
+        QCOMPARE(SimWire::Payload(p->Command, p->Session, p->Reply, p->Data), payload);
+        QVERIFY(SimWire::Read(payload)->SumOk);
     }
 
     void streamReaderSplitsPackets()
     {
-        const QByteArray a = BuildPayload(CmdConnect, 0, 0);
-        const QByteArray b = BuildPayload(AckOk, 7, 1, QByteArray(300, 'x'));
-        const QByteArray stream = Frame(a) + Frame(b);
+        // Framed by the simulator, read by the client.
+        const QByteArray a = SimWire::Payload(CmdConnect, 0, 0);
+        const QByteArray b = SimWire::Payload(AckOk, 7, 1, QByteArray(300, 'x'));
+        const QByteArray stream = SimWire::Wrap(a) + SimWire::Wrap(b);
+        QCOMPARE(stream.left(8), QByteArray::fromHex("5050827d08000000"));
         StreamReader r;
         r.Append(stream.left(5));
         QVERIFY(!r.Next());
@@ -85,26 +112,26 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, bad.Next());
     }
 
-    void timeStampRoundTrip_data()
+    void timeStamps_data()
     {
         QTest::addColumn<QDateTime>("when");
         QTest::addColumn<qint64>("stamp");
         QTest::newRow("start of 2000") << QDateTime(QDate(2000, 1, 1), QTime(0, 0)) << qint64(0);
-        QTest::newRow("months count 31 days")
-            << QDateTime(QDate(2000, 2, 1), QTime(0, 0, 1)) << qint64(31 * 86400 + 1);
-        QTest::newRow("a scan in 2024") << QDateTime(QDate(2024, 5, 6), QTime(7, 58, 9))
-                                        << qint64(((24 * 372) + 4 * 31 + 5) * 86400LL + (7 * 60 + 58) * 60 + 9);
-        QTest::newRow("last second of a year") << QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59)) << qint64(-1);
+        QTest::newRow("months count 31 days") << QDateTime(QDate(2000, 2, 1), QTime(0, 0, 1)) << qint64(2678401);
+        QTest::newRow("2024-01-31 07:05:18") << QDateTime(QDate(2024, 1, 31), QTime(7, 5, 18)) << qint64(773996718);
+        QTest::newRow("last second of 2023") << QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59))
+                                             << qint64(771379199);
+        QTest::newRow("last second of 2099") << QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59))
+                                             << qint64(0xbf92f7ff);
     }
-    void timeStampRoundTrip()
+    void timeStamps()
     {
         QFETCH(QDateTime, when);
         QFETCH(qint64, stamp);
-        const quint32 t = EncodeTime(when);
-        if (stamp >= 0)
-            QCOMPARE(qint64(t), stamp);
-        const TimeFields f = DecodeTime(t);
+        const TimeFields f = DecodeTime(quint32(stamp));
         QCOMPARE(QDateTime(QDate(f.Year, f.Month, f.Day), QTime(f.Hour, f.Minute, f.Second)), when);
+        QCOMPARE(qint64(SimWire::Stamp(when)), stamp);
+        QCOMPARE(SimWire::FromStamp(quint32(stamp)), when);
     }
 
     void addressWithZeroPaddedGroups_data()
@@ -127,85 +154,142 @@ private Q_SLOTS:
         QCOMPARE(a.isNull() ? QString() : a.toString(), address);
     }
 
-    void userRecordRoundTrip_data()
-    {
-        QTest::addColumn<int>("privilege");
-        QTest::addColumn<bool>("enabled");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("stored");
-        QTest::newRow("super administrator") << 3 << true << "Ani" << "Ani";
-        QTest::newRow("disabled enroller") << 1 << false << "Budi" << "Budi";
-        QTest::newRow("long name cut at a character") << 0 << true << QStringLiteral("José Ramírez de la Cruz Jr")
-                                                      << QStringLiteral("José Ramírez de la Cr");
-    }
-    void userRecordRoundTrip()
-    {
-        QFETCH(int, privilege);
-        QFETCH(bool, enabled);
-        QFETCH(QString, name);
-        QFETCH(QString, stored);
-        UserRecord u;
-        u.Sn = 513;
-        u.UserId = QStringLiteral("12345678");
-        u.Name = name;
-        u.Privilege = privilege;
-        u.Enabled = enabled;
-        const QByteArray e = EncodeUser(u);
-        QCOMPARE(e.size(), UserRecordSize);
-        const UserRecord back = DecodeUser(e.constData());
-        QCOMPARE(back.Sn, u.Sn);
-        QCOMPARE(back.UserId, u.UserId);
-        QCOMPARE(back.Name, stored);
-        QCOMPARE(back.Privilege, privilege);
-        QCOMPARE(back.Enabled, enabled);
-    }
-
-    // Records as terminals of each layout sent them (public captures): the
-    // fields must come out at their offsets.
-    void capturedAttendanceRecords_data()
+    // Attendance records of each public layout, packed by hand: the fields
+    // must come out at their offsets, and the simulator must send the same
+    // bytes for the same record.
+    void attendanceRecordsByHand_data()
     {
         QTest::addColumn<int>("size");
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<int>("userSn");
         QTest::addColumn<QString>("userId");
         QTest::addColumn<QDateTime>("when");
+        QTest::addColumn<int>("verify");
         QTest::addColumn<int>("state");
-        QTest::newRow("8 bytes: sn, verify, state, time") << 8 << QByteArray::fromHex("07002800a8eba71e") << 7
-                                                          << QString() << QDateTime(QDate(2016, 1, 1), QTime(19, 2))
-                                                          << 0;
-        QTest::newRow("16 bytes: numeric id, time")
-            << 16 << QByteArray::fromHex("15000000ec154f230000000000000000") << 0 << "21"
-            << QDateTime(QDate(2018, 6, 6), QTime(7, 31, 56)) << 0;
-        QTest::newRow("16 bytes: check-out state")
-            << 16 << QByteArray::fromHex("1600000085824f230100000000000000") << 0 << "22"
-            << QDateTime(QDate(2018, 6, 6), QTime(15, 15, 17)) << 1;
+        // "<HB4sB": sn 0203, verify 01, time ae40222e at offset 3, state 00.
+        // Read at offset 4 the time would be 2000-02-04 23:50:24.
+        QTest::newRow("8 bytes: sn, verify, time, state")
+            << 8 << QByteArray::fromHex("030201ae40222e00") << 0x0203 << QString()
+            << QDateTime(QDate(2024, 1, 31), QTime(7, 5, 18)) << 1 << 0;
+        QTest::newRow("8 bytes: check-out by card")
+            << 8 << QByteArray::fromHex("0700049088482e01") << 7 << QString()
+            << QDateTime(QDate(2024, 2, 29), QTime(7, 58, 8)) << 4 << 1;
+        // "<I4sBB2sI": id 1234567890, time 2dfa4fff, verify 0f (face),
+        // state 05, reserved, work code 7.
+        QTest::newRow("16 bytes: id number, time, verify, state, work code")
+            << 16 << QByteArray::fromHex("d2029649ff4ffa2d0f05000007000000") << 0 << "1234567890"
+            << QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59)) << 15 << 5;
+        // "<H24sB4sB8s": sn 0102, a 24-character id filling its field.
+        QTest::newRow("40 bytes: id of 24 characters")
+            << 40
+            << QByteArray::fromHex("020131323334353637383930313233343536373839303132333404fff792bf030000000000000000")
+            << 0x0102 << "123456789012345678901234" << QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)) << 4 << 3;
+        QTest::newRow("40 bytes: ten-digit id")
+            << 40
+            << QByteArray::fromHex("07003132333435363738393000000000000000000000000000000180f9482e000000000000000000")
+            << 7 << "1234567890" << QDateTime(QDate(2024, 2, 29), QTime(16, 0)) << 1 << 0;
     }
-    void capturedAttendanceRecords()
+    void attendanceRecordsByHand()
     {
         QFETCH(int, size);
         QFETCH(QByteArray, raw);
         QFETCH(int, userSn);
         QFETCH(QString, userId);
         QFETCH(QDateTime, when);
+        QFETCH(int, verify);
         QFETCH(int, state);
         QCOMPARE(raw.size(), size);
         const AttendanceRecord r = DecodeAttendance(raw.constData(), size);
         QCOMPARE(int(r.UserSn), userSn);
         QCOMPARE(r.UserId, userId);
-        QCOMPARE(r.Time, EncodeTime(when));
+        const TimeFields t = DecodeTime(r.Time);
+        QCOMPARE(QDateTime(QDate(t.Year, t.Month, t.Day), QTime(t.Hour, t.Minute, t.Second)), when);
+        QCOMPARE(r.VerifyType, verify);
         QCOMPARE(r.VerifyState, state);
-        QCOMPARE(EncodeAttendance(r, size), raw);
+
+        SimWire::Log l;
+        l.Sn = quint16(userSn);
+        l.Id = userId.toUtf8();
+        l.Verify = quint8(verify);
+        l.State = quint8(state);
+        l.Time = SimWire::Stamp(when);
+        l.WorkCode = size == 16 ? 7 : 0;
+        QCOMPARE(SimWire::PackLog(l, size).toHex(), raw.toHex());
     }
 
-    void capturedShortUserRecord()
+    // "<HB8s24sIx7sx24s": sn 0201, permission 0e (super administrator), no
+    // password, name, card 12345678, group "1", a 24-character id.
+    void userRecordsByHand_data()
     {
-        const QByteArray raw = QByteArray::fromHex("074c0100ffffff3a434841504152524f0000000000010000074c0000");
-        const UserRecord u = DecodeUser(raw.constData(), UserRecordSizeShort);
-        QCOMPARE(int(u.Sn), 0x4c07);
-        QCOMPARE(u.Name, QStringLiteral("CHAPARRO")); // all eight bytes, no terminating zero
-        QCOMPARE(u.UserId, QStringLiteral("19463"));
-        QVERIFY(u.Password.isEmpty());
-        QCOMPARE(u.Card, 0u);
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<int>("sn");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("privilege");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("72 bytes, id of 24 characters")
+            << 72
+            << QByteArray::fromHex("01020e00000000000000004465776920416e67677261696e69000000000000000000004e61bc0000"
+                                   "31000000000000004142434445464748494a4b4c4d4e4f505152535455565758")
+            << 0x0201 << "ABCDEFGHIJKLMNOPQRSTUVWX" << "Dewi Anggraini" << 3 << true;
+        // "<HB5s8sIxBhI": a name filling all eight bytes, id 19463.
+        QTest::newRow("28 bytes, captured") << 28
+                                            << QByteArray::fromHex("074c0100ffffff3a434841504152524f0000000000010000074c0000")
+                                            << 0x4c07 << "19463" << "CHAPARRO" << 0 << false;
+    }
+    void userRecordsByHand()
+    {
+        QFETCH(int, size);
+        QFETCH(QByteArray, raw);
+        QFETCH(int, sn);
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        QFETCH(int, privilege);
+        QFETCH(bool, enabled);
+        QCOMPARE(raw.size(), size);
+        const UserRecord u = DecodeUser(raw.constData(), size);
+        QCOMPARE(int(u.Sn), sn);
+        QCOMPARE(u.UserId, id);
+        QCOMPARE(u.Name, name);
+        QCOMPARE(u.Privilege, privilege);
+        QCOMPARE(u.Enabled, enabled);
+        // What the client writes back, the simulator reads as the same user.
+        UserRecord w = u;
+        w.Password.clear();
+        const SimWire::User back = SimWire::UnpackUser(EncodeUser(w, size));
+        QCOMPARE(int(back.Sn), sn);
+        QCOMPARE(QString::fromUtf8(back.Id), id);
+        QCOMPARE(QString::fromUtf8(back.Name), name);
+        QCOMPARE(SimWire::LevelOf(back.Permission), privilege);
+    }
+
+    // An id the layout cannot carry is refused, never cut into another one.
+    void userIdsNeverCut_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("ten digits, 72 bytes") << "1234567890" << 72 << true;
+        QTest::newRow("24 characters, 72 bytes") << QString(24, QLatin1Char('9')) << 72 << true;
+        QTest::newRow("25 characters, 72 bytes") << QString(25, QLatin1Char('9')) << 72 << false;
+        QTest::newRow("ten digits, 28 bytes") << "1234567890" << 28 << true;
+        QTest::newRow("above 32 bits, 28 bytes") << "4294967296" << 28 << false;
+        QTest::newRow("leading zero, 28 bytes") << "0123" << 28 << false;
+        QTest::newRow("empty") << "" << 72 << false;
+    }
+    void userIdsNeverCut()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, size);
+        QFETCH(bool, fits);
+        QCOMPARE(UserIdFits(id, size), fits);
+        UserRecord u;
+        u.UserId = id;
+        if (fits)
+            QCOMPARE(DecodeUser(EncodeUser(u, size).constData(), size).UserId, id);
+        else
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, EncodeUser(u, size));
     }
 
     void recordSizeFromCountOrTotal_data()
@@ -405,6 +489,142 @@ private Q_SLOTS:
         const auto copied = to.Templates();
         QCOMPARE(copied.value({QStringLiteral("1"), 0}).Data, binary);
         QCOMPARE(copied.value({QStringLiteral("1"), 6}).Data, binary.left(33));
+    }
+
+    // The simulator as a terminal answers: a command of another session is
+    // unauthorised, the direct log read (13) is a data transfer.
+    void simulatorChecksSessionsAndAnswersDirectLogRead()
+    {
+        Sim sim;
+        const quint16 port = sim.Start();
+        sim.AddLogs(100, 3, QDateTime(QDate(2024, 1, 2), QTime(8, 0)));
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(s.waitForConnected(1000));
+        StreamReader in;
+        auto exchange = [&](quint16 cmd, quint16 session, quint16 reply) {
+            s.write(Frame(BuildPayload(cmd, session, reply)));
+            QList<Packet> got;
+            for (;;) {
+                while (const std::optional<QByteArray> p = in.Next())
+                    got << *ParsePayload(*p);
+                if (!got.isEmpty() && got.last().Command != CmdPrepareData && got.last().Command != CmdData)
+                    return got;
+                if (!s.waitForReadyRead(1000))
+                    return got;
+                in.Append(s.readAll());
+            }
+        };
+        const QList<Packet> hello = exchange(CmdConnect, 0, 0);
+        QCOMPARE(hello.size(), 1);
+        QCOMPARE(hello.first().Command, AckOk);
+        const quint16 session = hello.first().Session;
+        QVERIFY(session != 0);
+        QCOMPARE(exchange(CmdDisableDevice, quint16(session + 1), 1).value(0).Command, AckUnauth);
+        QVERIFY(sim.Enabled());
+        QCOMPARE(exchange(CmdDisableDevice, session, 2).value(0).Command, AckOk);
+        QVERIFY(!sim.Enabled());
+        const QList<Packet> log = exchange(CmdAttLogRrq, session, 3);
+        QVERIFY(log.size() >= 3);
+        QCOMPARE(log.first().Command, CmdPrepareData);
+        QCOMPARE(log.last().Command, AckOk);
+        QByteArray data;
+        for (const Packet &p : log)
+            if (p.Command == CmdData)
+                data += p.Data;
+        QCOMPARE(ListSize(data), 100u * 40);
+        const AttendanceRecord last = DecodeAttendance(data.constData() + 4 + 99 * 40);
+        QCOMPARE(last.UserId, QStringLiteral("1"));
+        const TimeFields t = DecodeTime(last.Time);
+        QCOMPARE(QTime(t.Hour, t.Minute, t.Second), QTime(9, 39));
+    }
+
+    // Large logs arrive whole and exact: every id and time.
+    void largeLogsExact_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("udp");
+        QTest::addColumn<int>("loseEvery");
+        QTest::newRow("100,000 records, TCP") << 100000 << false << 0;
+        QTest::newRow("30,000 records, UDP") << 30000 << true << 0;
+        QTest::newRow("30,000 records, UDP, every 150th datagram lost") << 30000 << true << 150;
+    }
+    void largeLogsExact()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, udp);
+        QFETCH(int, loseEvery);
+        Sim sim;
+        const quint16 port = sim.Start();
+        udpOnly(sim, udp);
+        const QDateTime start(QDate(2024, 1, 1), QTime(0, 0, 7));
+        sim.AddLogs(count, 997, start);
+        auto dev = client();
+        dev->SetUdpRetries(4, 200);
+        QVERIFY(dev->DeviceConnect(QStringLiteral("127.0.0.1"), port));
+        sim.SetLoseUdpReplies(loseEvery);
+        QVERIFY(dev->DeviceReadLogs(1));
+        QString enroll;
+        int verify, inout, y, m, d, h, n, s, work, i = 0;
+        QDateTime expected = start;
+        while (dev->DeviceNextLog(1, enroll, verify, inout, y, m, d, h, n, s, work)) {
+            const QString want = QString::number(1 + i % 997);
+            const QDateTime got(QDate(y, m, d), QTime(h, n, s));
+            if (enroll != want || got != expected)
+                QFAIL(qPrintable(QStringLiteral("record %1: %2 %3, expected %4 %5")
+                                     .arg(i)
+                                     .arg(enroll, got.toString(Qt::ISODate), want, expected.toString(Qt::ISODate))));
+            expected = expected.addSecs(60);
+            ++i;
+        }
+        QCOMPARE(i, count);
+    }
+
+    // A terminal slower than the connect wait, over UDP, did not answer: it
+    // is there, so "nothing listens" would send the user the wrong way.
+    void slowUdpConnectIsNoAnswer()
+    {
+        Sim sim;
+        const quint16 port = sim.Start();
+        sim.SetTcpEnabled(false);
+        sim.SetReplyDelay(600);
+        auto dev = client();
+        dev->SetConnectTimeout(300);
+        QVERIFY(!dev->DeviceConnect(QStringLiteral("127.0.0.1"), port));
+        QCOMPARE(dev->LastConnectFailure(), DeviceFailure::NoAnswer);
+    }
+
+    // Ids as long as the layout carries travel whole; longer ones are
+    // refused, never cut into another employee's id.
+    void longIdsTravelWhole()
+    {
+        Sim sim;
+        const quint16 port = sim.Start();
+        const QString longId = QStringLiteral("123456789012345678901234");
+        sim.AddUser({longId, QStringLiteral("Panjang")});
+        sim.AddLog({QStringLiteral("1234567890"), QDateTime(QDate(2024, 5, 6), QTime(7, 0))});
+        sim.AddLog({longId, QDateTime(QDate(2024, 5, 6), QTime(7, 1))});
+        auto dev = client();
+        QVERIFY(dev->DeviceConnect(QStringLiteral("127.0.0.1"), port));
+        QVERIFY(dev->DeviceReadLogs(1));
+        QCOMPARE(readAllLogs(*dev),
+                 (QStringList{"1234567890 2024-05-06 07:00:00", longId + QStringLiteral(" 2024-05-06 07:01:00")}));
+        QVERIFY(dev->DeviceSetUser(1, QStringLiteral("9876543210"), QStringLiteral("Sepuluh"), QString(), 0, true));
+        QVERIFY(!dev->DeviceSetUser(1, longId + QLatin1Char('5'), QStringLiteral("Terlalu"), QString(), 0, true));
+        QStringList ids;
+        for (const Sim::User &u : sim.Users())
+            ids << u.EnrollNumber;
+        QCOMPARE(ids, (QStringList{longId, "9876543210"}));
+    }
+
+    void terminalClockIsRead()
+    {
+        Sim sim;
+        const quint16 port = sim.Start();
+        sim.SetClock(QDateTime(QDate(2031, 7, 8), QTime(9, 10, 11)));
+        auto dev = client();
+        QVERIFY(dev->DeviceConnect(QStringLiteral("127.0.0.1"), port));
+        QCOMPARE(dev->DeviceGetTime(1), std::optional<QDateTime>(QDateTime(QDate(2031, 7, 8), QTime(9, 10, 11))));
     }
 
     void connectFailures_data()
