@@ -19,7 +19,7 @@ tools/install-deps.sh
 
 build="$top/build/release"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKY_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "${KY_BUILD_JOBS:-$(nproc)}" --target kypresensi
+cmake --build "$build" -j "${KY_BUILD_JOBS:-$(nproc)}" --target kypresensi fingerdevice_sim
 bin="$build/bin"
 
 # The bundled server: its data stays under the user's data folder between runs.

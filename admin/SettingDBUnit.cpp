@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -559,6 +560,8 @@ void TfrmSettingDB::btnBackupClick()
     KyDB->BackupDatabase(target, edtServer->text(), edtUsername->text(), edtPassword->text(), edtDatabase->text(),
                          portValue(), true);
     appendStatus(QStringLiteral("Selesai"));
+    // Where the archive went, so the user can find it to copy it away.
+    addStatus(QStringLiteral("File backup: ") + QDir::toNativeSeparators(target + QStringLiteral(".kwb")));
 }
 
 void TfrmSettingDB::btnRestoreClick()

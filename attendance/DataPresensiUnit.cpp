@@ -200,6 +200,7 @@ TfrmDataPresensi::TfrmDataPresensi(QWidget *parent, QObject *owner) : TfrmDataDt
     DataLayout()->insertWidget(0, kiri);
     lblNama = new QLabel(kiri);
     lblNama->setObjectName(QStringLiteral("lblNama"));
+    lblNama->setWordWrap(true); // a long code and name take a second line in the narrow column
     kiriLayout->insertWidget(0, lblNama);
     GuardedConnect(dbgKaryawan, &QAbstractItemView::clicked, this, [this](const QModelIndex &) { dbgKaryawanCellClick(); });
     connect(qryKaryawan, &DataSet::Scrolled, this, [this](int) {

@@ -9,6 +9,7 @@
 #include "KyGuard.h"
 #include "MenuUtama.h"
 #include "TypeUnit.h"
+#include "KyComponents.h"
 #include "WindowRegistry.h"
 #include "datacontrols.h"
 #include "datafield.h"
@@ -97,6 +98,10 @@ TfrmDataScanLog::TfrmDataScanLog(QWidget *parent, QObject *owner) : TfrmDataTran
     btnScanDitolak->setObjectName(QStringLiteral("btnScanDitolak"));
     btnScanDitolak->setDefaultAction(actScanDitolak);
     scanLayout->addWidget(btnScanDitolak);
+    lblHasilUnduh = new QLabel(boxScan);
+    lblHasilUnduh->setObjectName(QStringLiteral("lblHasilUnduh"));
+    lblHasilUnduh->setWordWrap(true);
+    scanLayout->addWidget(lblHasilUnduh);
     if (auto *l = qobject_cast<QBoxLayout *>(pnlOption->Content()->layout()))
         l->insertWidget(l->indexOf(pnlOptButton), boxScan);
 
@@ -223,7 +228,15 @@ void TfrmDataScanLog::actAmbilScanExecute()
     host.OnTidakTerkoneksi = [](const QString &alasan) {
         WarningMsg(QStringLiteral("gagal koneksi ke alat\r\n") + alasan);
     };
+    lblHasilUnduh->clear();
     const TUnduhScan hasil = AmbilScanDariAlat(*sdkFP, FTerkoneksi, ip, port, key, host);
+    // The counts stay on the window after the message box is closed; a
+    // transfer rolled back stored nothing and has none to show.
+    if (hasil.Hasil == THasilAmbilScan::Selesai || hasil.Hasil == THasilAmbilScan::TidakDihapus)
+        lblHasilUnduh->setText(QStringLiteral("%1 data dibaca dari alat, %2 scan baru disimpan, %3 disisihkan")
+                                   .arg(hasil.Dibaca)
+                                   .arg(hasil.Disimpan)
+                                   .arg(hasil.Disisihkan.size()));
     const QString catatan = CatatanUnduh(hasil);
     if (!catatan.isEmpty() && hasil.Hasil != THasilAmbilScan::TidakTerkoneksi)
         WarningMsg(catatan);
@@ -236,11 +249,7 @@ void TfrmDataScanLog::actScanDitolakExecute()
     std::unique_ptr<TfrmScanDitolak> form(CreateForm<TfrmScanDitolak>(nullptr, nullptr));
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     form->OpenData();
-    if (QWidget *main = TWindowRegistry::MainForm()) {
-        QRect r = form->frameGeometry();
-        r.moveCenter(main->frameGeometry().center());
-        form->move(r.topLeft());
-    }
+    PlaceDialog(form.get(), TWindowRegistry::MainForm());
     form->exec();
 }
 

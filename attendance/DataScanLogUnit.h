@@ -8,6 +8,7 @@
 class IFingerDevice;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 /// The scan list: for a date range, the arrival and departure times recorded
@@ -40,6 +41,7 @@ public:
     QToolButton *btnAmbilScan = nullptr;
     TKyAction *actAmbilScan = nullptr; // "_AmbilScan"
     QToolButton *btnScanDitolak = nullptr;
+    QLabel *lblHasilUnduh = nullptr;   // what the last download read, stored and set aside
     TKyAction *actScanDitolak = nullptr; // "_ScanDitolak"
     std::unique_ptr<IFingerDevice> sdkFP;
     bool FTerkoneksi = false;

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
@@ -27,14 +28,23 @@ TfrmDataDtl::TfrmDataDtl(QWidget *parent, QObject *owner) : TfrmData(parent, own
     auto *col = new QVBoxLayout(pnlDetail);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    pnlDtl = new QFrame(pnlDetail);
+    // The fields scroll when the window is lower than they are; the save and
+    // cancel buttons below them stay in sight.
+    scrDtl = new QScrollArea(pnlDetail);
+    scrDtl->setObjectName(QStringLiteral("scrDtl"));
+    scrDtl->setFrameShape(QFrame::NoFrame);
+    scrDtl->setWidgetResizable(true);
+    scrDtl->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pnlDtl = new QFrame(scrDtl);
     pnlDtl->setObjectName(QStringLiteral("pnlDtl"));
     pnlDtl->setFixedHeight(348);
-    col->addWidget(pnlDtl);
+    scrDtl->setWidget(pnlDtl);
+    scrDtl->setMaximumHeight(348);
+    col->addWidget(scrDtl, 1);
     pnlPostCancel = new QFrame(pnlDetail);
     pnlPostCancel->setObjectName(QStringLiteral("pnlPostCancel"));
     pnlPostCancel->setMinimumHeight(43);
-    col->addWidget(pnlPostCancel, 1);
+    col->addWidget(pnlPostCancel);
     btnPost = new QToolButton(pnlPostCancel);
     btnPost->setObjectName(QStringLiteral("btnPost"));
     btnPost->setToolTip(QStringLiteral("Simpan"));
@@ -276,6 +286,8 @@ void TfrmDataDtl::pnlPostCancelResize()
 bool TfrmDataDtl::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
+        if (watched == pnlDtl)
+            scrDtl->setMaximumHeight(pnlDtl->height());
         if (watched == pnlDetail || watched == pnlDtl)
             Guarded(this, [this] { pnlDetailResize(); });
         else if (watched == pnlPostCancel)

@@ -4,6 +4,7 @@
 
 class DBEdit;
 class DatePicker;
+class QScrollArea;
 
 /// The colour of the detail controls while a row is edited.
 inline const QColor KyEditColor(255, 251, 240);
@@ -23,6 +24,7 @@ public:
 
     QFrame *pnlDetail = nullptr;
     QFrame *pnlDtl = nullptr;
+    QScrollArea *scrDtl = nullptr; // holds pnlDtl: the fields scroll in a low window
     QFrame *pnlPostCancel = nullptr;
     QToolButton *btnPost = nullptr;
     QToolButton *btnCancel = nullptr;

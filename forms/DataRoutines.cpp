@@ -66,11 +66,7 @@ TPilihan PilihListForm(TfrmData *Form, int IdMenu, const QString &Cari, const QS
         form->OpenData();
         form->edtKeyword->setFocus();
     }
-    if (QWidget *main = TWindowRegistry::MainForm()) {
-        QRect r = form->frameGeometry();
-        r.moveCenter(main->frameGeometry().center());
-        form->move(r.topLeft());
-    }
+    PlaceDialog(form.get(), TWindowRegistry::MainForm());
     const int answer = form->exec();
     DataSet *list = form->qryDaftar;
     if (answer == QDialog::Accepted && list->Active() && !list->IsEmpty()) {

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTableView>
 #include <QToolButton>
 
@@ -35,6 +37,25 @@ bool IsFormOpen(const QString &ClassName, QObject *Owner, bool SameOwner)
             return true;
     }
     return false;
+}
+
+void PlaceDialog(QWidget *Form, const QWidget *Over)
+{
+    const QScreen *screen = Over ? Over->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    // The title bar and borders the window manager adds around the window.
+    const QSize frame(16, 40);
+    Form->ensurePolished();
+    QSize size = Form->size().expandedTo(Form->minimumSizeHint());
+    size = size.boundedTo(free.size() - frame);
+    Form->resize(size);
+    QRect r(QPoint(0, 0), size + frame);
+    r.moveCenter(Over ? Over->frameGeometry().center() : free.center());
+    r.moveLeft(qBound(free.left(), r.left(), free.right() + 1 - r.width()));
+    r.moveTop(qBound(free.top(), r.top(), free.bottom() + 1 - r.height()));
+    Form->move(r.topLeft());
 }
 
 void CloseOtherForms(QWidget *Keep)

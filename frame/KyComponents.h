@@ -35,6 +35,10 @@ bool IsFormOpen(const QString &ClassName, QObject *Owner, bool SameOwner);
 /// except the main (MDI parent) window and Keep. MDI children are closed
 /// through their sub-window frame.
 void CloseOtherForms(QWidget *Keep);
+/// Places a window that is about to open as a dialog: at least as large as
+/// its layout needs, at most as large as the screen's free area, centred over
+/// Over (the screen when null) and kept wholly on the screen.
+void PlaceDialog(QWidget *Form, const QWidget *Over);
 
 // --- image lists and glyphs
 

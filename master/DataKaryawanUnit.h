@@ -116,6 +116,9 @@ protected:
     void qryDaftarAfterPost() override;
     void dsDaftarStateChange() override;
     void dsDaftarDataChange(DataField *Field) override;
+    /// The record buttons keep their own width: as wide as the two-column
+    /// detail panel, they would push the search row past a laptop's screen.
+    void pnlDetailResize() override {}
 
 private:
     void BuildSearchPanel();

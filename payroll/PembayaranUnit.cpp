@@ -108,5 +108,5 @@ void SimpanBayarBatalBayar(int Mode, const QList<TBayarBaris> &Baris, const QDat
         db.rollback();
         throw;
     }
-    WarningMsg(QStringLiteral("Data Sudah Tersimpan"));
+    InfoMsg(QStringLiteral("Data Sudah Tersimpan"));
 }

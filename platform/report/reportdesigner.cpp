@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +18,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QStackedWidget>
@@ -221,11 +224,19 @@ ReportDesigner::ReportDesigner(ReportEngine &engine, QWidget *parent, const Repo
     m_views->addTab(canvasScroll, m_texts.Layout);
     m_views->addTab(previewPage, m_texts.PreviewTitle);
 
-    auto *left = new QWidget(this);
-    auto *leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->addWidget(m_tree, 1);
-    leftLayout->addWidget(m_pages);
+    // The property pages scroll when the screen is too low for the object page.
+    auto *pagesScroll = new QScrollArea(this);
+    pagesScroll->setObjectName("scrProperties");
+    pagesScroll->setFrameShape(QFrame::NoFrame);
+    pagesScroll->setWidgetResizable(true);
+    pagesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pagesScroll->setWidget(m_pages);
+    auto *left = new QSplitter(Qt::Vertical, this);
+    left->setObjectName("splProperties");
+    left->addWidget(m_tree);
+    left->addWidget(pagesScroll);
+    left->setStretchFactor(0, 1);
+    left->setStretchFactor(1, 2);
     auto *split = new QSplitter(this);
     split->addWidget(left);
     split->addWidget(m_views);
@@ -272,6 +283,9 @@ ReportDesigner::ReportDesigner(ReportEngine &engine, QWidget *parent, const Repo
         connect(b, &QPushButton::clicked, this, slot);
     };
     addButton("btnSave", m_texts.Save, QDialogButtonBox::AcceptRole, &ReportDesigner::Save);
+    auto *saveKey = new QShortcut(QKeySequence::Save, this);
+    saveKey->setObjectName("keySave");
+    connect(saveKey, &QShortcut::activated, this, &ReportDesigner::Save);
     addButton("btnClose", m_texts.Close, QDialogButtonBox::RejectRole, &ReportDesigner::reject);
 
     auto *layout = new QVBoxLayout(this);
@@ -299,7 +313,11 @@ ReportDesigner::ReportDesigner(ReportEngine &engine, QWidget *parent, const Repo
     BuildTree();
     Select(-1, -1);
     RefreshPreview();
-    resize(1200, 800);
+    // As large as suits a template, but never beyond the screen it opens on.
+    QSize size(1200, 800);
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 40));
+    resize(size);
 }
 
 QString ReportDesigner::BandName(ReportBandKind kind) const

@@ -36,10 +36,9 @@ protected:
             p.rotate(-90);
             p.drawText(QRect(4, 0, height() - 8, width()), Qt::AlignLeft | Qt::AlignVCenter, m_panel->Caption());
         } else {
-            // A caption wider than the panel ends in "..." (the tool tip has it whole).
-            const QRect r = rect().adjusted(4, 0, -4, 0);
-            p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetrics(f).elidedText(m_panel->Caption(), Qt::ElideRight, r.width()));
+            // A caption wider than the panel wraps; the bar is as high as it needs.
+            p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                       m_panel->Caption());
         }
     }
 
@@ -72,7 +71,7 @@ void RollOutPanel::SetCaption(const QString &caption)
 {
     m_caption = caption;
     setToolTip(caption);
-    m_bar->update();
+    Relayout();
 }
 
 void RollOutPanel::SetWidths(int expanded, int collapsed)
@@ -101,7 +100,11 @@ void RollOutPanel::Relayout()
         m_bar->setMaximumHeight(QWIDGETSIZE_MAX);
         m_layout->setStretchFactor(m_bar, 1);
     } else {
-        m_bar->setFixedHeight(line);
+        QFont bold = m_bar->font();
+        bold.setBold(true);
+        const QRect room(0, 0, m_expandedWidth - 8, QWIDGETSIZE_MAX);
+        const int text = QFontMetrics(bold).boundingRect(room, Qt::TextWordWrap, m_caption).height();
+        m_bar->setFixedHeight(qMax(line, text + 4));
         m_layout->setStretchFactor(m_bar, 0);
     }
     setFixedWidth(m_collapsed ? m_collapsedWidth : m_expandedWidth);

@@ -425,6 +425,7 @@ void tst_SettingDB::backupWritesNamedArchive()
     const QString archive = m_dir->filePath(QStringLiteral("%1_%2_mysql_20240305_1407.sql.kwb").arg(s.host).arg(s.port));
     QVERIFY2(QFile::exists(archive), qPrintable(archive));
     QVERIFY(form->StatusLines().contains(QStringLiteral("Mencoba proses backup database.... Selesai")));
+    QVERIFY(form->StatusLines().contains(QStringLiteral("File backup: ") + archive));
     QVERIFY(form->btnBackup->isEnabled());
 }
 

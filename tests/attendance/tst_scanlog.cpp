@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QToolButton>
@@ -84,19 +85,22 @@ void tst_ScanLog::downloadFromTheScanList_data()
     QTest::addColumn<QStringList>("messages"); // text starts
     QTest::addColumn<int>("stored");
     QTest::addColumn<int>("left"); // records the terminal keeps
-    QTest::newRow("stored and cleared: the success report") << "" << QStringList{"Data berhasil diproses"} << 2 << 0;
+    QTest::addColumn<QString>("counts"); // what the window shows after the box
+    const QString both = QStringLiteral("2 data dibaca dari alat, 2 scan baru disimpan, 0 disisihkan");
+    QTest::newRow("stored and cleared: the success report")
+        << "" << QStringList{"Data berhasil diproses"} << 2 << 0 << both;
     QTest::newRow("terminal declines the clear: no success, said so")
         << "declineclear"
         << QStringList{"Data scan sudah disimpan, tetapi data di alat tidak terhapus (alat menolak menghapus data scan)"}
-        << 2 << 2;
+        << 2 << 2 << both;
     QTest::newRow("link lost during the clear: stored, not cleared, said so")
         << "clearlost"
         << QStringList{"Data scan sudah disimpan, tetapi data di alat tidak terhapus (Transfer data dengan alat terputus)"}
-        << 2 << 2;
+        << 2 << 2 << both;
     QTest::newRow("nothing listens: the reason")
-        << "refused" << QStringList{"gagal koneksi ke alat\r\nAlat menolak koneksi"} << 0 << 2;
+        << "refused" << QStringList{"gagal koneksi ke alat\r\nAlat menolak koneksi"} << 0 << 2 << "";
     QTest::newRow("link dropped: rolled back") << "dropped" << QStringList{"Transfer data dengan alat terputus"} << 0
-                                               << 2;
+                                               << 2 << "";
 }
 
 void tst_ScanLog::downloadFromTheScanList()
@@ -105,6 +109,7 @@ void tst_ScanLog::downloadFromTheScanList()
     QFETCH(QStringList, messages);
     QFETCH(int, stored);
     QFETCH(int, left);
+    QFETCH(QString, counts);
     KyDB->ExecSQL(QStringLiteral("DELETE FROM scan_log"));
     SetAlatFingerMaker([] {
         auto dev = std::make_unique<NetFingerDevice>();
@@ -132,6 +137,7 @@ void tst_ScanLog::downloadFromTheScanList()
     QCOMPARE(KyDB->GetData(QStringLiteral("SELECT COUNT(*) FROM scan_log"), ftInteger).toInt(), stored);
     if (fault != "refused")
         QCOMPARE(sim.LogCount(), left);
+    QCOMPARE(form->lblHasilUnduh->text(), counts);
     QCOMPARE(form->actAmbilScan->text(), QStringLiteral("Ambil Scan"));
     QVERIFY(form->actAmbilScan->isEnabled());
     SetAlatFingerMaker({});

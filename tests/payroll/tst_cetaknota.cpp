@@ -4,6 +4,8 @@
 #include "payslipfixture.h"
 #include "scriptedmessages.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QtTest>
 
 using namespace PaySlipFixture;
@@ -72,6 +74,8 @@ private slots:
     void messages();
     void printsToPdf_data();
     void printsToPdf();
+    void signatureLineHoldsLongName_data();
+    void signatureLineHoldsLongName();
 };
 
 void tst_CetakNota::slipLinesOfOneEmployee()
@@ -208,6 +212,49 @@ void tst_CetakNota::printsToPdf()
     CompanyInfo[cpNama] = QStringLiteral("Klinik Baru");
     CetakNota(kind, where, 1, [&](const RenderedReport &r, const QString &) { printed = r; });
     QVERIFY(PdfText(printed, QStringLiteral("payroll-nota-%1b").arg(kind)).contains(QStringLiteral("Klinik Baru")));
+}
+
+void tst_CetakNota::signatureLineHoldsLongName_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("slip 12 cm: the name wraps under the signature") << 1;
+    QTest::newRow("slip 21 cm") << 2;
+}
+
+void tst_CetakNota::signatureLineHoldsLongName()
+{
+    QFETCH(int, kind);
+    // The longest name an employee row holds (40 characters).
+    const QString name = QStringLiteral("Raden Ajeng Kartika Sari Dewi Kusumawati");
+    QCOMPARE(name.size(), 40);
+    KyDB->ExecSQL(QStringLiteral("UPDATE daftargajikaryawan SET namakaryawan = :n WHERE idkaryawan = 1"),
+                  {{QStringLiteral("n"), name}});
+    if (kind == 2)
+        SlipGaji21cm(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    ScriptedMessages msg;
+    RenderedReport printed;
+    CetakNota(kind, QStringLiteral(" where a.idkaryawan = 1 "), 1,
+              [&](const RenderedReport &r, const QString &) { printed = r; });
+    QCOMPARE(printed.PageCount(), 1);
+    // The signature's text, laid out in its box at 100 dots per millimetre,
+    // takes no more room than the box gives it.
+    QImage page(10, 10, QImage::Format_RGB32);
+    page.setDotsPerMeterX(100000);
+    page.setDotsPerMeterY(100000);
+    int signatures = 0;
+    for (const RenderedItem &item : printed.Pages.at(0).Items) {
+        if (item.Text != QStringLiteral("( ") + name + QStringLiteral(" )"))
+            continue;
+        ++signatures;
+        const QRectF room(0, 0, (item.Rect.width() - 2 * RenderedReport::PaddingX) * 100,
+                          (item.Rect.height() - 2 * RenderedReport::PaddingY) * 100);
+        const QRectF used = QFontMetricsF(RenderedReport::FontOf(item.Style), &page)
+                                .boundingRect(room, RenderedReport::AlignmentOf(item.Style, item.WordWrap), item.Text);
+        QVERIFY2(used.width() <= room.width() + 1 && used.height() <= room.height() + 1,
+                 qPrintable(QStringLiteral("%1x%2 of %3x%4").arg(used.width()).arg(used.height())
+                                .arg(room.width()).arg(room.height())));
+    }
+    QCOMPARE(signatures, 1);
 }
 
 QTEST_MAIN(tst_CetakNota)

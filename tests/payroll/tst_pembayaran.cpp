@@ -91,6 +91,8 @@ void tst_Pembayaran::payWritesSlipAndLines()
     // Every line of the paid employee is paid (also its other position's); Budi is untouched.
     QCOMPARE(Status(), (QStringList{"1|1|1|2024-04-01", "2|0|0|NULL"}));
     QCOMPARE(msg.Texts(), QStringList{"Data Sudah Tersimpan"});
+    // A save that went through is news, not a warning.
+    QCOMPARE(msg.Kinds(), QList<IMessageService::Kind>{IMessageService::Info});
 
     // Nothing ticked: no slip, the save still reports.
     SimpanBayarBatalBayar(0, {{2, 2, false}}, Dari, Sampai, TglBayar);

@@ -283,6 +283,11 @@ void TestReportGui::designerBuildsAReportByHand()
     QCOMPARE(picture().Rect, QRectF(2, 0, 30, 15));
 
     QVERIFY(designer.grab().save(QDir::temp().filePath("report-designer.png"))); // to look at
+    // Ctrl+S saves from anywhere in the designer, as the Simpan button does.
+    QVERIFY(designer.IsModified());
+    QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!designer.IsModified());
+    QVERIFY(QFile::exists(file));
     QTest::mouseClick(designer.findChild<QPushButton *>("btnSave"), Qt::LeftButton);
     QVERIFY(!designer.IsModified());
 

@@ -1,0 +1,434 @@
+#include "KyDBModule.h"
+#include "KyFunctions.h"
+#include "KyGuard.h"
+#include "LoginUnit.h"
+#include "MenuUtama.h"
+#include "ProgramRoutines.h"
+#include "TypeUnit.h"
+#include "rolloutpanel.h"
+#include "scripteddialogs.h"
+#include "scriptedmessages.h"
+#include "testdb.h"
+#include "testkydb.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QTableView>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+// Every window of the ribbon and the dialogs reached from them, on a screen of
+// 1366x768 less a 40 px panel: each window lies on the screen, and every
+// caption and button in it is inside its window, not covered by the edge of a
+// panel that cannot scroll, and shown whole. With KY_SHOTS set to a folder,
+// each checked window is also saved there as a picture.
+
+namespace {
+
+const QSize kScreen(1366, 728);
+const char *kDatabase = "ky_test_windowfit";
+
+bool Internal(const QWidget *w)
+{
+    // Parts of Qt's own composite controls (line-edit clear buttons, tab
+    // scrollers, calendar navigation, title bars) are not captions of ours.
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (p->inherits("QLineEdit") || p->inherits("QTabBar") || p->inherits("QAbstractSpinBox")
+            || p->inherits("QCalendarWidget") || p->inherits("QComboBox") || p->inherits("QScrollBar")
+            || (p->inherits("QMdiSubWindow") && w->parentWidget() == p))
+            return true;
+    return w->objectName().startsWith(QLatin1String("qt_"));
+}
+
+QString Describe(const QWidget *w)
+{
+    QString text;
+    if (auto *l = qobject_cast<const QLabel *>(w))
+        text = l->text();
+    else if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        text = b->text().isEmpty() ? b->toolTip() : b->text();
+    else if (auto *g = qobject_cast<const QGroupBox *>(w))
+        text = g->title();
+    return QStringLiteral("%1 %2 \"%3\"").arg(QLatin1String(w->metaObject()->className()), w->objectName(), text);
+}
+
+// The part of W that shows: clipped by every parent up to Top. Inside a
+// scroll area the user scrolls to it: it shows whole when the area's own
+// viewport does.
+QRect ShownPart(const QWidget *w, const QWidget *top)
+{
+    QRect r = w->rect();
+    QSize viewport; // of the innermost scroll area met
+    const QWidget *cur = w;
+    while (cur != top) {
+        const QWidget *parent = cur->parentWidget();
+        if (!parent)
+            break;
+        r.translate(cur->pos());
+        if (auto *area = qobject_cast<const QScrollArea *>(parent->parentWidget());
+            area && area->viewport() == parent && area->widget() == cur) {
+            r = parent->rect();
+            viewport = r.size();
+        }
+        r = r.intersected(parent->rect());
+        cur = parent;
+    }
+    if (viewport.isValid())
+        return r.size() == viewport ? w->rect() : QRect();
+    return r;
+}
+
+bool Captioned(const QWidget *w)
+{
+    if (auto *l = qobject_cast<const QLabel *>(w))
+        return !l->text().isEmpty();
+    if (qobject_cast<const QAbstractButton *>(w))
+        return true;
+    if (auto *g = qobject_cast<const QGroupBox *>(w))
+        return !g->title().isEmpty();
+    return false;
+}
+
+// The width of the widest line of a caption ("&" marks no letter).
+int TextWidth(const QWidget *w, QString text)
+{
+    text.remove(QLatin1Char('&')).remove(QLatin1Char('\r'));
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = qMax(widest, w->fontMetrics().horizontalAdvance(line));
+    return widest;
+}
+
+// Whether W's own caption is wider than W (a label without wrapping, a
+// button with a caption).
+bool TextCut(const QWidget *w)
+{
+    if (auto *l = qobject_cast<const QLabel *>(w)) {
+        if (l->wordWrap() || Qt::mightBeRichText(l->text()) || l->text().isEmpty())
+            return false;
+        return TextWidth(l, l->text()) + 2 * l->margin() + qMax(0, l->indent()) > l->contentsRect().width() + 1;
+    }
+    auto *b = qobject_cast<const QAbstractButton *>(w);
+    if (!b || b->text().isEmpty())
+        return false;
+    if (auto *t = qobject_cast<const QToolButton *>(w); t && t->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        return false;
+    const QStyle *style = b->style();
+    int need = TextWidth(b, b->text());
+    if (qobject_cast<const QCheckBox *>(b))
+        need += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b)
+                + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
+    else if (qobject_cast<const QRadioButton *>(b))
+        need += style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b)
+                + style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b);
+    else if (auto *t = qobject_cast<const QToolButton *>(w); t && t->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
+        need = qMax(need, b->iconSize().width()) + 4;
+    else
+        need += 4 + (b->icon().isNull() ? 0 : b->iconSize().width() + 4);
+    return b->width() < need;
+}
+
+// A list column whose shown texts do not fit (ends in "...").
+QStringList CutColumns(const QAbstractItemView *view)
+{
+    QStringList out;
+    auto *table = qobject_cast<const QTableView *>(view);
+    if (!table || !view->model() || !view->isVisible())
+        return out;
+    const QAbstractItemModel *m = view->model();
+    const int rows = qMin(m->rowCount(), 20);
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (table->isColumnHidden(c) || table->columnWidth(c) <= 0)
+            continue;
+        for (int r = 0; r < rows; ++r) {
+            const QString text = m->index(r, c).data(Qt::DisplayRole).toString();
+            // Codes, numbers and dates show whole; a long name may end in "...".
+            if (text.isEmpty() || text.size() > 20 || m->index(r, c).data(Qt::CheckStateRole).isValid())
+                continue;
+            // The item delegate keeps a focus-frame margin and one pixel each side.
+            const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+            const int needed = view->fontMetrics().horizontalAdvance(text) + 2 * margin;
+            if (needed > table->columnWidth(c)) {
+                out << QStringLiteral("%1 column \"%2\" cuts \"%3\" (%4 of %5 px)")
+                           .arg(view->objectName(), m->headerData(c, Qt::Horizontal).toString(), text)
+                           .arg(table->columnWidth(c))
+                           .arg(needed);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// Everything wrong with a shown top-level window.
+QStringList Problems(QWidget *top)
+{
+    QStringList out;
+    const QString name = top->windowTitle().isEmpty() ? top->objectName() : top->windowTitle();
+    const QRect screen(QPoint(0, 0), kScreen);
+    if (!screen.contains(top->frameGeometry()))
+        out << QStringLiteral("%1: window %2x%3 at %4,%5 leaves the screen")
+                   .arg(name)
+                   .arg(top->frameGeometry().width())
+                   .arg(top->frameGeometry().height())
+                   .arg(top->frameGeometry().x())
+                   .arg(top->frameGeometry().y());
+    for (QWidget *w : top->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->window() != top || Internal(w))
+            continue;
+        if (auto *view = qobject_cast<QAbstractItemView *>(w))
+            for (const QString &cut : CutColumns(view))
+                out << name + QStringLiteral(": ") + cut;
+        if (auto *panel = qobject_cast<RollOutPanel *>(w)) {
+            QFont bold = panel->font();
+            bold.setBold(true);
+            const QWidget *bar = panel->CaptionBar();
+            const QRect room = panel->Collapsed() ? QRect(0, 0, bar->height() - 8, bar->width())
+                                                  : bar->rect().adjusted(4, 0, -4, 0);
+            const QRect needed = QFontMetrics(bold).boundingRect(room, Qt::TextWordWrap, panel->Caption());
+            if (needed.width() > room.width() || needed.height() > room.height())
+                out << QStringLiteral("%1: roll-out caption \"%2\" is cut").arg(name, panel->Caption());
+        }
+        if (!Captioned(w))
+            continue;
+        const QRect shown = ShownPart(w, top);
+        if (shown.size() != w->size())
+            out << QStringLiteral("%1: %2 shows %3x%4 of %5x%6")
+                       .arg(name, Describe(w))
+                       .arg(shown.width())
+                       .arg(shown.height())
+                       .arg(w->width())
+                       .arg(w->height());
+        else if (TextCut(w))
+            out << QStringLiteral("%1: %2 is cut").arg(name, Describe(w));
+    }
+    return out;
+}
+
+QString ShotName(const QWidget *top)
+{
+    QString n = top->windowTitle().isEmpty() ? top->objectName() : top->windowTitle();
+    n.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+    return n;
+}
+
+} // namespace
+
+class tst_WindowFit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void screenIsTheLaptops();
+    void windowsFit_data();
+    void windowsFit();
+
+private:
+    void check(QWidget *top);
+    void watchModal();
+    void closeWindows();
+
+    TfrmMenuUtama *m_main = nullptr;
+    ScriptedMessages *m_msgs = nullptr;
+    ScriptedDialogs *m_dialogs = nullptr;
+    QTimer m_watch;
+    QStringList m_problems;
+    QStringList m_seen;
+};
+
+void tst_WindowFit::initTestCase()
+{
+    RegisterProgramRoutines();
+    TestDb::OpenKyDB(QLatin1String(kDatabase), TestDb::Schema::Full);
+    UpgradeDatabase();
+    // A few rows, so that list columns have texts to fit.
+    KyDB->ExecSQL(QStringLiteral(
+        "INSERT INTO mst_karyawan (idkaryawan, nik, nama, tptlahir, alamat, statusaktif, iddevice) "
+        "VALUES (901, '0001', 'Raden Ajeng Kartika Sari Dewi Purnama', 'Yogyakarta', 'Jl. Malioboro 1', "
+        "'Aktif', 1), (902, '00000000000123', 'Budi', 'Solo', '', 'Aktif', 1)"));
+    m_watch.setInterval(30);
+    connect(&m_watch, &QTimer::timeout, this, &tst_WindowFit::watchModal);
+}
+
+void tst_WindowFit::cleanupTestCase()
+{
+    TestDb::CloseKyDB(QLatin1String(kDatabase));
+}
+
+void tst_WindowFit::init()
+{
+    m_msgs = new ScriptedMessages;
+    m_dialogs = new ScriptedDialogs;
+    CompanyInfo.fill(QString());
+    m_main = new TfrmMenuUtama;
+    frmMenuUtama = m_main;
+    m_main->setGeometry(QRect(QPoint(0, 0), kScreen));
+    // The first showing connects and asks for the login: that dialog is
+    // closed unanswered, and the user logged in here instead.
+    m_watch.start();
+    m_main->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main));
+    QTest::qWait(100);
+    m_watch.stop();
+    UserLogin = TUser();
+    UserLogin.IdUser = 1;
+    UserLogin.Nama = QStringLiteral("admin");
+    for (int id = 1; id <= MaxMenuId; ++id)
+        UserLogin.Hak[id] = haStatus | haTambah | haUbah | haHapus | haCetak;
+    CompanyInfo[cpNama] = QStringLiteral("Klinik Sehat Sentosa");
+    m_main->UpdateMenuAccess(true);
+    m_problems.clear();
+    m_seen.clear();
+}
+
+void tst_WindowFit::cleanup()
+{
+    m_watch.stop();
+    closeWindows();
+    m_main->hide();
+    delete m_main;
+    m_main = nullptr;
+    frmMenuUtama = nullptr;
+    delete m_dialogs;
+    delete m_msgs;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void tst_WindowFit::closeWindows()
+{
+    for (QMdiSubWindow *sub : m_main->mdiMain->subWindowList())
+        sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void tst_WindowFit::check(QWidget *top)
+{
+    QCoreApplication::processEvents();
+    m_problems << Problems(top);
+    const QString shots = qEnvironmentVariable("KY_SHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        top->grab().save(QDir(shots).filePath(tag + QLatin1Char('-') + ShotName(top) + QStringLiteral(".png")));
+    }
+}
+
+// A modal window (a dialog's own loop is running): checked, then closed.
+void tst_WindowFit::watchModal()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || m_seen.contains(modal->objectName() + modal->windowTitle()))
+        return;
+    m_seen << modal->objectName() + modal->windowTitle();
+    check(modal);
+    if (auto *d = qobject_cast<QDialog *>(modal))
+        d->reject();
+    else
+        modal->close();
+}
+
+void tst_WindowFit::screenIsTheLaptops()
+{
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QSKIP("a real display keeps its own size (pictures under Xvfb)");
+    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), kScreen);
+}
+
+// A ribbon action, then what is done in the window it opened (actions
+// triggered or buttons clicked, by objectName); a dialog a step opens is
+// checked and closed.
+void tst_WindowFit::windowsFit_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("steps");
+    for (const TRibbonItem &item : RibbonItems) {
+        const QString action = QLatin1String(item.Action);
+        if (action == QLatin1String("_Keluar") || action == QLatin1String("_Logout"))
+            continue;
+        QTest::newRow(item.Action) << action << QStringList();
+    }
+    QTest::newRow("employee being added") << "_Karyawan" << QStringList{"_Insert"};
+    QTest::newRow("employee's extra positions") << "_Karyawan" << QStringList{"btnJabatanTambahan"};
+    QTest::newRow("position pick list") << "_Karyawan" << QStringList{"_Insert", "btnJabatan"};
+    QTest::newRow("employee pick list") << "_User" << QStringList{"_Insert", "btnCariKaryawan"};
+    QTest::newRow("report designer") << "_Karyawan" << QStringList{"_Layout"};
+    QTest::newRow("shift being added") << "_Shift" << QStringList{"_Insert"};
+    QTest::newRow("schedule being added") << "_JadwalKaryawan" << QStringList{"_Insert"};
+}
+
+void tst_WindowFit::windowsFit()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, steps);
+    m_watch.start();
+    QAction *a = m_main->Action(action);
+    QVERIFY(a);
+    a->trigger();
+    QCoreApplication::processEvents();
+    QMdiSubWindow *sub = m_main->mdiMain->activeSubWindow();
+    for (const QString &step : std::as_const(steps)) {
+        QVERIFY2(sub, "the action opened no window");
+        QWidget *form = sub->widget();
+        if (auto *act = form->findChild<QAction *>(step))
+            act->trigger();
+        else if (auto *b = form->findChild<QAbstractButton *>(step))
+            QTest::mouseClick(b, Qt::LeftButton);
+        else
+            QFAIL(qPrintable(QStringLiteral("no %1 in the window").arg(step)));
+        QCoreApplication::processEvents();
+    }
+    check(m_main);
+    m_watch.stop();
+    if (!m_problems.isEmpty())
+        qWarning().noquote() << m_problems.join(QLatin1Char('\n'));
+    QCOMPARE(m_problems, QStringList());
+}
+
+// The offscreen platform's screen is made the size of the laptop's usable
+// area before the application starts; under a real display the display's is
+// taken.
+int main(int argc, char *argv[])
+{
+    QTemporaryDir dir;
+    if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen"))) {
+        QFile config(dir.filePath(QStringLiteral("screen.json")));
+        if (config.open(QIODevice::WriteOnly))
+            config.write(QStringLiteral("{\"screens\": [{\"name\": \"laptop\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                                        "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, "
+                                        "\"dpr\": 1}]}")
+                             .arg(kScreen.width())
+                             .arg(kScreen.height())
+                             .toUtf8());
+        config.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    }
+    TKyApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    SetAppFolders(QCoreApplication::applicationDirPath());
+    tst_WindowFit test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windowfit.moc"
