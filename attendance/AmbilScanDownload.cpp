@@ -42,21 +42,16 @@ void closingStep(std::exception_ptr &first, QObject *sender, F &&f)
     }
 }
 
-/// Stores the collected rows: into the connection's work table first, then
-/// into scan_log what is not there yet.
+/// Stores the collected rows. scan_log's unique key on the scan decides what
+/// is new: a scan read twice, stored before, or stored at the same time by
+/// another client downloading the same terminal is stored once.
 int simpanBatch(TKySQL &sql)
 {
     if (sql.Rows.isEmpty())
         return 0;
     KyDB->ExecSQL(sql.GetSQL());
     sql.ClearRows();
-    // scan_log's unique key on the scan decides, also against another
-    // client storing the same terminal's records at the same time.
-    KyDB->ExecSQL(QStringLiteral("INSERT IGNORE INTO `scan_log` (`idkaryawan`, `tanggal`, `jam`) "
-                                 "SELECT u.`idkaryawan`, u.`tanggal`, u.`jam` FROM `scan_log_unduh` u"));
-    const int stored = KyDB->GetData(QStringLiteral("SELECT ROW_COUNT()"), ftInteger).toInt();
-    KyDB->ExecSQL(QStringLiteral("DELETE FROM `scan_log_unduh`"));
-    return stored;
+    return KyDB->GetData(QStringLiteral("SELECT ROW_COUNT()"), ftInteger).toInt();
 }
 
 /// Reads every record of the terminal into scan_log, commits and then
@@ -64,16 +59,10 @@ int simpanBatch(TKySQL &sql)
 void transfer(IFingerDevice &sdkFP, const QVariant &IdDevice, const TAmbilScanHost &Host, TUnduhScan &Hasil)
 {
     try {
-        // The connection's own work table: its key drops a scan read twice in
-        // one batch, and it never holds more than one batch.
-        KyDB->ExecSQL(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS `scan_log_unduh` ("
-                                     "`idkaryawan` int(11) NOT NULL, `tanggal` date NOT NULL, `jam` time NOT NULL, "
-                                     "PRIMARY KEY (`idkaryawan`, `tanggal`, `jam`)) ENGINE=MEMORY"));
         if (KyDB->GetData(QStringLiteral("select @@in_transaction"), ftInteger).toInt() == 0)
             KyDB->ExecSQL(QStringLiteral("START TRANSACTION"));
-        KyDB->ExecSQL(QStringLiteral("DELETE FROM `scan_log_unduh`"));
         TKySQL sql;
-        sql.TableName = QStringLiteral("scan_log_unduh");
+        sql.TableName = QStringLiteral("scan_log");
         sql.SQLMode = TKySQL::smInsertIgnore;
         sql.SetFields({QStringLiteral("idkaryawan"), QStringLiteral("tanggal"), QStringLiteral("jam")});
         struct Tolak
@@ -83,8 +72,12 @@ void transfer(IFingerDevice &sdkFP, const QVariant &IdDevice, const TAmbilScanHo
         QList<Tolak> tolak;
         // A date-time after this is no scan yet: the terminal's clock or the
         // computers' (this one, the server) plus a day of leeway for clocks
-        // that run apart. The terminal's is asked only when needed.
+        // that run apart. The terminal's is asked only when needed. Compared
+        // as fields: a million records, no time zone arithmetic each.
         QDateTime batas = std::max(QDateTime::currentDateTime(), KyDB->ServerTime()).addDays(1);
+        auto setelahBatas = [&batas](const QDate &date, const QTime &time) {
+            return date > batas.date() || (date == batas.date() && time > batas.time());
+        };
         bool jamAlatDibaca = false;
         const QDate awal(2000, 1, 1);
         if (sdkFP.DeviceReadLogs(kMesin)) {
@@ -95,20 +88,21 @@ void transfer(IFingerDevice &sdkFP, const QVariant &IdDevice, const TAmbilScanHo
                 int id = 0;
                 const QDate date(y, m, d);
                 const QTime time(h, n, s, 0);
-                const QString waktu = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", y, m, d, h, n, s);
-                if (date.isValid() && time.isValid() && QDateTime(date, time) > batas && !jamAlatDibaca) {
+                const auto waktu = [&] { return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", y, m, d, h, n, s); };
+                const bool sah = date.isValid() && time.isValid();
+                if (sah && setelahBatas(date, time) && !jamAlatDibaca) {
                     jamAlatDibaca = true;
                     if (const std::optional<QDateTime> alat = sdkFP.DeviceGetTime(kMesin))
                         batas = std::max(batas, alat->addDays(1));
                 }
-                if (!date.isValid() || !time.isValid() || date < awal || QDateTime(date, time) > batas) {
+                if (!sah || date < awal || setelahBatas(date, time)) {
                     // Read wrong, or a terminal clock gone astray: kept on the
                     // terminal, which is then not cleared.
-                    Hasil.TidakWajar << QStringLiteral("%1 (%2)").arg(enroll, waktu);
+                    Hasil.TidakWajar << QStringLiteral("%1 (%2)").arg(enroll, waktu());
                     continue;
                 }
                 if (!NomorKaryawanValid(enroll, id)) {
-                    tolak.append({enroll, waktu, QStringLiteral("nomor karyawan tidak valid")});
+                    tolak.append({enroll, waktu(), QStringLiteral("nomor karyawan tidak valid")});
                     continue;
                 }
                 // The texts of QuoteDate("yyyy-mm-dd") and QuoteTime("hh:nn:ss"),

@@ -322,7 +322,7 @@ std::optional<QByteArray> NetFingerDevice::receiveData(quint32 size, quint16 rep
         }
         if (p.Command == AckOk) {
             if (quint32(out.size()) != size && m_udp)
-                return std::nullopt; // a datagram of the piece was lost
+                return std::nullopt; // a datagram of the chunk was lost
             if (quint32(out.size()) != size)
                 fail(QStringLiteral("%1 of %2 bytes arrived").arg(out.size()).arg(size));
             return out;
@@ -345,7 +345,7 @@ QByteArray NetFingerDevice::readLarge(const QByteArray &what)
     while (quint32(out.size()) < total) {
         const quint32 chunk = std::min<quint32>(quint32(m_chunkSize), total - quint32(out.size()));
         sendPacket(CmdDataRdy, le32(quint32(out.size())) + le32(chunk), m_reply);
-        std::optional<QByteArray> piece;
+        std::optional<QByteArray> got;
         QDeadlineTimer deadline(attemptTimeout());
         std::optional<Packet> prep;
         do
@@ -356,20 +356,20 @@ QByteArray NetFingerDevice::readLarge(const QByteArray &what)
                 fail(QStringLiteral("no data after the ready signal (code %1)").arg(prep->Command));
             const quint32 size = Get32(prep->Data.constData());
             if (size == 0 || size > chunk)
-                fail(QStringLiteral("a data piece of %1 bytes where %2 were asked").arg(size).arg(chunk));
-            piece = receiveData(size, m_reply);
+                fail(QStringLiteral("a data chunk of %1 bytes where %2 were asked").arg(size).arg(chunk));
+            got = receiveData(size, m_reply);
         } else if (!m_udp) {
             fail(QStringLiteral("no answer within %1 ms").arg(m_replyTimeout));
         }
         ++m_reply;
-        if (!piece) {
-            // A lost datagram of this piece: the piece is asked for again.
+        if (!got) {
+            // A lost datagram of this chunk: the chunk is asked for again.
             if (++tries >= attempts())
-                fail(QStringLiteral("a data piece lost %1 times").arg(tries));
+                fail(QStringLiteral("a data chunk lost %1 times").arg(tries));
             continue;
         }
         tries = 0;
-        out.append(*piece);
+        out.append(*got);
     }
     request(CmdFreeData);
     return out;

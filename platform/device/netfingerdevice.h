@@ -38,7 +38,7 @@ public:
     void SetConnectTimeout(int ms) { m_connectTimeout = ms; }
     int ReplyTimeout() const { return m_replyTimeout; }
     void SetReplyTimeout(int ms) { m_replyTimeout = ms; }
-    /// Over UDP: how often a command or a piece of a list is sent before the
+    /// Over UDP: how often a command or a chunk of a list is sent before the
     /// transfer is given up, and how long each try waits for its answer.
     void SetUdpRetries(int Attempts, int AttemptMs)
     {

@@ -129,7 +129,7 @@ private:
     QList<QByteArray> handle(Session &s, const QByteArray &payload, bool udp, bool &Close);
     QList<QByteArray> dataReplies(Session &s, quint16 reply, const QByteArray &data, bool udp, bool &Close);
     /// The answer to a read of a whole list: at once when small, else the
-    /// size, kept for the reads of its pieces.
+    /// size, kept for the reads of its chunks.
     QList<QByteArray> listReply(Session &s, quint16 reply, const QByteArray &list, bool &Close);
     QByteArray attendanceList() const;
     QByteArray reply(const Session &s, quint16 code, quint16 replyNo, const QByteArray &data = {}) const;
