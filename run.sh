@@ -6,8 +6,8 @@
 #   ./run.sh [--lan] [program arguments...]
 #
 # --lan: the bundled server also accepts connections from other computers on
-# the local network (see README, "A second computer"). Change the built-in
-# password before others can reach it.
+# the local network (see README, "A second computer"). It is refused until the
+# built-in password was changed in the program ("Ganti Password").
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
@@ -33,7 +33,9 @@ password=$(sed -n 's/^[[:space:]]*password[[:space:]]*=[[:space:]]*//p' "$builti
 if [ ${#lan[@]} = 0 ] && (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
   echo "run.sh: a database server already answers on 127.0.0.1:$port; using it"
 else
-  tools/dbserver.sh start "$datahome" "$port" "$password" "${lan[@]+"${lan[@]}"}"
+  # The password goes in the environment: a command line is visible to everyone (ps).
+  KY_DB_ROOT_PASSWORD="$password" KY_SHIPPED_BUILTIN="$bin/builtin.ini" \
+    tools/dbserver.sh start "$datahome" "$port" "${lan[@]+"${lan[@]}"}"
 fi
 
 exec "$bin/kypresensi" "$@"

@@ -32,7 +32,7 @@ trap 'exit 130' INT TERM
 # Small caches: the tests' data is small, and several test servers may run
 # (this one and those some tests start).
 export KY_DB_BUFFER_POOL=64M
-tools/dbserver.sh start "$dbdir" "$port" "$password" || exit 1
+KY_DB_ROOT_PASSWORD="$password" tools/dbserver.sh start "$dbdir" "$port" || exit 1
 
 export KY_TEST_DB_HOST=127.0.0.1
 export KY_TEST_DB_PORT=$port

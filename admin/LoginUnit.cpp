@@ -148,6 +148,8 @@ void TfrmLogin::btnOKClick()
                              last.value(QStringLiteral("uname")).toString(), edtPassword->text(),
                              last.value(QStringLiteral("nama")).toString(), rights.Hak());
     UpgradeDatabase();
+    if (const DbConnection *c = KyDB->FDBCon)
+        RemoveLeftoverRestores(c->HostName(), c->User(), c->Password(), c->Port());
     setResult(QDialog::Accepted);
 
     // The certificate reminder; a user who may not see it gets the refusal,
@@ -267,6 +269,10 @@ void UpgradeDatabase()
     //    (att_jadwal_log_tanggal is one of the attendance indexes above.)
     KyDB->ExecSQL(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS py_slipgaji_periode ON py_slipgaji (tanggaldari, tanggalsampai)"));
+
+    // 9. Tables of the creation script the database lacks (a work table an
+    //    older version dropped, a table of a later release).
+    KyDB->CreateMissingTables();
 }
 
 // --- password change ----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "KyFunctions.h"
 #include "KyGuard.h"
 #include "KyScripts.h"
+#include "LoginUnit.h"
 #include "TypeUnit.h"
 
 #include "dbconnection.h"
@@ -577,8 +578,9 @@ void TfrmSettingDB::btnRestoreClick()
         return;
     ActionScope scope(btnRestore, true);
     addStatus(QStringLiteral("Mencoba proses restore database...."));
+    // An older release's backup gets the login's schema upgrade before it is checked.
     if (!KyDB->RestoreDatabase(file, edtServer->text(), edtUsername->text(), edtPassword->text(),
-                               edtDatabase->text(), portValue()))
+                               edtDatabase->text(), portValue(), [] { UpgradeDatabase(); }))
         throw std::runtime_error(
             QStringLiteral("File %1 bukan file backup database").arg(QFileInfo(file).fileName()).toStdString());
     appendStatus(QStringLiteral("Selesai"));
@@ -596,6 +598,12 @@ void TfrmSettingDB::btnGantiPasswordClick()
     const QString password = edtPasswordBaru->text();
     if (password.isEmpty()) {
         WarningMsg(QStringLiteral("Password baru belum diisi"));
+        return;
+    }
+    // The settings file is read back trimmed: a blank at either end would
+    // lock the program out of its own server.
+    if (password != password.trimmed()) {
+        WarningMsg(QStringLiteral("Password tidak boleh diawali atau diakhiri spasi"));
         return;
     }
     if (password != edtUlangiPassword->text()) {

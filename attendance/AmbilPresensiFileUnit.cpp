@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -27,6 +28,54 @@ namespace {
 constexpr int kMenuAmbilDariFile = 26;
 const QString kFilter = QStringLiteral("Text File (*.txt);;CSV File (*.CSV *.csv);;Excell File (*.xls)");
 } // namespace
+
+QString BarisDitolak(const QStringList &Kolom, const QList<QStringList> &Baris, const QStringList &Nomor,
+                     const QString &Nik, const QString &Tanggal, int TahunIni)
+{
+    const auto kolomDari = [&](const QString &nama) {
+        for (int i = 0; i < Kolom.size(); ++i)
+            if (Kolom.at(i).trimmed().compare(nama.trimmed(), Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    const int n = kolomDari(Nik), t = kolomDari(Tanggal);
+    static const QStringList kSelSalah{QStringLiteral("#NULL!"), QStringLiteral("#DIV/0!"), QStringLiteral("#VALUE!"),
+                                       QStringLiteral("#REF!"),  QStringLiteral("#NAME?"),  QStringLiteral("#NUM!"),
+                                       QStringLiteral("#N/A"),   QStringLiteral("#ERROR!")};
+    static const QRegularExpression kPola(
+        QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4}) (\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
+    QStringList nikSalah, tanggalSalah;
+    for (int r = 0; r < Baris.size(); ++r) {
+        const QString nomor = r < Nomor.size() ? Nomor.at(r) : QString::number(r + 1);
+        if (n >= 0 && kSelSalah.contains(Baris.at(r).value(n).trimmed(), Qt::CaseInsensitive))
+            nikSalah << nomor;
+        if (t < 0)
+            continue;
+        const QRegularExpressionMatch m = kPola.match(Baris.at(r).value(t).trimmed());
+        const auto bagian = [&](int i) { return m.captured(i).toInt(); };
+        const bool sah = m.hasMatch() && QDate(bagian(3), bagian(2), bagian(1)).isValid()
+                         && QTime(bagian(4), bagian(5), bagian(6)).isValid() && bagian(3) >= 1900
+                         && bagian(3) <= TahunIni + 1;
+        if (!sah)
+            tanggalSalah << nomor;
+    }
+    const auto daftar = [](const QStringList &nomor) {
+        return nomor.size() > 20 ? nomor.mid(0, 20).join(QStringLiteral(", ")) + QStringLiteral(", ...")
+                                 : nomor.join(QStringLiteral(", "));
+    };
+    QStringList pesan;
+    if (!nikSalah.isEmpty())
+        pesan << QStringLiteral("Kolom %1 berisi sel kesalahan (#REF!, #N/A, ...) pada baris: %2").arg(Nik, daftar(nikSalah));
+    if (!tanggalSalah.isEmpty())
+        pesan << QStringLiteral("Kolom %1 tidak berisi tanggal dan jam (tgl/bln/tahun jam:menit:detik, tahun 1900 "
+                                "sampai %2) pada baris: %3")
+                     .arg(Tanggal)
+                     .arg(TahunIni + 1)
+                     .arg(daftar(tanggalSalah));
+    if (pesan.isEmpty())
+        return {};
+    return pesan.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nTidak ada data yang disimpan.");
+}
 
 TfrmAmbilPresensiDariFile::TfrmAmbilPresensiDariFile(QWidget *parent, QObject *owner)
     : TfrmTransaksi(parent, owner)
@@ -224,6 +273,13 @@ void TfrmAmbilPresensiDariFile::SimpanPresensi()
             nilai << Cell(strngrdDataAbsensi, c, r);
         baris << nilai;
         nomor << Cell(strngrdDataAbsensi, 0, r);
+    }
+    const AmbilPresensiSimpan::TPengaturanKolom p = AmbilPresensiSimpan::BacaPengaturan();
+    const QString ditolak =
+        BarisDitolak(kolom, baris, nomor, p.NikMasuk, p.TanggalMasuk, KyDB->ServerTime().date().year());
+    if (!ditolak.isEmpty()) {
+        WarningMsg(ditolak);
+        Abort();
     }
     const QDate mulai = FirstDayOfMonth(KyDB->ServerTime()).date();
     using AmbilPresensiSimpan::THasilImport;

@@ -51,5 +51,15 @@ private:
     QTableWidget *BuatGrid(const QString &Name, QWidget *Parent);
 };
 
+/// Why an import refuses rows of a file, naming them by Nomor (the row
+/// numbers the user sees); empty when every row may be saved. Kolom are the
+/// file's header names, Nik and Tanggal the names mapped to NIK and TANGGAL
+/// JAM (a name not among Kolom is left to the import's own message). Refused:
+/// a code that is a spreadsheet error (#REF!, #N/A, ...), and a date-time that
+/// is not exactly "tgl/bln/tahun jam:menit[:detik]" of a real day and time with
+/// a year from 1900 to the year after TahunIni (no date alone, nothing after it).
+QString BarisDitolak(const QStringList &Kolom, const QList<QStringList> &Baris, const QStringList &Nomor,
+                     const QString &Nik, const QString &Tanggal, int TahunIni);
+
 /// Opens the import window modally when the user may open menu 26.
 void TampilAmbilPresensiDariFile();

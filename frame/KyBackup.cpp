@@ -6,11 +6,17 @@
 // Their exit codes are read: a failed dump or load is reported, never passed
 // off as success.
 //
-// A restore never puts the live database at risk for a dump it cannot use:
-// the dump is loaded into a scratch database first and checked to hold the
-// system's tables and routines. Only then are the live tables exchanged for
-// the loaded ones in one atomic RENAME and the routines copied over; any
-// failure leaves the live database as it was.
+// A backup file is outside input (it is mailed around): a restore never lets
+// it reach more than a scratch database. The dump is loaded by the client in
+// sandbox mode (no shell, no files) under a throw-away account whose only
+// rights are on that scratch database, so a statement aimed at another
+// database, at accounts, grants, global settings or files is refused by the
+// server and fails the restore. The loaded tables are then checked against the
+// creation script, table by table and column by column, after the schema
+// upgrade has brought an older backup up to date. Only then are the live
+// tables exchanged for the loaded ones in one atomic RENAME; the routines come
+// from the program's own script, never from the file. Any failure leaves the
+// live database as it was.
 
 #include "KyArchive.h"
 #include "KyDBModule.h"
@@ -36,6 +42,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <tuple>
 #include <unistd.h>
@@ -63,7 +70,7 @@ class ToolSession
 {
 public:
     ToolSession(const QString &Host, const QString &User, const QString &Password, int Port)
-        : m_dir(TempRoot() + QLatin1Char('/') + kFolderPrefix + QStringLiteral("XXXXXX"))
+        : m_dir(TempRoot() + QLatin1Char('/') + kFolderPrefix + QStringLiteral("XXXXXX")), m_host(Host), m_port(Port)
     {
         if (!m_dir.isValid())
             Fail(QStringLiteral("Folder sementara tidak dapat dibuat: %1").arg(m_dir.errorString()));
@@ -77,32 +84,39 @@ public:
         if (!QDir(m_dir.path()).mkdir(QStringLiteral("dump")))
             Fail(QStringLiteral("Folder sementara tidak dapat dibuat: %1").arg(m_dir.path()));
         QFile::setPermissions(m_dir.filePath(QStringLiteral("dump")), ownerOnly);
+        m_options = AddOptions(QStringLiteral("client.cnf"), User, Password);
+    }
+    /// The folder for the dump: never the folder of the option file.
+    QString DumpFile(const QString &name = kDumpName) const { return m_dir.filePath(QStringLiteral("dump/") + name); }
 
-        m_options = m_dir.filePath(QStringLiteral("client.cnf"));
-        QFile f(m_options);
+    /// Writes an owner-only option file for another account of the same server.
+    QString AddOptions(const QString &name, const QString &User, const QString &Password) const
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            Fail(QStringLiteral("%1 tidak dapat dibuat: %2").arg(m_options, f.errorString()));
+            Fail(QStringLiteral("%1 tidak dapat dibuat: %2").arg(path, f.errorString()));
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        // "localhost" would make the tools take the system's socket and ignore the port.
-        const bool local = Host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
         QByteArray text = "[client]\n";
-        text += "host=" + quoted(local ? QStringLiteral("127.0.0.1") : Host) + "\n";
-        text += "port=" + QByteArray::number(Port) + "\n";
+        text += "host=" + quoted(ToolHost(m_host)) + "\n";
+        text += "port=" + QByteArray::number(m_port) + "\n";
         text += "user=" + quoted(User) + "\n";
         text += "password=" + quoted(Password) + "\n";
         text += "protocol=TCP\n";
         f.write(text);
+        return path;
     }
-    /// The folder for the dump: never the folder of the option file.
-    QString DumpFile() const { return m_dir.filePath(QStringLiteral("dump/") + kDumpName); }
 
-    /// Runs a tool with the option file first; the event loop keeps running.
-    /// Throws the tool's own error text when it cannot start or fails.
-    void Run(const QString &tool, const QStringList &args, const QString &stdinFile = QString()) const
+    /// Runs a tool with an option file (the session's account unless given)
+    /// first; the event loop keeps running. Throws the tool's own error text
+    /// when it cannot start or fails.
+    void Run(const QString &tool, const QStringList &args, const QString &stdinFile = QString(),
+             const QString &options = QString()) const
     {
         QProcess p;
         p.setProgram(tool);
-        p.setArguments(QStringList{QStringLiteral("--defaults-extra-file=") + m_options} + args);
+        p.setArguments(QStringList{QStringLiteral("--defaults-extra-file=") + (options.isEmpty() ? m_options : options)}
+                       + args);
         p.setProcessChannelMode(QProcess::SeparateChannels);
         p.setStandardOutputFile(QProcess::nullDevice());
         if (!stdinFile.isEmpty())
@@ -119,6 +133,13 @@ public:
         }
     }
 
+    /// "localhost" would make the tools take the system's socket and ignore
+    /// the port; the side connections of a restore go the same way.
+    static QString ToolHost(const QString &Host)
+    {
+        return Host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ? QStringLiteral("127.0.0.1") : Host;
+    }
+
 private:
     static QByteArray quoted(const QString &v)
     {
@@ -129,6 +150,8 @@ private:
 
     QTemporaryDir m_dir;
     std::unique_ptr<QLockFile> m_lock; // released before the folder goes
+    QString m_host;
+    int m_port = 0;
     QString m_options;
 };
 
@@ -154,6 +177,35 @@ QStringList DeclaredNames(const QString &script, const QString &kind)
     return names;
 }
 
+// Work databases and the account of a restore carry its tag; the server lock
+// of that name is held as long as the restore runs.
+const QString kScratchPrefix = QStringLiteral("kyrestore_new_");
+const QString kHoldingPrefix = QStringLiteral("kyrestore_old_");
+const QString kReferencePrefix = QStringLiteral("kyrestore_ref_");
+const QString kRestorePrefix = QStringLiteral("kyrestore_");
+// A holding database whose tables could not be put back holds the only copy
+// of the previous data: this table marks it, and no clean-up drops it.
+const QString kKeptMark = QStringLiteral("kyrestore_disimpan");
+// Seconds the exchange waits for other clients' locks on the live tables.
+constexpr int kExchangeLockWait = 5;
+// The tables the schema upgrade's own steps add: older releases' backups lack them.
+const QStringList kLaterTables{QStringLiteral("prosesscan"), QStringLiteral("setambilfile"),
+                               QStringLiteral("scan_log_tolak")};
+
+/// The rights of the account that loads a dump: what a dump of this system
+/// needs inside its own database, nothing outside it.
+const QString kLoaderRights = QStringLiteral(
+    "SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER, CREATE TEMPORARY TABLES, LOCK TABLES, "
+    "CREATE VIEW, SHOW VIEW, CREATE ROUTINE, ALTER ROUTINE, EXECUTE, TRIGGER, REFERENCES");
+
+/// A database name as GRANT reads it: "_" and "%" are patterns there.
+QString GrantIdent(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('_'), QLatin1String("\\_")).replace(QLatin1Char('%'), QLatin1String("\\%"));
+    return QuoteIdent(n);
+}
+
 /// A side connection with the tools' values, on no database, for the checks
 /// and the exchange of a restore.
 class AdminLink
@@ -161,12 +213,14 @@ class AdminLink
 public:
     AdminLink(const QString &Host, const QString &User, const QString &Password, int Port)
     {
-        m_con.SetHostName(Host);
+        // The way the tools go, so that the server sees the same client host.
+        m_con.SetHostName(ToolSession::ToolHost(Host));
         m_con.SetUser(User);
         m_con.SetPassword(Password);
         m_con.SetPort(Port);
         m_con.Connect();
     }
+    DbConnection &Connection() { return m_con; }
     void Exec(const QString &sql) { m_con.Exec(sql); }
     /// Every row of a statement, each as its columns' texts.
     QList<QStringList> Rows(const QString &sql, const QVariantList &binds = {})
@@ -205,6 +259,18 @@ public:
                                      "AND TABLE_TYPE = 'BASE TABLE' ORDER BY TABLE_NAME"),
                       {db});
     }
+    /// Each table (lower case) with its columns and their types, sorted.
+    QHash<QString, QStringList> Columns(const QString &db)
+    {
+        QHash<QString, QStringList> out;
+        for (const QStringList &row :
+             Rows(QStringLiteral("SELECT LOWER(TABLE_NAME), CONCAT(LOWER(COLUMN_NAME), ' ', LOWER(COLUMN_TYPE)) "
+                                 "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? "
+                                 "ORDER BY LOWER(TABLE_NAME), LOWER(COLUMN_NAME)"),
+                  {db}))
+            out[row.value(0)] << row.value(1);
+        return out;
+    }
     /// Each routine as its type ("PROCEDURE" or "FUNCTION") and name.
     QList<QPair<QString, QString>> Routines(const QString &db)
     {
@@ -239,6 +305,12 @@ public:
             Exec(definition);
         }
     }
+    /// Creates the program's own routines in db from its script.
+    void CreateScriptRoutines(const QString &db)
+    {
+        Exec(QStringLiteral("USE ") + QuoteIdent(db));
+        KyDB->ExecScript(mmoSQLCreateProcedure(), QStringLiteral("$$"), &m_con);
+    }
     void DropRoutines(const QString &db)
     {
         for (const auto &[type, name] : Routines(db))
@@ -250,6 +322,20 @@ public:
         for (const auto &[type, name] : Routines(db))
             out << RoutineDefinition(db, type, name);
         return out;
+    }
+    /// The host part under which the server sees this client.
+    QString ClientHost()
+    {
+        return Column(QStringLiteral("SELECT SUBSTRING_INDEX(USER(), '@', -1)")).value(0);
+    }
+    /// Takes the server lock of a name at once; false when someone holds it.
+    bool TakeLock(const QString &name)
+    {
+        return Column(QStringLiteral("SELECT GET_LOCK(?, 0)"), {name}).value(0) == QLatin1String("1");
+    }
+    bool LockIsFree(const QString &name)
+    {
+        return Column(QStringLiteral("SELECT IS_FREE_LOCK(?)"), {name}).value(0) == QLatin1String("1");
     }
 
 private:
@@ -268,34 +354,58 @@ QString RenameStatement(const QList<std::tuple<QString, QString, QStringList>> &
     return QStringLiteral("RENAME TABLE ") + parts.join(QStringLiteral(", "));
 }
 
-/// Checks that the loaded dump holds every table and routine of the system.
-void CheckLoaded(AdminLink &link, const QString &scratch)
+QString Shown(const QStringList &names)
 {
-    QSet<QString> tables, routines;
-    for (const QString &t : link.Tables(scratch))
-        tables.insert(t.toLower());
-    for (const auto &r : link.Routines(scratch))
-        routines.insert(r.second.toLower());
-    QStringList missing;
-    for (const QString &t : DeclaredNames(mmoSQLCreateDatabase(), QStringLiteral("TABLE")))
-        if (!tables.contains(t))
-            missing << t;
-    for (const QString &r : DeclaredNames(mmoSQLCreateProcedure(), QStringLiteral("PROCEDURE|FUNCTION")))
-        if (!routines.contains(r))
-            missing << r;
-    if (!missing.isEmpty()) {
-        const QString shown = missing.size() > 5 ? missing.mid(0, 5).join(QStringLiteral(", ")) + QStringLiteral(", ...")
-                                                 : missing.join(QStringLiteral(", "));
-        Fail(QStringLiteral("File backup tidak lengkap: %1 dari tabel dan rutin database tidak ada (%2)")
-                 .arg(missing.size())
-                 .arg(shown));
-    }
+    return names.size() > 5 ? names.mid(0, 5).join(QStringLiteral(", ")) + QStringLiteral(", ...")
+                            : names.join(QStringLiteral(", "));
 }
 
-/// Exchanges the live database's tables and routines for the scratch
-/// database's. On failure everything is put back as it was and the error
-/// raised; should putting back fail too, KeepHolding is set: the holding
-/// database then keeps the old tables and must not be dropped.
+/// Checks that the loaded dump holds every table of the system, apart from
+/// work tables and the tables the schema upgrade adds to an older backup.
+void CheckLoaded(AdminLink &link, const QString &scratch)
+{
+    QSet<QString> tables;
+    for (const QString &t : link.Tables(scratch))
+        tables.insert(t.toLower());
+    QStringList missing;
+    for (const QString &t : DeclaredNames(mmoSQLCreateDatabase(), QStringLiteral("TABLE")))
+        if (!tables.contains(t) && !TKyDB::WorkTables().contains(t) && !kLaterTables.contains(t))
+            missing << t;
+    if (!missing.isEmpty())
+        Fail(QStringLiteral("File backup tidak lengkap: %1 dari tabel database tidak ada (%2)")
+                 .arg(missing.size())
+                 .arg(Shown(missing)));
+}
+
+/// Checks that every table of the system in the loaded dump has exactly the
+/// columns, and column types, of the same table in the reference database.
+void CheckColumns(AdminLink &link, const QString &scratch, const QString &reference)
+{
+    const QHash<QString, QStringList> want = link.Columns(reference);
+    const QHash<QString, QStringList> have = link.Columns(scratch);
+    QStringList differing;
+    for (auto it = want.cbegin(); it != want.cend(); ++it)
+        if (have.value(it.key()) != it.value())
+            differing << it.key();
+    differing.sort();
+    if (!differing.isEmpty())
+        Fail(QStringLiteral("File backup tidak sesuai: kolom %1 tabel berbeda dengan struktur database (%2)")
+                 .arg(differing.size())
+                 .arg(Shown(differing)));
+}
+
+/// The message when other clients hold the live tables longer than the exchange waits.
+QString InUseMessage(const QString &live)
+{
+    return QStringLiteral("Database %1 sedang digunakan oleh komputer lain. Tutup aplikasi di komputer lain, "
+                          "lalu ulangi proses restore.")
+        .arg(live);
+}
+
+/// Exchanges the live database's tables for the scratch database's and gives
+/// it the program's own routines. On failure everything is put back as it was
+/// and the error raised; should putting back fail too, KeepHolding is set: the
+/// holding database then keeps the old tables and must not be dropped.
 void Exchange(AdminLink &link, const QString &live, const QString &scratch, const QString &holding, bool &KeepHolding)
 {
     // A live database that does not exist yet is created, and dropped again
@@ -308,14 +418,22 @@ void Exchange(AdminLink &link, const QString &live, const QString &scratch, cons
             link.Exec(QStringLiteral("DROP DATABASE IF EXISTS ") + QuoteIdent(live));
     };
     QStringList oldTables, newTables;
-    QList<QPair<QString, QString>> oldRoutines, newRoutines;
+    QList<QPair<QString, QString>> oldRoutines;
     try {
         oldTables = link.Tables(live);
         newTables = link.Tables(scratch);
         oldRoutines = link.Definitions(live);
-        newRoutines = link.Definitions(scratch);
         link.Exec(QStringLiteral("CREATE DATABASE ") + QuoteIdent(holding));
-        link.Exec(RenameStatement({{live, holding, oldTables}, {scratch, live, newTables}}));
+        // Another client's open transaction on a live table holds the RENAME:
+        // it waits a few seconds, not the server's day-long default.
+        link.Exec(QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(kExchangeLockWait));
+        try {
+            link.Exec(RenameStatement({{live, holding, oldTables}, {scratch, live, newTables}}));
+        } catch (const EDatabaseError &e) {
+            if (e.ErrorCode() == 1205)
+                Fail(InUseMessage(live));
+            throw;
+        }
     } catch (const std::exception &e) {
         // Nothing of the live database has moved yet.
         QString message = QString::fromUtf8(e.what());
@@ -328,9 +446,11 @@ void Exchange(AdminLink &link, const QString &live, const QString &scratch, cons
     }
     try {
         link.DropRoutines(live);
-        link.CreateRoutines(live, newRoutines);
+        link.CreateScriptRoutines(live);
     } catch (const std::exception &e) {
         QString message = QString::fromUtf8(e.what());
+        if (const auto *db = dynamic_cast<const EDatabaseError *>(&e); db && db->ErrorCode() == 1205)
+            message = InUseMessage(live);
         try {
             link.DropRoutines(live);
             link.CreateRoutines(live, oldRoutines);
@@ -338,11 +458,104 @@ void Exchange(AdminLink &link, const QString &live, const QString &scratch, cons
             dropCreated();
         } catch (const std::exception &back) {
             KeepHolding = true;
+            try {
+                link.Exec(QStringLiteral("CREATE TABLE %1.%2 (dibuat datetime)").arg(QuoteIdent(holding), kKeptMark));
+            } catch (const std::exception &) {
+                // The message below still names the database.
+            }
             message += QStringLiteral("\r\nPengembalian gagal: %1\r\nTabel lama tersimpan di database %2")
                            .arg(QString::fromUtf8(back.what()), holding);
         }
         Fail(message);
     }
+}
+
+/// Drops what restores that ended without cleaning up left on the server:
+/// work databases and loading accounts whose restore no longer holds its
+/// lock. A holding database marked as the only copy of older data stays.
+void RemoveLeftoverRestores(AdminLink &link)
+{
+    const auto tagOf = [](const QString &name) {
+        for (const QString &prefix : {kScratchPrefix, kHoldingPrefix, kReferencePrefix})
+            if (name.startsWith(prefix))
+                return name.mid(prefix.size());
+        return name.mid(kRestorePrefix.size());
+    };
+    const QStringList databases =
+        link.Column(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME LIKE ?"),
+                    {QStringLiteral("kyrestore\\_%")});
+    for (const QString &db : databases) {
+        if (!link.LockIsFree(kRestorePrefix + tagOf(db)))
+            continue;
+        if (!link.Column(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
+                                        "AND TABLE_NAME = ?"),
+                         {db, kKeptMark})
+                 .isEmpty())
+            continue;
+        link.Exec(QStringLiteral("DROP DATABASE IF EXISTS ") + QuoteIdent(db));
+    }
+    const QList<QStringList> accounts = link.Rows(
+        QStringLiteral("SELECT User, Host FROM mysql.user WHERE User LIKE ?"), {QStringLiteral("kyrestore\\_%")});
+    for (const QStringList &a : accounts)
+        if (link.LockIsFree(kRestorePrefix + tagOf(a.value(0))))
+            link.Exec(QStringLiteral("DROP USER IF EXISTS %1@%2").arg(QuoteStr(a.value(0)), QuoteStr(a.value(1))));
+}
+
+/// Copies a dump, dropping the DEFINER clauses of the statements that create
+/// routines, triggers and views: the loading account may name no other
+/// account, and whatever is created in the scratch database belongs to it.
+/// Rows are copied as they are.
+void CopyDumpWithoutDefiners(const QString &from, const QString &to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        Fail(QStringLiteral("File %1 tidak dapat dibaca").arg(from));
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        Fail(QStringLiteral("%1 tidak dapat dibuat: %2").arg(to, out.errorString()));
+    static const QRegularExpression definer(
+        QStringLiteral("DEFINER\\s*=\\s*(?:`(?:[^`]|``)*`|'(?:[^'\\\\]|\\\\.|'')*'|[^\\s@]+)"
+                       "(?:\\s*@\\s*(?:`(?:[^`]|``)*`|'(?:[^'\\\\]|\\\\.|'')*'|[^\\s*]+))?"),
+        QRegularExpression::CaseInsensitiveOption);
+    QByteArray line;
+    while (!in.atEnd()) {
+        line = in.readLine();
+        int i = 0;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        const QByteArray head = line.mid(i, 7).toUpper();
+        if ((head.startsWith("CREATE ") || head.startsWith("/*!")) && line.contains("DEFINER")) {
+            QString text = QString::fromUtf8(line);
+            text.remove(definer);
+            line = text.toUtf8();
+        }
+        if (out.write(line) != line.size())
+            Fail(QStringLiteral("%1 tidak dapat ditulis: %2").arg(to, out.errorString()));
+    }
+    if (in.error() != QFile::NoError)
+        Fail(QStringLiteral("File %1 tidak dapat dibaca: %2").arg(from, in.errorString()));
+}
+
+/// Runs Body with the data module's connection pointed at a connection on db
+/// (with the link's account), and puts the data module's own one back.
+void WithDataModuleOn(AdminLink &link, const QString &db, const std::function<void()> &Body)
+{
+    DbConnection c;
+    c.SetHostName(link.Connection().HostName());
+    c.SetPort(link.Connection().Port());
+    c.SetUser(link.Connection().User());
+    c.SetPassword(link.Connection().Password());
+    c.SetDatabase(db);
+    c.Connect();
+    DbConnection *own = KyDB->FDBCon;
+    KyDB->FDBCon = &c;
+    try {
+        Body();
+    } catch (...) {
+        KyDB->FDBCon = own;
+        throw;
+    }
+    KyDB->FDBCon = own;
 }
 
 } // namespace
@@ -382,6 +595,16 @@ void RemoveLeftoverToolFolders()
     }
 }
 
+void RemoveLeftoverRestores(const QString &Host, const QString &User, const QString &Password, int Port)
+{
+    try {
+        AdminLink link(Host, User, Password, Port);
+        RemoveLeftoverRestores(link);
+    } catch (const std::exception &) {
+        // An account without the rights to see or drop them leaves them alone.
+    }
+}
+
 bool TKyDB::BackupDatabase(const QString &FileName, const QString &Host, const QString &User,
                            const QString &Password, const QString &Database, int Port, bool Pack)
 {
@@ -399,7 +622,8 @@ bool TKyDB::BackupDatabase(const QString &FileName, const QString &Host, const Q
 }
 
 bool TKyDB::RestoreDatabase(const QString &FileName, const QString &Host, const QString &User,
-                            const QString &Password, const QString &Database, int Port)
+                            const QString &Password, const QString &Database, int Port,
+                            const std::function<void()> &Upgrade)
 {
     const QString ext = QFileInfo(FileName).suffix().toLower();
     if (ext != QLatin1String("sql") && ext != QLatin1String("kwb"))
@@ -414,12 +638,15 @@ bool TKyDB::RestoreDatabase(const QString &FileName, const QString &Host, const 
     ToolSession session(Host, User, Password, Port);
     const QString dump = session.DumpFile();
     try {
-        if (ext == QLatin1String("sql")) {
-            if (!QFile::copy(FileName, dump))
-                Fail(QStringLiteral("File %1 tidak dapat dibaca").arg(FileName));
-        } else if (!ExtractBackupMember(FileName, kDumpName, dump)) {
-            Fail(QStringLiteral("Arsip %1 tidak berisi backup database (%2)").arg(FileName, kDumpName));
+        QString source = FileName;
+        if (ext == QLatin1String("kwb")) {
+            source = session.DumpFile(QStringLiteral("arsip.sql"));
+            if (!ExtractBackupMember(FileName, kDumpName, source))
+                Fail(QStringLiteral("Arsip %1 tidak berisi backup database (%2)").arg(FileName, kDumpName));
         }
+        CopyDumpWithoutDefiners(source, dump);
+        if (source != FileName)
+            QFile::remove(source);
         if (QFileInfo(dump).size() == 0)
             Fail(QStringLiteral("File backup %1 kosong").arg(FileName));
     } catch (const std::exception &e) {
@@ -429,26 +656,75 @@ bool TKyDB::RestoreDatabase(const QString &FileName, const QString &Host, const 
     AdminLink link(Host, User, Password, Port);
     const QString tag = QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(
         QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QLatin1Char('0'));
-    const QString scratch = QStringLiteral("kyrestore_new_") + tag;
-    const QString holding = QStringLiteral("kyrestore_old_") + tag;
+    const QString scratch = kScratchPrefix + tag;
+    const QString holding = kHoldingPrefix + tag;
+    const QString reference = kReferencePrefix + tag;
+    const QString loader = kRestorePrefix + tag;
+    QString loaderAccount;
     bool keepHolding = false;
+    const auto dropLoader = [&] {
+        if (loaderAccount.isEmpty())
+            return;
+        try {
+            link.Exec(QStringLiteral("DROP USER IF EXISTS ") + loaderAccount);
+            loaderAccount.clear();
+        } catch (const std::exception &) {
+            // Left for the clean-up of the next start.
+        }
+    };
     const auto dropWork = [&] {
-        for (const QString &db : {scratch, holding}) {
+        dropLoader();
+        for (const QString &db : {scratch, holding, reference}) {
             if (keepHolding && db == holding)
                 continue;
             try {
                 link.Exec(QStringLiteral("DROP DATABASE IF EXISTS ") + QuoteIdent(db));
             } catch (const std::exception &) {
-                // Already failing or done: a scratch database left over only
-                // costs room; the live database is not affected.
+                // Already failing or done: the next start removes what is left;
+                // the live database is not affected.
             }
         }
     };
     try {
+        try {
+            RemoveLeftoverRestores(link);
+        } catch (const std::exception &) {
+            // Not allowed to see or drop them: they stay, this restore goes on.
+        }
+        if (!link.TakeLock(loader))
+            Fail(QStringLiteral("Restore lain sedang berjalan"));
         link.Exec(QStringLiteral("CREATE DATABASE ") + QuoteIdent(scratch));
-        // --one-database: statements the dump aims at another database are skipped.
-        session.Run(QStringLiteral("mysql"), {QStringLiteral("--one-database"), QStringLiteral("--"), scratch}, dump);
+        // The loading account reaches the scratch database and nothing else;
+        // its password is random and it lives as long as the load.
+        QString secret;
+        for (int i = 0; i < 32; ++i)
+            secret += QLatin1Char("abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789"
+                                      [QRandomGenerator::system()->bounded(56)]);
+        loaderAccount = QuoteStr(loader) + QLatin1Char('@') + QuoteStr(link.ClientHost());
+        link.Exec(QStringLiteral("CREATE USER ") + loaderAccount + QStringLiteral(" IDENTIFIED BY ") + QuoteStr(secret));
+        link.Exec(QStringLiteral("GRANT %1 ON %2.* TO %3").arg(kLoaderRights, GrantIdent(scratch), loaderAccount));
+        const QString options = session.AddOptions(QStringLiteral("loader.cnf"), loader, secret);
+        // --sandbox: no shell escapes, no files read or written by the client.
+        // A statement aimed at another database is refused by the server.
+        session.Run(QStringLiteral("mysql"),
+                    {QStringLiteral("--sandbox"), QStringLiteral("--local-infile=0"), QStringLiteral("--"), scratch},
+                    dump, options);
+        dropLoader();
         CheckLoaded(link, scratch);
+        // The reference: the creation script as this release runs it.
+        link.Exec(QStringLiteral("CREATE DATABASE ") + QuoteIdent(reference));
+        link.Exec(QStringLiteral("USE ") + QuoteIdent(reference));
+        ExecScript(mmoSQLCreateDatabase(), QStringLiteral(";"), &link.Connection());
+        link.Exec(QStringLiteral("USE ") + QuoteIdent(scratch));
+        // The schema upgrade brings both to this release; an older backup
+        // gets the tables and columns it lacks.
+        for (const QString &db : {scratch, reference})
+            WithDataModuleOn(link, db, [&] {
+                if (Upgrade)
+                    Upgrade();
+                CreateMissingTables();
+            });
+        CheckColumns(link, scratch, reference);
         Exchange(link, Database, scratch, holding, keepHolding);
     } catch (const std::exception &e) {
         dropWork();

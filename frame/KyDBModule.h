@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <exception>
+#include <functional>
 
 class DbConnection;
 class DataSet;
@@ -113,6 +114,19 @@ public:
     /// database that has them all costs one read.
     void EnsureAttendanceIndexes();
 
+    /// Clears the way for a work table of this connection: drops the
+    /// connection's temporary table of that name. A stored table of that name
+    /// is never dropped (the creation script holds some, and a backup must
+    /// find every table of the script).
+    void DropWorkTable(const QString &Name, DbConnection *Connection = nullptr);
+    /// The tables of the creation script the program only uses as work tables
+    /// (lower case): a backup may lack them.
+    static QStringList WorkTables();
+    /// Creates the tables of the creation script that the database lacks, each
+    /// with the script's own statement and the script's rows for it; tables
+    /// that exist are not touched.
+    void CreateMissingTables();
+
     // Queries (KyDBQueries.cpp).
     /// A new query on the connection, owned by the caller, with its control
     /// notifications off; opened when SQL is not empty. Null without a connection.
@@ -138,12 +152,15 @@ public:
                         const QString &Database, int Port, bool Pack);
     /// Replaces the database with a ".sql" dump or the dump of a ".kwb" archive.
     /// Any other extension returns false and runs nothing. The dump is loaded
-    /// into a scratch database and checked to hold every table and routine of
-    /// the system before the live database's tables and routines are exchanged
-    /// for it; any failure raises a message saying so and leaves the live
-    /// database unchanged.
+    /// into a scratch database by an account that reaches nothing else, brought
+    /// up to date by Upgrade (run with FDBCon on the scratch database) and the
+    /// missing tables of the creation script, and checked to hold every table
+    /// of the system with the creation script's columns and types before the
+    /// live database's tables are exchanged for it; the routines come from the
+    /// program's own script. Any failure raises a message saying so and
+    /// leaves the live database unchanged.
     bool RestoreDatabase(const QString &FileName, const QString &Host, const QString &User, const QString &Password,
-                         const QString &Database, int Port);
+                         const QString &Database, int Port, const std::function<void()> &Upgrade = {});
 
     // Error translation.
     bool HandleDBError(QObject *Sender, const std::exception &E);
@@ -174,6 +191,11 @@ void CheckDatabaseName(const QString &Name);
 /// or restore killed in the middle left in the temporary folder. Folders of a
 /// backup still running, of other users and symlinks are left alone.
 void RemoveLeftoverToolFolders();
+
+/// Drops the work databases and loading accounts that restores killed in the
+/// middle left on the server (those of a restore still running, on any
+/// computer, stay). Failures are not reported: the leftovers only cost room.
+void RemoveLeftoverRestores(const QString &Host, const QString &User, const QString &Password, int Port);
 
 /// The program's one data module.
 extern TKyDB *KyDB;

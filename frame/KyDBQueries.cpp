@@ -7,7 +7,11 @@
 #include "datasetmodel.h"
 #include "dbconnection.h"
 #include "dberror.h"
+#include "KyScripts.h"
+#include "sqlscriptsplitter.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -140,4 +144,60 @@ void TKyDB::EnsureAttendanceIndexes()
                          have.contains(name) ? QStringLiteral("DROP INDEX %1, ").arg(name) : QString(), name,
                          columns));
     }
+}
+
+void TKyDB::DropWorkTable(const QString &Name, DbConnection *Connection)
+{
+    ExecSQL(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS `%1`").arg(Name), Connection);
+}
+
+QStringList TKyDB::WorkTables()
+{
+    return {QStringLiteral("presensi_temp"), QStringLiteral("shiftmasukkaryawan")};
+}
+
+void TKyDB::CreateMissingTables()
+{
+    QSet<QString> have;
+    {
+        const QString sql = QStringLiteral(
+            "select lower(table_name) from information_schema.tables where table_schema = database()");
+        QSqlQuery q(FDBCon->Db());
+        q.setForwardOnly(true);
+        if (!q.exec(sql))
+            ThrowSqlError(q.lastError(), sql);
+        while (q.next())
+            have.insert(q.value(0).toString());
+    }
+    // The table a CREATE TABLE or INSERT INTO statement of the script names,
+    // after the comments that lead it.
+    static const QRegularExpression target(
+        QStringLiteral("^(?:\\s+|--[^\\n]*(?:\\n|$)|#[^\\n]*(?:\\n|$)|/\\*(?!!).*?\\*/)*"
+                       "(CREATE\\s+TABLE|INSERT\\s+INTO)\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?`?(\\w+)`?"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QStringList statements;
+    QSet<QString> created;
+    for (const SqlScriptStatement &st : SqlScriptSplitter::Split(mmoSQLCreateDatabase(), QStringLiteral(";"))) {
+        const QRegularExpressionMatch m = target.match(st.Text);
+        if (!m.hasMatch())
+            continue;
+        const QString table = m.captured(2).toLower();
+        const bool create = m.captured(1).startsWith(QLatin1Char('C'), Qt::CaseInsensitive);
+        if (create && !have.contains(table))
+            created.insert(table);
+        if (created.contains(table))
+            statements << st.Text;
+    }
+    if (statements.isEmpty())
+        return;
+    // A table may refer to one the script creates later.
+    ExecSQL(QStringLiteral("SET FOREIGN_KEY_CHECKS = 0"));
+    try {
+        for (const QString &s : statements)
+            ExecSQL(s);
+    } catch (...) {
+        ExecSQL(QStringLiteral("SET FOREIGN_KEY_CHECKS = 1"));
+        throw;
+    }
+    ExecSQL(QStringLiteral("SET FOREIGN_KEY_CHECKS = 1"));
 }

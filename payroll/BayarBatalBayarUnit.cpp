@@ -133,7 +133,7 @@ void TfrmBayarBatalBayar::Siapkan(int Mode, int IdJabatan, const QDate &Mulai, c
 void TfrmBayarBatalBayar::btncariClick()
 {
     qryDaftar->Close();
-    KyDB->ExecSQL(QStringLiteral("drop temporary table if exists daftarbayar"));
+    KyDB->DropWorkTable(QStringLiteral("daftarbayar"));
     KyDB->ExecSQL(QStringLiteral(
         "create temporary table daftarbayar (kunci varchar(200) not null primary key, idkaryawan int not null, "
         "idjabatan int not null, nikkaryawan varchar(200), namakaryawan varchar(200), jabatan varchar(200), "

@@ -109,8 +109,7 @@ void CetakNota(int Kind, const QString &Where, int Mode, const TKyReport::TPrint
 
 void SlipGaji21cm(const QDate &Mulai, const QDate &Selesai)
 {
-    KyDB->ExecSQL(QStringLiteral("drop table if exists daftargajikaryawan21cm"));
-    KyDB->ExecSQL(QStringLiteral("drop temporary table if exists daftargajikaryawan21cm"));
+    KyDB->DropWorkTable(QStringLiteral("daftargajikaryawan21cm"));
     KyDB->ExecSQL(QStringLiteral(
         "create temporary table daftargajikaryawan21cm (nomorurut int(11) NOT NULL AUTO_INCREMENT, "
         "periodegaji varchar(100) DEFAULT NULL, tanggalgaji varchar(100) DEFAULT NULL, kunci varchar(200) DEFAULT NULL, "

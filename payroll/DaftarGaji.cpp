@@ -77,8 +77,7 @@ const QString kBuatTabel = QStringLiteral(
 
 void BuatTabel()
 {
-    KyDB->ExecSQL(QStringLiteral("drop table if exists daftargajikaryawan"));
-    KyDB->ExecSQL(QStringLiteral("drop temporary table if exists daftargajikaryawan"));
+    KyDB->DropWorkTable(QStringLiteral("daftargajikaryawan"));
     KyDB->ExecSQL(kBuatTabel);
 }
 
@@ -101,8 +100,7 @@ void Isi(const TPeriodeGaji &Periode)
         "WHERE s.tanggaldari = %2 AND s.tanggalsampai = %3 AND s.statusdibayarkan = 'sudah dibayarkan' "
         "ORDER BY s.idkaryawan, d.idxitem")
                                      .arg(periodeTeks(Periode), tanggal(Periode.Mulai), tanggal(Periode.Selesai)));
-    KyDB->ExecSQL(QStringLiteral("drop table if exists daftargajidibayarkan"));
-    KyDB->ExecSQL(QStringLiteral("drop temporary table if exists daftargajidibayarkan"));
+    KyDB->DropWorkTable(QStringLiteral("daftargajidibayarkan"));
     KyDB->ExecSQL(QStringLiteral("create temporary table daftargajidibayarkan (idkaryawan int not null primary key)"));
     KyDB->ExecSQL(kKolomDaftar + QStringLiteral(
         "SELECT periodegaji, CONCAT('x-', idkaryawan), 0, NULL, 0, idkaryawan, nikkaryawan, namakaryawan, jabatan, "

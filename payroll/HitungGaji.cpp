@@ -98,8 +98,7 @@ void THitungGaji::Hitung()
 
 void THitungGaji::buatTabel()
 {
-    KyDB->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS slipgajikaryawan"));
-    KyDB->ExecSQL(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS slipgajikaryawan"));
+    KyDB->DropWorkTable(QStringLiteral("slipgajikaryawan"));
     KyDB->ExecSQL(QStringLiteral(
         "CREATE TEMPORARY TABLE slipgajikaryawan (periodegaji varchar(100), idkaryawan int NOT NULL DEFAULT 0, "
         "nikkaryawan varchar(200), namakaryawan varchar(200), jabatan varchar(200), "
@@ -107,8 +106,7 @@ void THitungGaji::buatTabel()
         "nominalshift decimal(19,4) NOT NULL DEFAULT 0, jumlahshift decimal(19,4) NOT NULL DEFAULT 0, "
         "wajib int(1) NOT NULL DEFAULT 1, jenis varchar(30) NOT NULL DEFAULT 'a_penerimaan', "
         "nomorurut int NOT NULL DEFAULT 0, idjabatan int NOT NULL DEFAULT 0) DEFAULT CHARSET=utf8"));
-    KyDB->ExecSQL(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS shiftmasukkaryawan"));
-    KyDB->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS shiftmasukkaryawan"));
+    KyDB->DropWorkTable(QStringLiteral("shiftmasukkaryawan"));
     // A temporary table of the connection: a run on another client cannot
     // change the lines this client pays.
     KyDB->ExecSQL(QStringLiteral(
@@ -334,8 +332,7 @@ void THitungGaji::ResumeLembur()
             "LEFT JOIN att_shift s ON s.idshift = a.idshift AND s.iddepartemen = a.iddepartemen "
             "SET a.hitungminlembur = COALESCE(s.hitungminlembur, 0) WHERE a.tanggal BETWEEN %1 AND %2")
                           .arg(m_d1, m_d2));
-    KyDB->ExecSQL(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS DataResumeTempa"));
-    KyDB->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS DataResumeTempa"));
+    KyDB->DropWorkTable(QStringLiteral("DataResumeTempa"));
     KyDB->ExecSQL(QStringLiteral(
         "CREATE TEMPORARY TABLE DataResumeTempa (idkaryawan int, iddepartemen int, idshift int, tanggal datetime, "
         "kodeshift varchar(4), jumlahshiftpagi decimal(19,4) NOT NULL DEFAULT 0, "

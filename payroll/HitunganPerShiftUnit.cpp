@@ -127,8 +127,7 @@ void TfrmHitunganPerShift::qryDaftarAfterOpen()
 
 void TfrmHitunganPerShift::IsiDaftar()
 {
-    KyDB->ExecSQL(QStringLiteral("drop table if exists daftarstatuspendidikan"));
-    KyDB->ExecSQL(QStringLiteral("drop temporary table if exists daftarstatuspendidikan"));
+    KyDB->DropWorkTable(QStringLiteral("daftarstatuspendidikan"));
     KyDB->ExecSQL(QStringLiteral(
         "create temporary table daftarstatuspendidikan (idhitung int(11), idstatuskaryawan int(11), "
         "idpendidikan int(11), namastatuskaryawan varchar(100), namapendidikan varchar(100), "
@@ -143,8 +142,7 @@ void TfrmHitunganPerShift::IsiDaftar()
 
 void TfrmHitunganPerShift::IsiPilihJabatan()
 {
-    KyDB->ExecSQL(QStringLiteral("drop temporary table if exists daftarpilihjabatan"));
-    KyDB->ExecSQL(QStringLiteral("drop table if exists daftarpilihjabatan"));
+    KyDB->DropWorkTable(QStringLiteral("daftarpilihjabatan"));
     KyDB->ExecSQL(QStringLiteral("create temporary table daftarpilihjabatan (idjabatan int(11) not null default 0, "
                                  "nama varchar(100), pilih int(1) not null default 0)"));
     KyDB->ExecSQL(QStringLiteral("insert into daftarpilihjabatan (idjabatan, nama, pilih) "

@@ -7,7 +7,7 @@
 void TNilaiKaryawan::Isi(const QVariant &Id) const
 {
     // A temporary table of the connection, so that clients do not share it.
-    KyDB->ExecSQL(QStringLiteral("drop temporary table if exists ") + Tabel);
+    KyDB->DropWorkTable(Tabel);
     QStringList kolom;
     for (const QString &k : Kolom)
         kolom << k + QStringLiteral(" decimal(19,4) default null");

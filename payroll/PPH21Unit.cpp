@@ -72,8 +72,7 @@ void HitungPPH21(const QDate &TanggalAkhir)
 {
     // 1. Fresh tables.
     for (const QString &t : {QStringLiteral("hitungPPH21"), QStringLiteral("hitungPPH21_gp")}) {
-        Exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + t);
-        Exec(QStringLiteral("DROP TABLE IF EXISTS ") + t);
+        KyDB->DropWorkTable(t);
         Exec(TableSql(t));
     }
 

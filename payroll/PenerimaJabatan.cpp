@@ -91,8 +91,7 @@ void TfrmPenerimaJabatan::BuatPilihJabatan(const QVariant &Id)
 {
     // A temporary table of the connection, so that other clients' selections
     // never mix with this one's.
-    KyDB->ExecSQL(QStringLiteral("drop temporary table if exists daftarpilihjabatan"));
-    KyDB->ExecSQL(QStringLiteral("drop table if exists daftarpilihjabatan"));
+    KyDB->DropWorkTable(QStringLiteral("daftarpilihjabatan"));
     KyDB->ExecSQL(QStringLiteral("create temporary table daftarpilihjabatan (idjabatan int(11) not null default 0, "
                                  "nama varchar(100), pilih int(1) not null default 0)"));
     // Rows stored per employee name a position several times: one row each.

@@ -5,15 +5,21 @@
 # NO_ENGINE_SUBSTITUTION (no strict mode) and case-insensitive table names
 # (lower_case_table_names=1, fixed when the data folder is created).
 #
-#   dbserver.sh start  <datadir> <port> <root-password> [--lan]
-#   dbserver.sh stop   <datadir> [<port> <root-password>]
-#   dbserver.sh status <datadir> <port> <root-password>
+#   KY_DB_ROOT_PASSWORD=... dbserver.sh start  <datadir> <port> [--lan]
+#   dbserver.sh stop   <datadir>
+#   KY_DB_ROOT_PASSWORD=... dbserver.sh status <datadir> <port>
+#
+# The root password comes in the environment (KY_DB_ROOT_PASSWORD), which
+# only this user can read, never on a command line, which every user of the
+# computer can see (ps); the clients get it the same way (MYSQL_PWD) or on
+# their standard input.
 #
 # --lan: the server also listens on the local network (every address of this
 # computer) and root may log in from other computers with the same password.
-# Anyone on the network who knows the password then reaches every database:
-# change the shipped built-in password first (database settings dialog,
-# "Password Server Bawaan").
+# It is refused while root still has the password shipped with the program
+# (builtin.ini beside it, or KY_SHIPPED_BUILTIN): everyone who has the program
+# knows that one. Started without --lan, root may log in from this computer
+# only (a root@'%' of an earlier --lan start is removed).
 #
 # "start" on a server of the same data folder that already runs is a no-op;
 # a port held by anyone else is refused.
@@ -31,8 +37,11 @@ for a in "$@"; do
 done
 set -- "${args[@]+"${args[@]}"}"
 cmd=${1:-}; datadir=${2:-}
-port=${3:-}; password=${4:-}
-[ -n "$cmd" ] && [ -n "$datadir" ] || { echo "usage: $0 start|stop|status <datadir> [port password] [--lan]" >&2; exit 2; }
+port=${3:-}; password=${KY_DB_ROOT_PASSWORD:-}
+[ -n "$cmd" ] && [ -n "$datadir" ] || { echo "usage: $0 start|stop|status <datadir> [port] [--lan]" >&2; exit 2; }
+if [ $# -gt 3 ]; then
+  echo "dbserver: the root password goes in KY_DB_ROOT_PASSWORD, never on the command line" >&2; exit 2
+fi
 
 PATH="$PATH:/usr/sbin:/usr/bin"
 datadir=$(mkdir -p "$datadir" && cd "$datadir" && pwd)
@@ -87,13 +96,46 @@ allow_network_root() {
   local q=${password//\\/\\\\}; q=${q//\'/\\\'}
   MYSQL_PWD="$password" mariadb --no-defaults --protocol=TCP -h 127.0.0.1 -P "$port" -u root <<SQL
 CREATE USER IF NOT EXISTS 'root'@'%' IDENTIFIED BY '$q';
+ALTER USER 'root'@'%' IDENTIFIED BY '$q';
 GRANT ALL PRIVILEGES ON *.* TO 'root'@'%' WITH GRANT OPTION;
 FLUSH PRIVILEGES;
 SQL
 }
 
+# The root password shipped with the program: the same in every installation.
+shipped_password() {
+  local ini=${KY_SHIPPED_BUILTIN:-$(dirname "$0")/../frame/builtin.ini}
+  [ -f "$ini" ] || return 0
+  sed -n 's/^[[:space:]]*password[[:space:]]*=[[:space:]]*//p' "$ini" | head -n 1 | tr -d '\r'
+}
+
+refuse_lan() {
+  echo "dbserver: --lan refused: root still has the password shipped with the program, which everyone" >&2
+  echo "dbserver: who has the program knows. Change it first: start without --lan (./run.sh), open" >&2
+  echo "dbserver: Setting Database, tick the built-in server, type a new password in \"Password Baru\" and" >&2
+  echo "dbserver: \"Ulangi Password\", click \"Ganti Password\", close the program, then start again with --lan." >&2
+  exit 1
+}
+
+# Whether root logs in over TCP with the given password (a ping would answer
+# even when the login is refused).
+logs_in_with() {
+  MYSQL_PWD="$1" mariadb --no-defaults --protocol=TCP -h 127.0.0.1 -P "$port" \
+    -u root --connect-timeout=2 -N -B -e 'select 1' >/dev/null 2>&1
+}
+
+# Only this computer may log in as root.
+local_root_only() {
+  MYSQL_PWD="$password" mariadb --no-defaults --protocol=TCP -h 127.0.0.1 -P "$port" -u root <<SQL
+DROP USER IF EXISTS 'root'@'%';
+FLUSH PRIVILEGES;
+SQL
+}
+
 start() {
-  [ -n "$port" ] && [ -n "$password" ] || { echo "dbserver: start needs a port and a password" >&2; exit 2; }
+  [ -n "$port" ] && [ -n "$password" ] || { echo "dbserver: start needs a port and KY_DB_ROOT_PASSWORD" >&2; exit 2; }
+  local shipped; shipped=$(shipped_password)
+  if [ $lan = 1 ] && [ -n "$shipped" ] && [ "$password" = "$shipped" ]; then refuse_lan; fi
   local bind=127.0.0.1
   [ $lan = 1 ] && bind=0.0.0.0
   if pid=$(our_pid); then
@@ -134,6 +176,10 @@ start() {
   for _ in $(seq 1 120); do
     if mariadb-admin --no-defaults --socket="$sock" -u root ping >/dev/null 2>&1 && [ $fresh = 1 ]; then break; fi
     if [ $fresh = 0 ] && answers; then break; fi
+    # Root of an older data folder may still have the shipped password.
+    if [ $fresh = 0 ] && [ $lan = 1 ] && [ -n "$shipped" ] && logs_in_with "$shipped"; then
+      stop >/dev/null; refuse_lan
+    fi
     if ! kill -0 $! 2>/dev/null; then echo "dbserver: server ended at start-up:" >&2; tail -n 20 "$log" >&2; exit 1; fi
     sleep 0.5
   done
@@ -147,11 +193,15 @@ start() {
   [ $fresh = 1 ] || MYSQL_PWD="$password" password_root "and authentication_string = ''" \
     mariadb --no-defaults --protocol=TCP -h 127.0.0.1 -P "$port" -u root
   if [ $lan = 1 ]; then
+    # Some root account may still take the shipped password (an older data
+    # folder): the server goes down again before anyone else can use it.
+    if [ -n "$shipped" ] && logs_in_with "$shipped"; then stop >/dev/null; refuse_lan; fi
     allow_network_root
     echo "dbserver: running on port $port of every address of this computer (data in $db)"
     echo "dbserver: other computers on the network can now log in as root: if the built-in password" >&2
     echo "dbserver: was never changed, change it now (Setting Database, \"Password Server Bawaan\")." >&2
   else
+    local_root_only
     echo "dbserver: running on 127.0.0.1:$port (data in $db)"
   fi
 }
@@ -177,5 +227,5 @@ case "$cmd" in
   start) start ;;
   stop) stop ;;
   status) status ;;
-  *) echo "usage: $0 start|stop|status <datadir> [port password]" >&2; exit 2 ;;
+  *) echo "usage: $0 start|stop|status <datadir> [port] [--lan]" >&2; exit 2 ;;
 esac

@@ -61,7 +61,45 @@ def scan_file():
     book.save(os.path.join(OUT, 'scan.xls'))
 
 
+def bad_cells():
+    """An attendance file whose rows the import must refuse, one fault per
+    row after a good one: an error cell as NIK, date cells 0 and -5, a date
+    without time, a date-time with trailing text, years 1 and 9999, and an
+    error cell (#NUM!) as date-time."""
+    book = xlwt.Workbook(encoding='utf-8')
+    sheet = book.add_sheet('Scan')
+    for c, title in enumerate(['NIK', 'TANGGAL', 'NAMA']):
+        sheet.write(0, c, title)
+    rows = [
+        ('123', datetime.datetime(2024, 3, 5, 7, 2, 0), 'Baik'),
+        (None, datetime.datetime(2024, 3, 5, 7, 3, 0), 'Sel Salah'),
+        ('124', 0, 'Nol'),
+        ('125', -5, 'Minus'),
+        ('126', datetime.date(2024, 3, 5), 'Tanpa Jam'),
+        ('127', '05/03/2024 07:02:00 lembur', 'Ekor'),
+        ('128', '01/01/0001 07:00:00', 'Tahun Satu'),
+        ('129', '31/12/9999 07:00:00', 'Tahun Jauh'),
+        ('130', None, 'Tanggal Salah'),
+    ]
+    for r, (nik, when, name) in enumerate(rows, start=1):
+        if nik is None:
+            sheet.row(r).set_cell_error(0, '#REF!')
+        else:
+            sheet.write(r, 0, nik)
+        if when is None:
+            sheet.row(r).set_cell_error(1, '#NUM!')
+        elif isinstance(when, datetime.datetime) or isinstance(when, int):
+            sheet.write(r, 1, when, DATETIME)
+        elif isinstance(when, datetime.date):
+            sheet.write(r, 1, when, DATE)
+        else:
+            sheet.write(r, 1, when)
+        sheet.write(r, 2, name)
+    book.save(os.path.join(OUT, 'sel-salah.xls'))
+
+
 if __name__ == '__main__':
     os.makedirs(OUT, exist_ok=True)
     cell_kinds()
     scan_file()
+    bad_cells()

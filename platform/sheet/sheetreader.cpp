@@ -4,11 +4,14 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTime>
+#include <QtEndian>
 
 #include <freexl.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 QString KindText(SheetError::Kind kind)
@@ -241,6 +244,173 @@ QString NumberText(double value)
     return QString::number(value, 'g', 15);
 }
 
+// --- what the library folds away --------------------------------------------------------
+//
+// The spreadsheet library reads an error cell (#REF!, #N/A, ...) as the
+// number 1 and a date cell holding 0 or a negative number as 1 January 1900:
+// both look like good values. The first worksheet's cell records are read
+// here once more, from the file's own structure, for exactly those cells.
+
+using CellKey = QPair<quint32, quint32>; // row, column
+
+/// What the records of a worksheet say about cells the library misreads:
+/// the error texts of error cells and the raw values of number cells.
+struct RawCells
+{
+    QHash<CellKey, QString> Errors;
+    QHash<CellKey, double> Numbers;
+};
+
+QString ErrorText(quint8 code)
+{
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    case 0x2A: return QStringLiteral("#N/A");
+    default: return QStringLiteral("#ERROR!");
+    }
+}
+
+double RkValue(quint32 rk)
+{
+    double v;
+    if (rk & 2) {
+        v = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&v, &bits, sizeof v);
+    }
+    return (rk & 1) ? v / 100 : v;
+}
+
+/// One stream of a compound document (the container of .xls files), by name;
+/// empty when the document or the stream cannot be read.
+QByteArray CompoundStream(const QByteArray &doc, const QString &name)
+{
+    const auto u16 = [&](qsizetype at) { return at + 2 <= doc.size() ? qFromLittleEndian<quint16>(doc.constData() + at) : 0; };
+    const auto u32 = [&](qsizetype at) {
+        return at + 4 <= doc.size() ? qFromLittleEndian<quint32>(doc.constData() + at) : 0xFFFFFFFFu;
+    };
+    if (doc.size() < 512 || !doc.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return {};
+    const int shift = u16(0x1E), miniShift = u16(0x20);
+    if (shift < 7 || shift > 16 || miniShift > shift)
+        return {};
+    const qsizetype sector = qsizetype(1) << shift;
+    const auto offset = [&](quint32 s) { return qsizetype(s + 1) * sector; };
+    constexpr quint32 kEnd = 0xFFFFFFFEu;
+    const qsizetype maxSectors = doc.size() / sector + 1;
+
+    // The allocation table: its sectors are listed in the header, then in a chain of list sectors.
+    QList<quint32> fatSectors;
+    for (int i = 0; i < 109; ++i)
+        fatSectors << u32(0x4C + 4 * i);
+    for (quint32 s = u32(0x44), n = 0; s < kEnd && n < quint32(maxSectors); ++n) {
+        for (qsizetype i = 0; i < sector / 4 - 1; ++i)
+            fatSectors << u32(offset(s) + 4 * i);
+        s = u32(offset(s) + sector - 4);
+    }
+    QList<quint32> fat;
+    for (const quint32 s : fatSectors)
+        if (s < kEnd - 2 && offset(s) + sector <= doc.size())
+            for (qsizetype i = 0; i < sector / 4; ++i)
+                fat << u32(offset(s) + 4 * i);
+    const auto chain = [&](quint32 s, const QList<quint32> &table, qsizetype unit, const QByteArray &from,
+                           qsizetype base) {
+        QByteArray out;
+        for (qsizetype n = 0; s < kEnd && s < quint32(table.size()) && n < table.size(); ++n) {
+            const qsizetype at = base + qsizetype(s) * unit;
+            if (at < 0 || at + unit > from.size())
+                return QByteArray();
+            out += from.mid(at, unit);
+            s = table.at(s);
+        }
+        return out;
+    };
+    const QByteArray directory = chain(u32(0x30), fat, sector, doc, sector);
+    QByteArray root;
+    for (qsizetype e = 0; e + 128 <= directory.size(); e += 128) {
+        const char *entry = directory.constData() + e;
+        const int nameBytes = qMin<int>(qFromLittleEndian<quint16>(entry + 0x40), 64);
+        const QString entryName = QString::fromUtf16(reinterpret_cast<const char16_t *>(entry),
+                                                     qMax(0, nameBytes / 2 - 1));
+        const quint8 type = quint8(entry[0x42]);
+        const quint32 start = qFromLittleEndian<quint32>(entry + 0x74);
+        const quint32 size = qFromLittleEndian<quint32>(entry + 0x78);
+        if (type == 5) {
+            root = chain(start, fat, sector, doc, sector);
+            continue;
+        }
+        if (type != 2 || entryName.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (size >= u32(0x38))
+            return chain(start, fat, sector, doc, sector).left(size);
+        // A small stream lives in the root's mini stream, with its own table.
+        const QByteArray miniTable = chain(u32(0x3C), fat, sector, doc, sector);
+        QList<quint32> miniFat;
+        for (qsizetype i = 0; i + 4 <= miniTable.size(); i += 4)
+            miniFat << qFromLittleEndian<quint32>(miniTable.constData() + i);
+        return chain(start, miniFat, qsizetype(1) << miniShift, root, 0).left(size);
+    }
+    return {};
+}
+
+/// The error cells and number cells of the first worksheet of a BIFF8
+/// workbook stream.
+RawCells FirstSheetCells(const QByteArray &book)
+{
+    RawCells cells;
+    const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(book.constData() + at); };
+    const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(book.constData() + at); };
+    // The globals: the first worksheet's BOUNDSHEET gives where its records start.
+    qsizetype sheet = -1;
+    for (qsizetype at = 0; at + 4 <= book.size();) {
+        const quint16 type = u16(at), length = u16(at + 2);
+        if (at + 4 + length > book.size())
+            break;
+        if (type == 0x0085 && length >= 6 && quint8(book[at + 4 + 5]) == 0) {
+            sheet = u32(at + 4);
+            break;
+        }
+        if (type == 0x000A) // end of the globals
+            break;
+        at += 4 + length;
+    }
+    if (sheet < 0 || sheet >= book.size())
+        return cells;
+    bool first = true;
+    for (qsizetype at = sheet; at + 4 <= book.size();) {
+        const quint16 type = u16(at), length = u16(at + 2);
+        const qsizetype d = at + 4;
+        if (d + length > book.size())
+            break;
+        if (!first && type == 0x000A)
+            break;
+        first = false;
+        if (type == 0x0205 && length >= 8 && book[d + 7]) { // BOOLERR holding an error
+            cells.Errors.insert({u16(d), u16(d + 2)}, ErrorText(quint8(book[d + 6])));
+        } else if (type == 0x0006 && length >= 14 && u16(d + 12) == 0xFFFF && book[d + 6] == 2) { // FORMULA, error result
+            cells.Errors.insert({u16(d), u16(d + 2)}, ErrorText(quint8(book[d + 8])));
+        } else if (type == 0x0203 && length >= 14) { // NUMBER
+            double v;
+            std::memcpy(&v, book.constData() + d + 6, sizeof v);
+            cells.Numbers.insert({u16(d), u16(d + 2)}, qFromLittleEndian(v));
+        } else if (type == 0x027E && length >= 10) { // RK
+            cells.Numbers.insert({u16(d), u16(d + 2)}, RkValue(u32(d + 6)));
+        } else if (type == 0x00BD && length >= 6) { // MULRK: first column, (format, value) each, last column
+            const quint16 row = u16(d), col = u16(d + 2);
+            for (qsizetype i = 0; 4 + i * 6 + 6 <= length - 2; ++i)
+                cells.Numbers.insert({row, quint32(col + i)}, RkValue(u32(d + 4 + i * 6 + 2)));
+        }
+        at = d + length;
+    }
+    return cells;
+}
+
 QString XlsCellText(const FreeXL_CellValue &value)
 {
     switch (value.type) {
@@ -292,6 +462,18 @@ SheetGrid SheetReader::ReadXls(const QString &fileName)
     if (rc != FREEXL_OK)
         throw SheetError(SheetError::CannotRead, fileName, QStringLiteral("sheet size, error %1").arg(rc));
 
+    RawCells raw;
+    {
+        QFile file(fileName);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray doc = file.readAll();
+            QByteArray book = CompoundStream(doc, QStringLiteral("Workbook"));
+            if (book.isEmpty())
+                book = CompoundStream(doc, QStringLiteral("Book")); // the older workbook format
+            raw = FirstSheetCells(book);
+        }
+    }
+
     QList<QStringList> rows;
     rows.reserve(int(rowCount));
     for (unsigned int r = 0; r < rowCount; ++r) {
@@ -307,7 +489,16 @@ SheetGrid SheetReader::ReadXls(const QString &fileName)
             if (rc != FREEXL_OK)
                 throw SheetError(SheetError::CannotRead, fileName,
                                  QStringLiteral("cell %1%2, error %3").arg(ColumnLetters(c + 1)).arg(r + 1).arg(rc));
-            row << XlsCellText(value);
+            const CellKey key{r, c};
+            if (raw.Errors.contains(key)) {
+                row << raw.Errors.value(key); // not the 1 the library makes of it
+            } else if ((value.type == FREEXL_CELL_DATE || value.type == FREEXL_CELL_DATETIME)
+                       && raw.Numbers.value(key, 1) < 1) {
+                // Day 0 and before are no date, whatever the library shows.
+                row << NumberText(raw.Numbers.value(key));
+            } else {
+                row << XlsCellText(value);
+            }
         }
         rows << row;
     }

@@ -50,10 +50,13 @@ private:
         return port;
     }
     static QString dbserver() { return qEnvironmentVariable("KY_FIXTURES") + "/../../tools/dbserver.sh"; }
-    static bool runServer(const QStringList &args)
+    static bool runServer(const QStringList &args, const QString &password = QString())
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KY_DB_ROOT_PASSWORD"), password);
+        p.setProcessEnvironment(env);
         p.start(dbserver(), args);
         return p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
@@ -102,7 +105,7 @@ private Q_SLOTS:
     {
         m_port = freePort();
         QVERIFY(m_port > 0);
-        QVERIFY(runServer({"start", m_server.path(), QString::number(m_port), m_first, "--lan"}));
+        QVERIFY(runServer({"start", m_server.path(), QString::number(m_port), "--lan"}, m_first));
         // The program's shipped values name this server.
         IniFile builtin(m_program.filePath("builtin.ini"));
         builtin.WriteString("database", "server", "localhost");
@@ -178,6 +181,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("warning");
         QTest::newRow("empty") << "" << "" << "Password baru belum diisi";
         QTest::newRow("not the same") << "satu" << "dua" << "Password baru dan ulangannya tidak sama";
+        // The settings file is read back trimmed: the server would keep a blank the program loses.
+        QTest::newRow("a blank at the end") << "rahasia " << "rahasia " << "Password tidak boleh diawali atau diakhiri spasi";
+        QTest::newRow("a blank at the start") << " rahasia" << " rahasia" << "Password tidak boleh diawali atau diakhiri spasi";
     }
     void refusedBeforeTheServer()
     {

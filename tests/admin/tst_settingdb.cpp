@@ -445,10 +445,14 @@ void tst_SettingDB::restore_data()
     QTest::addColumn<bool>("yes");
     QTest::addColumn<bool>("choose");
     QTest::addColumn<bool>("restored");
-    QTest::newRow("no to the question") << false << true << false;
-    QTest::newRow("no file chosen") << true << false << false;
-    QTest::newRow("file chosen") << true << true << true;
-    QTest::newRow("file holding no backup") << true << true << false;
+    QTest::addColumn<QString>("lacking"); // a table the backed-up database lacks
+    QTest::newRow("no to the question") << false << true << false << QString();
+    QTest::newRow("no file chosen") << true << false << false << QString();
+    QTest::newRow("file chosen") << true << true << true << QString();
+    QTest::newRow("file holding no backup") << true << true << false << QString();
+    // A backup of the previous release: the login's upgrade brings it up to
+    // date (the table it lacks, the employees' bank columns) before the check.
+    QTest::newRow("previous release's backup") << true << true << true << QStringLiteral("scan_log_tolak");
 }
 
 void tst_SettingDB::restore()
@@ -456,6 +460,7 @@ void tst_SettingDB::restore()
     QFETCH(bool, yes);
     QFETCH(bool, choose);
     QFETCH(bool, restored);
+    QFETCH(QString, lacking);
     TfrmSettingDB *form = openDialog();
     fillServer(form, m_db);
     form->edtDirBackup->setText(m_dir->path());
@@ -465,6 +470,8 @@ void tst_SettingDB::restore()
     UserLogin.IdUser = 1;
     form->btnTestKoneksi->click(); // the database exists now; user 1 may also restore
     QVERIFY(form->btnRestore->isEnabled());
+    if (!lacking.isEmpty())
+        TestDb::Exec(QStringLiteral("drop table ") + lacking, m_db);
     form->btnBackup->click();
     const QStringList archives = QDir(m_dir->path()).entryList({QStringLiteral("*.sql.kwb")});
     QCOMPARE(archives.size(), 1);
@@ -503,6 +510,16 @@ void tst_SettingDB::restore()
                 > 30);
     }
     QCOMPARE(form->StatusLines().contains(QStringLiteral("Mencoba proses restore database.... Selesai")), restored);
+    if (!lacking.isEmpty()) {
+        QCOMPARE(count(QStringLiteral("select count(*) from information_schema.TABLES where TABLE_SCHEMA = '") + m_db
+                           + QStringLiteral("' and TABLE_NAME = '") + lacking + QStringLiteral("'"),
+                       m_db),
+                 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from information_schema.COLUMNS where TABLE_SCHEMA = '") + m_db
+                           + QStringLiteral("' and TABLE_NAME = 'mst_karyawan' and COLUMN_NAME = 'bankrek'"),
+                       m_db),
+                 1);
+    }
 }
 
 QTEST_MAIN(tst_SettingDB)

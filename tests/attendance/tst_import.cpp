@@ -53,6 +53,8 @@ private Q_SLOTS:
     void xlsFileImported();
     void refusedFileLeavesNothingToSave();
     void showRoutineNeedsTheRight();
+    void badRowsRefusedByNumber_data();
+    void badRowsRefusedByNumber();
 
 private:
     QString Tulis(const QByteArray &bytes, const QString &name = QStringLiteral("scan.csv"));
@@ -356,3 +358,47 @@ void tst_Import::showRoutineNeedsTheRight()
 
 QTEST_MAIN(tst_Import)
 #include "tst_import.moc"
+
+// Rows whose code is a spreadsheet error or whose date-time is no real one of
+// 1900 to next year refuse the save, naming the rows the grid shows; the
+// boundary years themselves are good.
+void tst_Import::badRowsRefusedByNumber_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    const QByteArray next = QByteArray::number(KyDB->ServerTime().date().year() + 1);
+    const QByteArray after = QByteArray::number(KyDB->ServerTime().date().year() + 2);
+    QTest::newRow("error cells as codes")
+        << Tulis("NIK,TANGGAL,NAMA\n456,05/03/2024 08:00:00,A\n#REF!,05/03/2024 08:00:00,B\n#N/A,05/03/2024 09:00:00,C\n",
+                 "kode.csv")
+        << "Kolom NIK berisi sel kesalahan (#REF!, #N/A, ...) pada baris: 3, 4\r\n";
+    QTest::newRow("years outside 1900 to next year")
+        << Tulis("NIK,TANGGAL,NAMA\n456,01/01/1900 00:00:00,A\n457,31/12/" + next + " 23:59:59,B\n458,01/01/0001 07:00:00,C\n"
+                 "459,31/12/9999 07:00:00,D\n460,31/12/1899 23:59:59,E\n461,01/01/" + after + " 00:00:00,F\n",
+                 "tahun.csv")
+        << "pada baris: 4, 5, 6, 7\r\n";
+    QTest::newRow("a date alone, text after the time")
+        << Tulis("NIK,TANGGAL,NAMA\n456,05/03/2024,A\n457,05/03/2024 08:00:00 lembur,B\n458,05/03/2024 08:00:00x,C\n"
+                 "459, 05/03/2024 08:00:00 ,D\n",
+                 "ekor.csv")
+        << "pada baris: 2, 3, 4\r\n";
+    // The spreadsheet's own error cells and day-0 dates, which the
+    // spreadsheet library would read as code 1 and 1 January 1900.
+    QTest::newRow("xls: error cells, day 0 and before, a date cell, text dates")
+        << qEnvironmentVariable("KY_FIXTURES") + QStringLiteral("/sheet/sel-salah.xls")
+        << "Kolom NIK berisi sel kesalahan (#REF!, #N/A, ...) pada baris: 3\r\nKolom TANGGAL tidak berisi tanggal dan jam "
+           "(tgl/bln/tahun jam:menit:detik, tahun 1900 sampai " + QString::fromLatin1(next) +
+           ") pada baris: 4, 5, 6, 7, 8, 9, 10\r\nTidak ada data yang disimpan.";
+}
+
+void tst_Import::badRowsRefusedByNumber()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    const QStringList pesan = Impor(file);
+    QCOMPARE(pesan.size(), 1);
+    QCOMPARE(m_msg->Kinds(), QList<IMessageService::Kind>{IMessageService::Warning});
+    QVERIFY2(pesan.first().contains(message), qPrintable(pesan.first()));
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM scan_log")), 0);
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM mst_karyawan WHERE idkaryawan > 1")), 1);
+}

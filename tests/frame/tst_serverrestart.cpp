@@ -28,8 +28,11 @@ private:
         const TestDb::Server s = TestDb::Settings();
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KY_DB_ROOT_PASSWORD"), s.password);
+        p.setProcessEnvironment(env);
         p.start(qEnvironmentVariable("KY_FIXTURES") + QStringLiteral("/../../tools/dbserver.sh"),
-                {command, qEnvironmentVariable("KY_TEST_DB_DATADIR"), QString::number(s.port), s.password});
+                {command, qEnvironmentVariable("KY_TEST_DB_DATADIR"), QString::number(s.port)});
         const bool done = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
         // The tests' side connection lost its link too: it opens anew when next used.
         QSqlDatabase::database(QStringLiteral("testdb-side-"), false).close();

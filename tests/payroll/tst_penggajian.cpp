@@ -169,7 +169,24 @@ private slots:
     void tanpaTarif();
     void tanpaStatusHanyaTambahan();
     void periodeBulanBerikutnya();
+    void tabelKerjaSementaraSaja();
 };
+
+// The run sets up its work tables as temporary tables of its connection: the
+// stored tables of the same names, which a backup holds, stay.
+void TestPenggajian::tabelKerjaSementaraSaja()
+{
+    karyawan(2, 34, QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("4000000"), 40);
+    itemJabatan(34, 1);
+    jadwal(2, QStringLiteral("2024-03-01"), QStringLiteral("P"), QStringLiteral("07:00:00"), QStringLiteral("15:00:00"));
+    for (int run = 0; run < 2; ++run)
+        hitung(QDate(2024, 3, 1), QDate(2024, 3, 5));
+    QCOMPARE(KyDB->GetData(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                                          "DATABASE() AND TABLE_NAME = 'shiftmasukkaryawan'"),
+                           ftInteger)
+                 .toInt(),
+             1);
+}
 
 // Two employees over 1-5 March 2024: one paid a base salary with allowances,
 // deductions and an extra item, one paid per shift with a holiday shift, a

@@ -180,6 +180,18 @@ private Q_SLOTS:
                     {"123", "05/03/2024 07:02:00", "Budi"},
                     {"456", "", "Tanpa Waktu"},
                     {"1002", "06/03/2024 16:30:15", "Ani"}};
+        QTest::newRow("error cells and dates of day 0 and before")
+            << "sel-salah.xls"
+            << Rows{{"NIK", "TANGGAL", "NAMA"},
+                    {"123", "05/03/2024 07:02:00", "Baik"},
+                    {"#REF!", "05/03/2024 07:03:00", "Sel Salah"},
+                    {"124", "0", "Nol"},
+                    {"125", "-5", "Minus"},
+                    {"126", "05/03/2024", "Tanpa Jam"},
+                    {"127", "05/03/2024 07:02:00 lembur", "Ekor"},
+                    {"128", "01/01/0001 07:00:00", "Tahun Satu"},
+                    {"129", "31/12/9999 07:00:00", "Tahun Jauh"},
+                    {"130", "#NUM!", "Tanggal Salah"}};
     }
 
     void ReadXlsFixtures()
