@@ -125,7 +125,8 @@ private Q_SLOTS:
     void rightsGateActions_data();
     void rightsGateActions();
     void deleteAskedAndAnsweredNoKeepsRow();
-    void escCancelsEditThenCloses();
+    void escOnEditedRow_data();
+    void escOnEditedRow();
     void footerCountsAndTitleClickSorts();
     void printingEmptyListOpensNothing();
     void pickRoutineReturnsPickedRow();
@@ -381,17 +382,39 @@ void TestDataForm::deleteAskedAndAnsweredNoKeepsRow()
     QCOMPARE(f->qryDaftar->RecordCount(), 3);
 }
 
-void TestDataForm::escCancelsEditThenCloses()
+void TestDataForm::escOnEditedRow_data()
 {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("changed row, Tidak keeps it in editing") << "z" << QList<bool>{false} << true << false;
+    QTest::newRow("changed row, Ya cancels") << "z" << QList<bool>{true} << true << true;
+    QTest::newRow("unchanged row cancels without asking") << "" << QList<bool>{} << false << true;
+}
+
+void TestDataForm::escOnEditedRow()
+{
+    QFETCH(QString, typed);
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, asked);
+    QFETCH(bool, cancelled);
     TfrmDataUji *f = OpenUji();
     QVERIFY(QTest::qWaitForWindowActive(f));
     f->actEdit->trigger();
     f->edtNama->setFocus();
-    QTest::keyClicks(f->edtNama, "z");
+    QTest::keyClick(f->edtNama, Qt::Key_End);
+    QTest::keyClicks(f->edtNama, qPrintable(typed));
+    for (bool a : answers)
+        m_msg->Answer({a});
     QTest::keyClick(f->edtNama, Qt::Key_Escape);
-    QCOMPARE(f->qryDaftar->State(), DataSetState::Browse);
-    QCOMPARE(f->qryDaftar->FieldByName("nama")->AsString(), QStringLiteral("ANDI Saputra"));
+    QCOMPARE(m_msg->Texts(), asked ? QStringList{MsgBatalkanPerubahan} : QStringList());
+    QCOMPARE(f->qryDaftar->State(), cancelled ? DataSetState::Browse : DataSetState::Edit);
+    QCOMPARE(f->qryDaftar->FieldByName("nama")->AsString(), QStringLiteral("ANDI Saputra") + (cancelled ? "" : typed));
     QVERIFY(f->isVisible());
+    if (!cancelled)
+        return;
+    // Esc in a browsing window closes it.
     QTest::keyClick(f->dbgDaftar, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_form.isNull());
