@@ -265,20 +265,22 @@ bool TfrmMenuUtama::ribbonKey(QObject *watched, QEvent *event)
     const QList<QToolButton *> buttons = RibbonButtons(pagerMenu->currentIndex());
     const int at = int(buttons.indexOf(button));
     const int n = int(buttons.size());
+    // The next enabled button that way, round the page's end.
+    const auto step = [&](int way) {
+        for (int i = 1; i < n; ++i) {
+            QToolButton *b = buttons.at(((at + way * i) % n + n) % n);
+            if (b->isEnabled()) {
+                b->setFocus(way > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return;
+            }
+        }
+    };
     switch (key->key()) {
     case Qt::Key_Right:
-        for (int i = 1; i < n; ++i)
-            if (buttons.at((at + i) % n)->isEnabled()) {
-                buttons.at((at + i) % n)->setFocus(Qt::TabFocusReason);
-                break;
-            }
+        step(1);
         return true;
     case Qt::Key_Left:
-        for (int i = 1; i < n; ++i)
-            if (buttons.at((at - i + n) % n)->isEnabled()) {
-                buttons.at((at - i + n) % n)->setFocus(Qt::BacktabFocusReason);
-                break;
-            }
+        step(-1);
         return true;
     case Qt::Key_Home:
         focusRibbonButton(0);

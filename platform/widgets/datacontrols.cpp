@@ -452,6 +452,22 @@ protected:
     }
 };
 
+// The keys an editor takes once a typed text is read: the arrows (above),
+// and an Enter that ended typing, which the window then sees as well.
+bool afterTyping(QAbstractSpinBox *box, QKeyEvent *event, bool typed)
+{
+    if (arrowKey(box, event, [box](bool next) { moveFocus(box, next); })) {
+        event->accept();
+        return true;
+    }
+    if (typed && isEnterKey(event)) {
+        event->ignore();
+        Q_EMIT box->editingFinished();
+        return true;
+    }
+    return false;
+}
+
 // A typed text that cannot grow into another value: a full date with a
 // four-digit year, a time with both digits of its minutes. Such a text is
 // taken at once, so that a button that takes no focus (Simpan) finds it.
@@ -618,18 +634,8 @@ void TimeEdit::keyPressEvent(QKeyEvent *event)
     const bool typed = m_typing.Active();
     if (typed || isEnterKey(event))
         CommitTyping();
-    const auto move = [this](bool next) { moveFocus(this, next); };
-    if (arrowKey(this, event, move)) {
-        event->accept();
-        return;
-    }
-    if (typed && isEnterKey(event)) {
-        // The typed time is taken; the window sees the Enter.
-        event->ignore();
-        Q_EMIT editingFinished();
-        return;
-    }
-    QTimeEdit::keyPressEvent(event);
+    if (!afterTyping(this, event, typed))
+        QTimeEdit::keyPressEvent(event);
 }
 
 void TimeEdit::focusOutEvent(QFocusEvent *event)
@@ -752,18 +758,8 @@ void DatePicker::keyPressEvent(QKeyEvent *event)
     const bool typed = m_typing.Active();
     if (typed || isEnterKey(event))
         CommitTyping();
-    const auto move = [this](bool next) { moveFocus(this, next); };
-    if (arrowKey(this, event, move)) {
-        event->accept();
-        return;
-    }
-    if (typed && isEnterKey(event)) {
-        // The typed date is taken; the window sees the Enter.
-        event->ignore();
-        Q_EMIT editingFinished();
-        return;
-    }
-    QDateEdit::keyPressEvent(event);
+    if (!afterTyping(this, event, typed))
+        QDateEdit::keyPressEvent(event);
 }
 
 void DatePicker::focusOutEvent(QFocusEvent *event)

@@ -10,6 +10,7 @@
 #include "scriptedmessages.h"
 #include "testdb.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -195,6 +196,9 @@ void tst_Login::loginByKeyboardOnly()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), form->edtPassword);
     QTest::keyClicks(QApplication::focusWidget(), qPrintable(password));
+    form->btnOK->setFocus(Qt::TabFocusReason); // the focus frame on the dark bar, looked at
+    form->grab().save(QDir::temp().filePath(QStringLiteral("admin-login-focus.png")));
+    form->edtPassword->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(m_msgs->Texts(), idUser ? QStringList() : QStringList{QStringLiteral("Username atau password login salah")});
     QCOMPARE(UserLogin.IdUser, idUser);

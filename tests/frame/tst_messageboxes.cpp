@@ -2,6 +2,7 @@
 #include "MessageService.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -59,6 +60,7 @@ void tst_MessageBoxes::pressOnNextBox(int key)
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
         m_buttons = buttonTexts(box->buttons());
+        box->grab().save(QDir::temp().filePath(QStringLiteral("frame-messagebox.png")));
         QTest::keyClick(box, Qt::Key(key));
     });
 }
@@ -159,6 +161,7 @@ void tst_MessageBoxes::fileDialogInIndonesian()
                 english << tip;
     }
     QCOMPARE(english, QStringList());
+    dialog.grab().save(QDir::temp().filePath(QStringLiteral("frame-filedialog-%1.png").arg(accept)));
     dialog.reject();
 }
 
