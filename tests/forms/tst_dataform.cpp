@@ -134,6 +134,8 @@ private Q_SLOTS:
     void showRoutineReusesOpenWindow();
     void detailPanelEditMode();
     void dateOverlayKeepsTimeAndLeavesOptionalDateEmpty();
+    void dateTypedIntoEmptyOverlay_data();
+    void dateTypedIntoEmptyOverlay();
     void dateRangeActions();
     void reprintNeedsPrintRight();
     void lookAtWindows();
@@ -545,6 +547,41 @@ void TestDataForm::dateOverlayKeepsTimeAndLeavesOptionalDateEmpty()
     f->btnPost->click();
     QCOMPARE(f->qryDaftar->State(), DataSetState::Browse);
     QCOMPARE(Count("WHERE nama = 'Dedi' AND tglhabis IS NULL AND tgl IS NULL"), 1);
+}
+
+void TestDataForm::dateTypedIntoEmptyOverlay_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("leaveBy");
+    QTest::addColumn<QDate>("saved");
+    QTest::newRow("digits, Enter") << "14122026" << int(Qt::Key_Return) << QDate(2026, 12, 14);
+    QTest::newRow("slashes, Tab") << "14/12/2026" << int(Qt::Key_Tab) << QDate(2026, 12, 14);
+    QTest::newRow("no such day leaves it empty") << "31022026" << int(Qt::Key_Tab) << QDate();
+}
+
+// A new row: the clerk types the optional date into its empty box, leaves
+// it with Enter or Tab and saves.
+void TestDataForm::dateTypedIntoEmptyOverlay()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, leaveBy);
+    QFETCH(QDate, saved);
+    TfrmDataUji *f = OpenUji();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    f->actInsert->trigger();
+    f->edtNama->setFocus();
+    QTest::keyClicks(f->edtNama, "Eka");
+    DatePicker *habis = f->DatePickers().at(1);
+    habis->setFocus();
+    QTest::keyClicks(habis, qPrintable(typed.left(1)));
+    QCOMPARE(habis->text(), typed.left(1)); // the first digit stays
+    QTest::keyClicks(habis, qPrintable(typed.mid(1)));
+    QTest::keyClick(habis, Qt::Key(leaveBy));
+    QVERIFY(!habis->hasFocus());
+    QCOMPARE(habis->text().trimmed(), saved.isValid() ? QStringLiteral("14 Desember 2026") : QString());
+    f->btnPost->click();
+    QCOMPARE(f->qryDaftar->State(), DataSetState::Browse);
+    QCOMPARE(TestDb::Exec("SELECT tglhabis FROM uji WHERE nama = 'Eka'", kDb).toDate(), saved);
 }
 
 void TestDataForm::dateRangeActions()
