@@ -1,3 +1,4 @@
+#include "KyComponents.h"
 #include "KyFunctions.h"
 #include "MessageService.h"
 
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void qtButtonsInIndonesian();
     void fileDialogInIndonesian_data();
     void fileDialogInIndonesian();
+    void numbersAndDatesInIndonesian_data();
+    void numbersAndDatesInIndonesian();
 
 private:
     /// Presses Key on the box that opens next; the box's button texts (without
@@ -163,6 +166,30 @@ void tst_MessageBoxes::fileDialogInIndonesian()
     QCOMPARE(english, QStringList());
     dialog.grab().save(QDir::temp().filePath(QStringLiteral("frame-filedialog-%1.png").arg(accept)));
     dialog.reject();
+}
+
+void tst_MessageBoxes::numbersAndDatesInIndonesian_data()
+{
+    // What a window shows through its fields' display formats, with no
+    // locale of its own: the program's.
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("money") << ",0." << QVariant(4500000.0) << "4.500.000";
+    QTest::newRow("money as an exact decimal text") << ",0." << QVariant("4500000.4000") << "4.500.000";
+    QTest::newRow("decimal comma") << "0.####" << QVariant(1234.5) << "1234,5";
+    QTest::newRow("date with a month name") << "dd mmmm yyyy" << QVariant(QDate(2026, 12, 14)) << "14 Desember 2026";
+    QTest::newRow("short month name") << "dd MMM yyyy" << QVariant(QDate(2026, 8, 5)) << "05 Agu 2026";
+}
+
+void tst_MessageBoxes::numbersAndDatesInIndonesian()
+{
+    QFETCH(QString, format);
+    QFETCH(QVariant, value);
+    QFETCH(QString, shown);
+    QCOMPARE(FormatByDisplayFormat(format, value), shown);
+    // Qt's own date texts (calendars, date boxes) agree.
+    QCOMPARE(QLocale().monthName(12), QStringLiteral("Desember"));
 }
 
 QTEST_MAIN(tst_MessageBoxes)
