@@ -12,6 +12,7 @@
 #include "dberror.h"
 
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
@@ -112,6 +113,16 @@ TfrmLogin::TfrmLogin(QWidget *parent) : TfrmDialog(parent)
     qrySTRExp->setObjectName(QStringLiteral("qrySTRExp"));
 
     GuardedConnect(btnOK, &QPushButton::clicked, this, [this](bool) { btnOKClick(); });
+}
+
+bool TfrmLogin::FormKeyPress(QWidget *Target, QKeyEvent *Key)
+{
+    const bool enter = Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter;
+    if (enter && Target == edtPassword && (Key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        btnOK->click();
+        return true;
+    }
+    return TfrmDialog::FormKeyPress(Target, Key);
 }
 
 void TfrmLogin::btnOKClick()

@@ -43,6 +43,11 @@ public:
     DataSet *qrySTRExp = nullptr;
 
     void btnOKClick();
+
+protected:
+    /// Enter in the password logs in at once (one Enter, not one to reach OK
+    /// and a second to press it).
+    bool FormKeyPress(QWidget *Target, QKeyEvent *Key) override;
 };
 
 /// Shows the login dialog (an open one is reused); true when the user logged in.

@@ -4,6 +4,7 @@
 #include "KyGuard.h"
 #include "KyIcons.h"
 #include "MenuUtama.h"
+#include "MessageService.h"
 #include "ProgramRoutines.h"
 #include "StartUp.h"
 #include "TypeUnit.h"
@@ -33,6 +34,9 @@ int main(int argc, char *argv[])
 
     TKyApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tivoro"));
+    // One language for the whole program: Indonesian numbers ("4.500.000",
+    // decimal comma), month names and the texts of Qt's own dialogs.
+    UseIndonesian();
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(DrawIcon(NIcon::Finger, QSize(64, 64), QColor(33, 103, 160)))));
     SetAppFolders(QCoreApplication::applicationDirPath());
     // Work folders (with their option files) of a backup or restore that was

@@ -249,7 +249,7 @@ TfrmDataPresensi::TfrmDataPresensi(QWidget *parent, QObject *owner) : TfrmDataDt
     dtpJadwalMasuk = NewDataControl<DBTimeEdit>(pnlDtl, QStringLiteral("dtpJadwalMasuk"), qryDaftar, QStringLiteral("jadwalmasuk"));
     dtpJadwalPulang = NewDataControl<DBTimeEdit>(pnlDtl, QStringLiteral("dtpJadwalPulang"), qryDaftar, QStringLiteral("jadwalpulang"));
     for (QTimeEdit **edit : {&dtpJamMasuk, &dtpJamPulang}) {
-        *edit = new QTimeEdit(pnlDtl);
+        *edit = new TimeEdit(pnlDtl);
         (*edit)->setDisplayFormat(QStringLiteral("HH:mm"));
     }
     dtpJamMasuk->setObjectName(QStringLiteral("dtpJamMasuk"));
@@ -442,7 +442,8 @@ void TfrmDataPresensi::actmatchDataExecute()
     const QString today = FormatDT(QStringLiteral("yyyy-mm-dd"), KyDB->ServerTime());
     const QString akhir = FormatDT(QStringLiteral("yyyy-mm-dd"), dtp2->date());
     if (akhir > today &&
-        !ConfirmMsg(QStringLiteral(" PENTING !! Sekarang tanggal ") + today + QStringLiteral(" belum akhir bulan, ") +
+        !ConfirmMsg(QStringLiteral(" PENTING !! Sekarang tanggal ") +
+                    FormatDT(QStringLiteral("dd mmmm yyyy"), KyDB->ServerTime()) + QStringLiteral(" belum akhir bulan, ") +
                     QLatin1Char('\r') +
                     QStringLiteral(" Melanjutkan proses akan memposting semua data sehingga data tidak dapat diubah.") +
                     QLatin1Char('\r') + QStringLiteral(" Yakin akan melanjutkan?")))

@@ -176,7 +176,7 @@ TfrmJadwal::TfrmJadwal(QWidget *parent, QObject *owner) : TfrmDataDtlOpt(parent,
     cbxShift->setObjectName(QStringLiteral("cbxShift"));
     btnCariShift = Tombol(pnlDtl, QStringLiteral("btnCariShift"), QString());
     for (QTimeEdit **edit : {&dtpJadwalMasuk, &dtpJadwalPulang}) {
-        *edit = new QTimeEdit(pnlDtl);
+        *edit = new TimeEdit(pnlDtl);
         (*edit)->setDisplayFormat(QStringLiteral("HH:mm"));
     }
     dtpJadwalMasuk->setObjectName(QStringLiteral("dtpJadwalMasuk"));

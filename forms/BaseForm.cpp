@@ -110,6 +110,12 @@ bool IsEnterKey(const QKeyEvent *Key)
     return Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter;
 }
 
+// Ctrl+Tab without Alt or Shift.
+bool IsCtrlTab(const QKeyEvent *Key)
+{
+    return Key->key() == Qt::Key_Tab && (Key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
 // Ctrl+Enter without Alt or Shift.
 bool IsCtrlEnter(const QKeyEvent *Key)
 {
@@ -310,11 +316,12 @@ void TfrmBase::CloseForm()
 bool TfrmBase::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {
-        // Ctrl+Enter in a memo makes a line break: no shortcut of the window
-        // (the pick action's) takes it away from the memo.
+        // Ctrl+Enter in a memo makes a line break and Ctrl+Tab a tab: no
+        // shortcut of the window (the pick action's, the MDI area's window
+        // switch) takes them away from the memo.
         auto *target = static_cast<QWidget *>(watched);
         if ((target == this || isAncestorOf(target)) && EditableMemo(target)
-            && IsCtrlEnter(static_cast<QKeyEvent *>(event))) {
+            && (IsCtrlEnter(static_cast<QKeyEvent *>(event)) || IsCtrlTab(static_cast<QKeyEvent *>(event)))) {
             event->accept();
             return true;
         }
@@ -334,15 +341,23 @@ bool TfrmBase::FormKeyPress(QWidget *Target, QKeyEvent *Key)
 {
     const int key = Key->key();
     const Qt::KeyboardModifiers mods = Key->modifiers() & ~Qt::KeypadModifier;
-    if (IsCtrlEnter(Key)) {
+    if (IsCtrlEnter(Key) || IsCtrlTab(Key)) {
         if (QWidget *memo = EditableMemo(Target)) {
+            const QString text = IsCtrlTab(Key) ? QStringLiteral("\t") : QStringLiteral("\n");
             if (auto *plain = qobject_cast<QPlainTextEdit *>(memo))
-                plain->insertPlainText(QStringLiteral("\n"));
+                plain->insertPlainText(text);
             else
-                static_cast<QTextEdit *>(memo)->insertPlainText(QStringLiteral("\n"));
+                static_cast<QTextEdit *>(memo)->insertPlainText(text);
             return true;
         }
         return false;
+    }
+    // Tab and Shift+Tab leave a memo as they leave any other field; no tab
+    // character goes into the data.
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !(mods & (Qt::ControlModifier | Qt::AltModifier))
+        && EditableMemo(Target)) {
+        focusNextPrevChild(key == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+        return true;
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
         if (mods == Qt::NoModifier && IsPressButton(Target)) {

@@ -47,8 +47,10 @@ private:
 /// The ancestor of every window but the main one: a dark title panel with the
 /// window's caption and a close button, the shared keyboard behaviour (Enter
 /// moves to the next control, Shift+Enter back, Enter in a list grid acts as
-/// Tab for the grid, Esc clicks the close button, all seen before the focused
-/// control gets the key), and a window that frees itself once closed.
+/// Tab for the grid, Tab and Shift+Tab leave a memo too while Ctrl+Enter and
+/// Ctrl+Tab put a line break or a tab into it, Esc clicks the close button,
+/// all seen before the focused control gets the key), and a window that frees
+/// itself once closed.
 ///
 /// Windows are made with CreateForm<T>(...), which runs the virtual FormCreate
 /// once the object is complete (a descendant's FormCreate calls its ancestor's

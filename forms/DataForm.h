@@ -26,6 +26,7 @@ class QToolButton;
 
 /// The question before a row is deleted.
 inline const QString MsgYakinHapus = QStringLiteral("Yakin ingin menghapus data?");
+inline const QString MsgBatalkanPerubahan = QStringLiteral("Perubahan data belum disimpan. Batalkan perubahan?");
 
 /// An action of a window's action list. Hook actions (_OnGetTotal, _OnDelete,
 /// ...) have no handler of their own: a descendant connects one to triggered

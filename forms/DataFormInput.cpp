@@ -3,6 +3,7 @@
 #include "DataForm.h"
 
 #include "KyDBModule.h"
+#include "KyFunctions.h"
 #include "KyGuard.h"
 #include "KyReport.h"
 #include "dataset.h"
@@ -182,8 +183,12 @@ bool TfrmData::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmData::btnCloseClick()
 {
-    if (Editing())
-        qryDaftar->Cancel();
+    // Esc (or the close button) on a row with changes asks first; "Tidak",
+    // the default, keeps the row in editing with what was typed.
+    if (Editing()) {
+        if (!qryDaftar->Modified() || ConfirmMsg(MsgBatalkanPerubahan))
+            qryDaftar->Cancel();
+    }
     else if (FLaporan && FLaporan->IsShowing())
         FLaporan->ClosePreview();
     else

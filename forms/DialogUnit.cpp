@@ -52,6 +52,9 @@ void TfrmDialog::FormCreate()
     QPalette pal = pnlButton->palette();
     pal.setColor(QPalette::Window, KyTitleColor);
     pnlButton->setPalette(pal);
+    // The focused button shows a bright frame that reads on the dark bar.
+    pnlButton->setStyleSheet(QStringLiteral(
+        "QPushButton:focus { border: 2px solid #ffc233; border-radius: 3px; background: #fdf3d8; padding: 3px 8px; }"));
     SetGlyph(btnOK, 8);
     SetGlyph(btnBatal, 9);
 }

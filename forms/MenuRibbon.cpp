@@ -7,8 +7,13 @@
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,6 +27,8 @@ const char *const C1 = "1. Pengguna";
 const char *const C3 = "3. Presensi";
 const char *const C4 = "4. Penggajian";
 const char *const C5 = "5. Proses";
+// The page tabs as shown, with the letter Alt opens them by.
+const char *const PageMnemonics[] = {"&Akses Pengguna", "&Presensi", "Pen&ggajian", "&Mesin Finger"};
 } // namespace
 
 const std::array<const char *, 4> RibbonPages{P1, P2, P3, P4};
@@ -113,11 +120,14 @@ void TfrmMenuUtama::buildRibbon()
         "QTabWidget#pagerMenu QToolButton { min-width: 64px; padding: 2px 4px; color: #1f2d3a; }"
         "QTabWidget#pagerMenu QToolButton:disabled { color: #a3adb8; }"
         "QTabWidget#pagerMenu QToolButton:hover { background: #dde8f3; border: 1px solid #a9c3dc; border-radius: 3px; }"
+        "QTabWidget#pagerMenu QToolButton:focus { background: #dde8f3; border: 2px solid #1d5fa8; border-radius: 3px; }"
+        "QTabWidget#pagerMenu QTabBar::tab:focus { text-decoration: underline; border: 2px solid #1d5fa8; }"
         "QTabWidget#pagerMenu QLabel[ribbonCaption=\"true\"] { color: #5b6b7a; font-size: 8pt; }"
         "QTabWidget#pagerMenu QFrame[ribbonSeparator=\"true\"] { color: #c9d1d9; }"));
 
     const QColor ink(33, 103, 160); // reads on the light ribbon and the dark title panels
     QHash<QString, QHBoxLayout *> pageRows;
+    int pageNo = 0;
     for (const char *name : RibbonPages) {
         const QString caption = QString::fromUtf8(name);
         auto *page = new QWidget(pagerMenu);
@@ -126,7 +136,7 @@ void TfrmMenuUtama::buildRibbon()
         row->setContentsMargins(4, 4, 4, 2);
         row->setSpacing(4);
         pageRows.insert(caption, row);
-        pagerMenu->addTab(page, caption);
+        pagerMenu->addTab(page, QString::fromUtf8(PageMnemonics[pageNo++]));
     }
 
     QToolBar *bar = nullptr;
@@ -170,4 +180,126 @@ void TfrmMenuUtama::buildRibbon()
     actKeluar = Action(QStringLiteral("_Keluar"));
     actKaryawan = Action(QStringLiteral("_Karyawan"));
     actAmbilScanFinger = Action(QStringLiteral("_AmbilScanFinger"));
+}
+
+// --- the ribbon by keys ----------------------------------------------------------------------
+
+QList<QToolButton *> TfrmMenuUtama::RibbonButtons(int Page) const
+{
+    QList<QToolButton *> out;
+    QWidget *page = pagerMenu->widget(Page);
+    if (!page)
+        return out;
+    // Groups in layout order, buttons in toolbar order.
+    auto *row = static_cast<QHBoxLayout *>(page->layout());
+    for (int i = 0; i < row->count(); ++i) {
+        QWidget *group = row->itemAt(i)->widget();
+        auto *bar = group ? group->findChild<QToolBar *>() : nullptr;
+        if (!bar)
+            continue;
+        for (QAction *a : bar->actions())
+            if (auto *b = qobject_cast<QToolButton *>(bar->widgetForAction(a)))
+                out << b;
+    }
+    return out;
+}
+
+void TfrmMenuUtama::focusRibbonButton(int Index)
+{
+    const QList<QToolButton *> buttons = RibbonButtons(pagerMenu->currentIndex());
+    if (buttons.isEmpty())
+        return;
+    // The nearest enabled button from Index on, going the way Index went.
+    const int n = int(buttons.size());
+    for (int step = 0; step < n; ++step) {
+        QToolButton *b = buttons.at(((Index + step) % n + n) % n);
+        if (b->isEnabled()) {
+            b->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
+    pagerMenu->tabBar()->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TfrmMenuUtama::leaveRibbon()
+{
+    if (QMdiSubWindow *sub = mdiMain->activeSubWindow()) {
+        sub->widget()->setFocus(Qt::OtherFocusReason);
+        if (QWidget *w = sub->widget()->focusWidget())
+            w->setFocus(Qt::OtherFocusReason);
+    } else {
+        mdiMain->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool TfrmMenuUtama::ribbonKey(QObject *watched, QEvent *event)
+{
+    QTabBar *tabs = pagerMenu->tabBar();
+    if (event->type() == QEvent::Shortcut && watched == tabs) {
+        // Alt+letter: the tab bar opens the page; its first button takes the keys.
+        QTimer::singleShot(0, this, [this] { focusRibbonButton(0); });
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (watched == tabs) {
+        switch (key->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            focusRibbonButton(0);
+            return true;
+        case Qt::Key_Escape:
+            leaveRibbon();
+            return true;
+        default:
+            return false;
+        }
+    }
+    auto *button = qobject_cast<QToolButton *>(watched);
+    if (!button || !pagerMenu->currentWidget() || !pagerMenu->currentWidget()->isAncestorOf(button))
+        return false;
+    const QList<QToolButton *> buttons = RibbonButtons(pagerMenu->currentIndex());
+    const int at = int(buttons.indexOf(button));
+    const int n = int(buttons.size());
+    // The next enabled button that way, round the page's end.
+    const auto step = [&](int way) {
+        for (int i = 1; i < n; ++i) {
+            QToolButton *b = buttons.at(((at + way * i) % n + n) % n);
+            if (b->isEnabled()) {
+                b->setFocus(way > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return;
+            }
+        }
+    };
+    switch (key->key()) {
+    case Qt::Key_Right:
+        step(1);
+        return true;
+    case Qt::Key_Left:
+        step(-1);
+        return true;
+    case Qt::Key_Home:
+        focusRibbonButton(0);
+        return true;
+    case Qt::Key_End:
+        focusRibbonButton(n - 1);
+        return true;
+    case Qt::Key_Up:
+        tabs->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (button->isEnabled())
+            button->click();
+        return true;
+    case Qt::Key_Escape:
+        leaveRibbon();
+        return true;
+    default:
+        return false;
+    }
 }

@@ -169,7 +169,9 @@ void TfrmMenuUtama::FormShowFirst()
         }
         if (KyDB->Connected())
             break;
-        if (!ConfirmMsg(QStringLiteral("Ganti setting database kemudian mencoba terkoneksi dengan database lagi?")))
+        // Enter answers "Ya": the other answer ends the program.
+        if (!ConfirmMsg(QStringLiteral("Ganti setting database kemudian mencoba terkoneksi dengan database lagi?"),
+                        true))
             break;
         if (!ShowRoutines::Run(QStringLiteral("_SettingDB"), 0))
             break;
@@ -295,6 +297,12 @@ void TfrmMenuUtama::closeEvent(QCloseEvent *event)
 
 bool TfrmMenuUtama::eventFilter(QObject *watched, QEvent *event)
 {
+    if (pagerMenu && (event->type() == QEvent::KeyPress || event->type() == QEvent::Shortcut)) {
+        bool taken = false;
+        Guarded(this, [&] { taken = ribbonKey(watched, event); });
+        if (taken)
+            return true;
+    }
     if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
         const auto *wheel = static_cast<QWheelEvent *>(event);
         const int delta = wheel->angleDelta().y();

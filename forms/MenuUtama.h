@@ -11,6 +11,7 @@
 
 class QAction;
 class QTabWidget;
+class QToolButton;
 class QTimer;
 class TStatusPanels;
 
@@ -115,6 +116,8 @@ public:
     QMdiSubWindow *AddMdiChild(QWidget *form);
     /// True once the first showing found no connection and ended the program.
     bool Terminated() const { return m_terminated; }
+    /// The buttons of one ribbon page, left to right.
+    QList<QToolButton *> RibbonButtons(int Page) const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -124,6 +127,12 @@ protected:
 private:
     void buildRibbon();
     void applyCompanyCaption();
+    /// The ribbon by keys: Alt+letter opens a page on its first button, Left
+    /// and Right move along the buttons, Up goes to the page tabs and Down
+    /// back to the buttons, Enter presses, Esc returns to the open window.
+    bool ribbonKey(QObject *watched, QEvent *event);
+    void focusRibbonButton(int Index);
+    void leaveRibbon();
 
     bool m_firstShown = false;
     bool m_terminated = false;

@@ -7,6 +7,7 @@
 #include "KyReport.h"
 #include "KyStoredProc.h"
 #include "TypeUnit.h"
+#include "datacontrols.h"
 #include "dataset.h"
 #include "rolloutpanel.h"
 
@@ -135,7 +136,7 @@ void TfrmLap::BuildOptionPanel()
     grid->setContentsMargins(0, 6, 0, 6);
     const QLocale indonesian(QLocale::Indonesian, QLocale::Indonesia);
     auto makeDate = [&](const char *name) {
-        auto *d = new QDateEdit(pnlOptTanggal);
+        auto *d = new DatePicker(pnlOptTanggal);
         d->setObjectName(QLatin1String(name));
         d->setLocale(indonesian);
         d->setDisplayFormat(QStringLiteral("dd MMMM yyyy"));

@@ -185,6 +185,9 @@ bool TKyDB::SetConnection(const QString &Host, const QString &User, const QStrin
 void TKyDB::afterConnect()
 {
     FDBCon->Exec(QStringLiteral("set GLOBAL group_concat_max_len = 1024"));
+    // Month and day names the server writes (DATE_FORMAT's %M, %W) are
+    // Indonesian, as everywhere else in the program.
+    FDBCon->Exec(QStringLiteral("set lc_time_names = 'id_ID'"));
     GetServerTime(FDBCon);
 }
 

@@ -16,8 +16,10 @@ void Abort()
     throw EAbort();
 }
 
-bool ConfirmMsg(const QString &Text)
+bool ConfirmMsg(const QString &Text, bool YesDefault)
 {
+    if (YesDefault)
+        return MessageService().ConfirmYesDefault(Text);
     return MessageService().Show(IMessageService::Confirm, Text);
 }
 

@@ -19,8 +19,10 @@ public:
 /// Raises the silent abort.
 [[noreturn]] void Abort();
 
-// Message boxes (through the message service).
-bool ConfirmMsg(const QString &Text);
+// Message boxes (through the message service). A confirmation's default
+// answer (Enter) is "Tidak"; YesDefault makes it "Ya", for the questions whose
+// "Tidak" is the step that ends or loses something.
+bool ConfirmMsg(const QString &Text, bool YesDefault = false);
 void InfoMsg(const QString &Text);
 void WarningMsg(const QString &Text, bool DoAbort = false);
 void ErrorMsg(const QString &Text, bool DoAbort = false);

@@ -231,7 +231,7 @@ void TKyReport::RunReport()
         ReportDesigner designer(*FEngine, DialogParent(), UiTexts());
         designer.SetErrorHandler([](const QString &text) { ErrorMsg(text); });
         designer.SetAskSaveHandler([](const QString &text) {
-            return ConfirmMsg(text) ? QMessageBox::Save : QMessageBox::Discard;
+            return ConfirmMsg(text, true) ? QMessageBox::Save : QMessageBox::Discard;
         });
         designer.SetPictureFileHandler([&designer, this] {
             return AskOpenPicture(&designer, UiTexts().AddPicture, QFileInfo(FileName).absolutePath());

@@ -152,7 +152,7 @@ void HitungPPH21(const QDate &TanggalAkhir)
     //     250,000,000, 25 % of the part above; a line per bracket reached.
     Exec(QStringLiteral("INSERT INTO hitungPPH21 ") + kCols
              + QStringLiteral(
-                 " SELECT tanggal, idkaryawan, nik, namakaryawan, CONCAT(tarif, ' % x ', FORMAT(dasar, 0)), 0, "
+                 " SELECT tanggal, idkaryawan, nik, namakaryawan, CONCAT(tarif, ' % x ', FORMAT(dasar, 0, 'id_ID')), 0, "
                  "tarif * dasar / 100 FROM ("
                  "SELECT id, tanggal, idkaryawan, nik, namakaryawan, 5 AS tarif, LEAST(penerimaan, 50000000) AS dasar "
                  "FROM hitungPPH21 WHERE keterangan = :pkp AND penerimaan > 0 "

@@ -10,7 +10,8 @@ QString TeksUang(const QVariant &Value)
     if (!Value.isValid() || Value.isNull())
         return QString();
     static const QString format = QStringLiteral("#,#0");
-    const QLocale c = QLocale::c();
+    // The program's locale: Indonesian, "4.500.000" (see UseIndonesian).
+    const QLocale c;
     QString teks = Value.typeId() == QMetaType::Double || Value.typeId() == QMetaType::Float
         ? FormatFloat(format, Value.toDouble(), c)
         : FormatDecimalText(format, Value.toString().trimmed(), c);

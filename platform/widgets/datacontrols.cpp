@@ -4,10 +4,15 @@
 #include "dataset.h"
 #include "widgeterrors.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QValidator>
 
 // --- FieldLink -------------------------------------------------------------------------
 
@@ -164,6 +169,8 @@ void DBEdit::Finished()
 
 DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(new FieldLink(this))
 {
+    // Tab moves on to the next control, as in every other field.
+    setTabChangesFocus(true);
     m_link->OnLoad = [this] { Reload(); };
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (m_loading)
@@ -359,11 +366,296 @@ void DBLookupComboBox::Reload()
     m_loading = false;
 }
 
+// --- typed dates and times --------------------------------------------------------------
+
+namespace {
+
+int yearOf(const QString &digits, int referenceYear)
+{
+    if (digits.size() == 4)
+        return digits.toInt();
+    if (digits.size() != 2)
+        return -1;
+    int year = referenceYear / 100 * 100 + digits.toInt();
+    if (year > referenceYear + 20)
+        year -= 100;
+    return year;
+}
+
+// Up, Down and their Ctrl forms in a date or time editor: move to the
+// previous or next control, or step the section under the cursor.
+bool arrowKey(QAbstractSpinBox *box, const QKeyEvent *event, const std::function<void(bool)> &move)
+{
+    const int key = event->key();
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier) {
+        move(key == Qt::Key_Down);
+        return true;
+    }
+    if (mods == Qt::ControlModifier) {
+        if (!box->isReadOnly())
+            box->stepBy(key == Qt::Key_Up ? 1 : -1);
+        return true;
+    }
+    return false;
+}
+
+bool isEnterKey(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// Moves the focus from a date or time editor to the next or previous field
+// of its window (what Tab does in any other field).
+void moveFocus(QWidget *from, bool next)
+{
+    QWidget *top = from->window();
+    QWidget *w = from;
+    for (;;) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from)
+            return;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible() && w->window() == top
+            && !from->isAncestorOf(w) && !w->focusProxy()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+// Tab and Shift+Tab leave a date or time editor as they leave any other
+// field, instead of walking through its day, month and year (the spin box
+// turns them into section moves before its key handler sees them).
+class LeaveOnTab : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)
+            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        if (auto *picker = qobject_cast<DatePicker *>(watched))
+            picker->CommitTyping();
+        else if (auto *time = qobject_cast<TimeEdit *>(watched))
+            time->CommitTyping();
+        moveFocus(static_cast<QWidget *>(watched),
+                  key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+        return true;
+    }
+};
+
+// The keys an editor takes once a typed text is read: the arrows (above),
+// and an Enter that ended typing, which the window then sees as well.
+bool afterTyping(QAbstractSpinBox *box, QKeyEvent *event, bool typed)
+{
+    if (arrowKey(box, event, [box](bool next) { moveFocus(box, next); })) {
+        event->accept();
+        return true;
+    }
+    if (typed && isEnterKey(event)) {
+        event->ignore();
+        Q_EMIT box->editingFinished();
+        return true;
+    }
+    return false;
+}
+
+// A typed text that cannot grow into another value: a full date with a
+// four-digit year, a time with both digits of its minutes. Such a text is
+// taken at once, so that a button that takes no focus (Simpan) finds it.
+bool completeDate(const QString &text)
+{
+    static const QRegularExpression full(QStringLiteral("^(\\d{8}|\\d{1,2}[/.\\- ]\\d{1,2}[/.\\- ]\\d{4})$"));
+    return full.match(text).hasMatch();
+}
+
+bool completeTime(const QString &text)
+{
+    static const QRegularExpression full(QStringLiteral("^(\\d{4}|\\d{1,2}[:.]\\d{2})$"));
+    return full.match(text).hasMatch();
+}
+
+// Puts a text into an editor's line as it stands: the spin box neither
+// hears of it nor lets its validator rewrite it ("7:" would become "07:").
+void showText(QLineEdit *line, const QString &text)
+{
+    const QSignalBlocker block(line);
+    const QValidator *validator = line->validator();
+    line->setValidator(nullptr);
+    line->setText(text);
+    line->setValidator(validator);
+}
+
+} // namespace
+
+QDate ParseTypedDate(const QString &text, const QDate &reference)
+{
+    const QString t = text.trimmed();
+    static const QRegularExpression split(QStringLiteral("^(\\d{1,2})[/.\\- ](\\d{1,2})(?:[/.\\- ](\\d{2}|\\d{4}))?$"));
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    int d = -1, m = reference.month(), y = reference.year();
+    if (const QRegularExpressionMatch match = split.match(t); match.hasMatch()) {
+        d = match.captured(1).toInt();
+        m = match.captured(2).toInt();
+        if (match.hasCaptured(3))
+            y = yearOf(match.captured(3), reference.year());
+    } else if (digits.match(t).hasMatch()) {
+        switch (t.size()) {
+        case 1:
+        case 2:
+            d = t.toInt();
+            break;
+        case 4:
+            d = t.left(2).toInt();
+            m = t.mid(2, 2).toInt();
+            break;
+        case 6:
+        case 8:
+            d = t.left(2).toInt();
+            m = t.mid(2, 2).toInt();
+            y = yearOf(t.mid(4), reference.year());
+            break;
+        default:
+            return QDate();
+        }
+    } else {
+        return QDate();
+    }
+    return QDate::isValid(y, m, d) ? QDate(y, m, d) : QDate();
+}
+
+QTime ParseTypedTime(const QString &text)
+{
+    const QString t = text.trimmed();
+    static const QRegularExpression split(QStringLiteral("^(\\d{1,2})[:.](\\d{1,2})$"));
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,4}$"));
+    int h = -1, m = 0;
+    if (const QRegularExpressionMatch match = split.match(t); match.hasMatch()) {
+        h = match.captured(1).toInt();
+        m = match.captured(2).toInt();
+    } else if (digits.match(t).hasMatch()) {
+        if (t.size() <= 2) {
+            h = t.toInt();
+        } else {
+            h = t.left(t.size() - 2).toInt();
+            m = t.right(2).toInt();
+        }
+    }
+    return QTime::isValid(h, m, 0) ? QTime(h, m) : QTime();
+}
+
+bool TypedEntry::Key(QLineEdit *line, const QKeyEvent *event, const QString &separators)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (mods != Qt::NoModifier)
+        return false;
+    const QString text = event->text();
+    if (event->key() == Qt::Key_Backspace && m_active) {
+        m_text.chop(1);
+    } else if (text.size() == 1 && (text.at(0).isDigit() || (m_active && separators.contains(text.at(0))))) {
+        if (m_text.size() >= 10)
+            return true;
+        if (!m_active)
+            m_text.clear();
+        m_active = true;
+        m_text += text;
+    } else {
+        return false;
+    }
+    // The typed text is the editor's own until it is read: the spin box does
+    // not interpret it on the way.
+    showText(line, m_text);
+    return true;
+}
+
+QString TypedEntry::Take()
+{
+    const QString text = m_active ? m_text : QString();
+    m_active = false;
+    m_text.clear();
+    return text;
+}
+
+// --- TimeEdit ----------------------------------------------------------------------------
+
+TimeEdit::TimeEdit(QWidget *parent) : QTimeEdit(parent)
+{
+    setDisplayFormat(QStringLiteral("HH:mm"));
+    installEventFilter(new LeaveOnTab(this));
+}
+
+void TimeEdit::CommitTyping()
+{
+    if (m_typing.Active())
+        ApplyTyped(true);
+}
+
+void TimeEdit::ApplyTyped(bool leaving)
+{
+    const QString text = leaving ? m_typing.Take() : m_typing.Text();
+    const QTime time = ParseTypedTime(text);
+    if (time.isValid())
+        TypedTime(time);
+    if (!leaving) {
+        showText(lineEdit(), text);
+        return;
+    }
+    if (!time.isValid())
+        QApplication::beep();
+    ShowValue();
+}
+
+void TimeEdit::TypedTime(const QTime &time)
+{
+    setTime(time);
+}
+
+void TimeEdit::ShowValue()
+{
+    showText(lineEdit(), textFromDateTime(dateTime()));
+}
+
+void TimeEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (!isReadOnly() && m_typing.Key(lineEdit(), event, QStringLiteral(":."))) {
+        if (completeTime(m_typing.Text()))
+            ApplyTyped(false);
+        event->accept();
+        return;
+    }
+    const bool typed = m_typing.Active();
+    if (typed || isEnterKey(event))
+        CommitTyping();
+    if (!afterTyping(this, event, typed))
+        QTimeEdit::keyPressEvent(event);
+}
+
+void TimeEdit::focusOutEvent(QFocusEvent *event)
+{
+    CommitTyping();
+    QTimeEdit::focusOutEvent(event);
+}
+
+void TimeEdit::stepBy(int steps)
+{
+    CommitTyping();
+    QTimeEdit::stepBy(steps);
+}
+
 // --- date pickers ----------------------------------------------------------------------
 
 DatePicker::DatePicker(QWidget *parent) : QDateEdit(parent)
 {
     setCalendarPopup(true);
+    installEventFilter(new LeaveOnTab(this));
     setDate(QDate::currentDate());
     connect(this, &QDateEdit::dateChanged, this, [this](QDate date) {
         if (!m_silent)
@@ -379,9 +671,11 @@ void DatePicker::SetLongDateFormat(const QString &format, const QLocale &names)
 
 void DatePicker::SetDateSilently(const QDate &date)
 {
+    m_typing.Take();
     m_silent = true;
     setDate(date);
     m_silent = false;
+    ShowValue();
 }
 
 void DatePicker::AllowBlank()
@@ -395,6 +689,89 @@ void DatePicker::AllowBlank()
 bool DatePicker::IsBlank() const
 {
     return !specialValueText().isEmpty() && date() == minimumDate();
+}
+
+void DatePicker::ShowCalendar()
+{
+    if (!calendarPopup() || isReadOnly() || !isEnabled())
+        return;
+    CommitTyping();
+    // The calendar opens from a press on the arrow part of the box.
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = true;
+    option.frame = true;
+    option.subControls = QStyle::SC_All;
+    QRect arrow = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+    if (!arrow.isValid() || !rect().contains(arrow.center()))
+        arrow = QRect(width() - 8, 0, 8, height());
+    const QPoint at = arrow.center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &press);
+}
+
+void DatePicker::CommitTyping()
+{
+    if (m_typing.Active())
+        ApplyTyped(true);
+}
+
+void DatePicker::ApplyTyped(bool leaving)
+{
+    const QString text = leaving ? m_typing.Take() : m_typing.Text();
+    const QDate typed = ParseTypedDate(text, m_reference);
+    const bool valid = typed.isValid() && typed > minimumDate() && typed <= maximumDate();
+    if (valid)
+        setDate(typed);
+    if (!leaving) {
+        showText(lineEdit(), text);
+        return;
+    }
+    if (!valid)
+        QApplication::beep();
+    ShowValue();
+}
+
+void DatePicker::ShowValue()
+{
+    showText(lineEdit(), IsBlank() ? specialValueText() : textFromDateTime(dateTime()));
+}
+
+void DatePicker::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_F4 && mods == Qt::NoModifier)
+        || (event->key() == Qt::Key_Down && mods == Qt::AltModifier)) {
+        ShowCalendar();
+        event->accept();
+        return;
+    }
+    // Short forms ("14", "1412") are read against the date shown when typing began.
+    const QDate reference = m_typing.Active() ? m_reference : IsBlank() ? QDate::currentDate() : date();
+    if (!isReadOnly() && m_typing.Key(lineEdit(), event, QStringLiteral("/-. "))) {
+        m_reference = reference;
+        if (completeDate(m_typing.Text()))
+            ApplyTyped(false);
+        event->accept();
+        return;
+    }
+    const bool typed = m_typing.Active();
+    if (typed || isEnterKey(event))
+        CommitTyping();
+    if (!afterTyping(this, event, typed))
+        QDateEdit::keyPressEvent(event);
+}
+
+void DatePicker::focusOutEvent(QFocusEvent *event)
+{
+    CommitTyping();
+    QDateEdit::focusOutEvent(event);
+}
+
+void DatePicker::stepBy(int steps)
+{
+    CommitTyping();
+    QDateEdit::stepBy(steps);
 }
 
 bool DatePicker::eventFilter(QObject *watched, QEvent *event)
@@ -447,9 +824,8 @@ void DBDateEdit::Reload()
 
 // --- DBTimeEdit ------------------------------------------------------------------------
 
-DBTimeEdit::DBTimeEdit(QWidget *parent) : QTimeEdit(parent), m_link(new FieldLink(this))
+DBTimeEdit::DBTimeEdit(QWidget *parent) : TimeEdit(parent), m_link(new FieldLink(this))
 {
-    setDisplayFormat(QStringLiteral("HH:mm"));
     m_link->SetBrowseReadOnly(true);
     m_link->OnLoad = [this] { Reload(); };
     connect(this, &QTimeEdit::timeChanged, this, &DBTimeEdit::UserChanged);
@@ -462,7 +838,7 @@ void DBTimeEdit::Reload()
     DataField *field = Field();
     m_empty = !field || field->IsNull();
     setTime(m_empty ? QTime(0, 0) : field->AsDateTime().time());
-    lineEdit()->setText(textFromDateTime(dateTime()));
+    ShowValue();
     m_loading = false;
 }
 
@@ -471,27 +847,30 @@ QString DBTimeEdit::textFromDateTime(const QDateTime &dateTime) const
     return m_empty ? QString() : QTimeEdit::textFromDateTime(dateTime);
 }
 
-// The first keystroke or step into an empty box shows a time to change.
+// The first step into an empty box shows a time to change.
 void DBTimeEdit::Fill()
 {
     if (!m_empty || isReadOnly())
         return;
     m_empty = false;
-    lineEdit()->setText(textFromDateTime(dateTime()));
+    ShowValue();
     UserChanged(time());
-}
-
-void DBTimeEdit::keyPressEvent(QKeyEvent *event)
-{
-    if (!event->text().isEmpty() || event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
-        Fill();
-    QTimeEdit::keyPressEvent(event);
 }
 
 void DBTimeEdit::stepBy(int steps)
 {
+    CommitTyping();
     Fill();
-    QTimeEdit::stepBy(steps);
+    TimeEdit::stepBy(steps);
+}
+
+void DBTimeEdit::TypedTime(const QTime &time)
+{
+    // A typed time equal to the hidden one of an empty box is still a value.
+    if (time == this->time())
+        UserChanged(time);
+    else
+        setTime(time);
 }
 
 void DBTimeEdit::UserChanged(const QTime &time)

@@ -200,10 +200,69 @@ private:
     bool m_loading = false;
 };
 
+/// Reads a date the user typed as text: "14122026" (ddMMyyyy), "141226"
+/// (ddMMyy), "1412" (ddMM of the reference year), "14" (a day of the
+/// reference month), or day, month and year split by "/", "-", "." or a blank
+/// ("14/12/2026", "14-12-26", "14/12"). A two-digit year lies at most twenty
+/// years after the reference year, else in the century before. Invalid
+/// (a null date) when the text gives no real day.
+QDate ParseTypedDate(const QString &text, const QDate &reference);
+/// Reads a time of day the user typed: "0700" and "700" (HHmm, Hmm), "7" and
+/// "21" (whole hours), "7:00", "21.30". Invalid when it gives no real time.
+QTime ParseTypedTime(const QString &text);
+
+/// The typed entry that date and time editors share: digits (and the
+/// separators) the user types are collected as plain text in the editor's
+/// line, starting with the first digit (also in an empty editor), and read
+/// as a whole when the user leaves the editor or presses Enter or an arrow
+/// key. A text that cannot grow into another value (a date with its
+/// four-digit year, a time with both minute digits) is taken at once. Text
+/// that gives no date or time is dropped with a beep; the value stays.
+class TypedEntry
+{
+public:
+    bool Active() const { return m_active; }
+    QString Text() const { return m_text; }
+    /// Takes a printable key or Backspace while typing; returns true when taken.
+    bool Key(QLineEdit *line, const QKeyEvent *event, const QString &separators);
+    /// Ends typing and returns the typed text ("" when not typing).
+    QString Take();
+
+private:
+    bool m_active = false;
+    QString m_text;
+};
+
+/// A time-of-day edit shown "HH:mm" that takes typed digits (see TypedEntry
+/// and ParseTypedTime). Up and Down move to the previous and next control,
+/// as they do in the date pickers; Ctrl+Up and Ctrl+Down step the hour or
+/// minute under the cursor.
+class TimeEdit : public QTimeEdit
+{
+    Q_OBJECT
+public:
+    explicit TimeEdit(QWidget *parent = nullptr);
+    /// Reads a pending typed text (as leaving the edit does).
+    void CommitTyping();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void stepBy(int steps) override;
+    /// Takes a time the user typed; the default sets it.
+    virtual void TypedTime(const QTime &time);
+    /// Shows the edit's value again after typing.
+    void ShowValue();
+
+private:
+    void ApplyTyped(bool leaving);
+    TypedEntry m_typing;
+};
+
 /// A time-of-day edit over a time field, shown "HH:mm". A null field shows an
-/// empty box (IsEmpty), which the user's first step or keystroke fills in. It
+/// empty box (IsEmpty), which the user's typed time or first step fills in. It
 /// is read-only while the data set browses.
-class DBTimeEdit : public QTimeEdit
+class DBTimeEdit : public TimeEdit
 {
     Q_OBJECT
     KY_DATA_CONTROL
@@ -217,8 +276,8 @@ Q_SIGNALS:
 
 protected:
     QString textFromDateTime(const QDateTime &dateTime) const override;
-    void keyPressEvent(QKeyEvent *event) override;
     void stepBy(int steps) override;
+    void TypedTime(const QTime &time) override;
 
 private:
     void Fill();
@@ -231,6 +290,12 @@ private:
 /// A date picker with a calendar, shown in a long format whose month names
 /// come from the caller's locale. SetDateSilently changes the date without
 /// UserChanged; only the user's changes raise it.
+///
+/// Keys: digits type a date (see TypedEntry and ParseTypedDate); F4 and
+/// Alt+Down open the calendar; Up and Down move to the previous and next
+/// control (as Shift+Enter and Enter do), so that a key meant for the next
+/// field never changes the date; Ctrl+Up and Ctrl+Down step the day, month
+/// or year under the cursor.
 class DatePicker : public QDateEdit
 {
     Q_OBJECT
@@ -244,15 +309,26 @@ public:
     void AllowBlank();
     bool IsBlank() const;
     void SetBlankSilently() { SetDateSilently(minimumDate()); }
+    /// Opens the calendar (as a click on the arrow does).
+    void ShowCalendar();
+    /// Reads a pending typed text (as leaving the picker does).
+    void CommitTyping();
 
 Q_SIGNALS:
     void UserChanged(const QDate &date);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void stepBy(int steps) override;
 
 private:
+    void ShowValue();
+    void ApplyTyped(bool leaving);
     bool m_silent = false;
+    TypedEntry m_typing;
+    QDate m_reference;
 };
 
 /// A date picker over a date or date-time field. A picked date keeps the time

@@ -10,6 +10,7 @@
 #include "scriptedmessages.h"
 #include "testdb.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -30,6 +31,7 @@ private Q_SLOTS:
 
     void login_data();
     void login();
+    void loginByKeyboardOnly_data();
     void loginByKeyboardOnly();
     void dialogsStartOnTheirFirstField();
     void levelWithoutRightsLogsInWithNone();
@@ -171,10 +173,20 @@ void tst_Login::login()
     }
 }
 
-// User name, Enter, password, Enter, Enter: the focus starts in the user
-// name and the last Enter presses OK.
+// User name, Enter, password, Enter: the focus starts in the user name and
+// the Enter in the password logs in; a wrong password keeps the dialog open.
+void tst_Login::loginByKeyboardOnly_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("idUser");
+    QTest::newRow("right password: one Enter logs in") << "rahasia" << 5;
+    QTest::newRow("wrong password: refused, dialog stays") << "salah" << 0;
+}
+
 void tst_Login::loginByKeyboardOnly()
 {
+    QFETCH(QString, password);
+    QFETCH(int, idUser);
     addUser(5, QStringLiteral("budi"), QStringLiteral("md5('rahasia')"), 1, 1);
     QPointer<TfrmLogin> form = CreateForm<TfrmLogin>();
     form->show();
@@ -183,13 +195,17 @@ void tst_Login::loginByKeyboardOnly()
     QTest::keyClicks(QApplication::focusWidget(), "budi");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), form->edtPassword);
-    QTest::keyClicks(QApplication::focusWidget(), "rahasia");
+    QTest::keyClicks(QApplication::focusWidget(), qPrintable(password));
+    form->btnOK->setFocus(Qt::TabFocusReason); // the focus frame on the dark bar, looked at
+    form->grab().save(QDir::temp().filePath(QStringLiteral("admin-login-focus.png")));
+    form->edtPassword->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), form->btnOK);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(m_msgs->Texts(), QStringList());
-    QCOMPARE(UserLogin.IdUser, 5);
-    QVERIFY(form.isNull() || form->result() == QDialog::Accepted);
+    QCOMPARE(m_msgs->Texts(), idUser ? QStringList() : QStringList{QStringLiteral("Username atau password login salah")});
+    QCOMPARE(UserLogin.IdUser, idUser);
+    if (idUser)
+        QVERIFY(form.isNull() || form->result() == QDialog::Accepted);
+    else
+        QVERIFY(!form.isNull() && form->isVisible());
     delete form.data();
 }
 

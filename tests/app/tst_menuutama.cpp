@@ -226,6 +226,8 @@ void tst_MenuUtama::firstShowingWithoutSettingFile()
     for (int i = 0; i < questions; ++i)
         expected << QStringLiteral("Ganti setting database kemudian mencoba terkoneksi dengan database lagi?");
     QCOMPARE(m_msgs->Texts(), expected);
+    // Enter answers "Ya": a hurried Enter does not end the program.
+    QCOMPARE(m_msgs->YesDefaults(), expected);
     QCOMPARE(shown, dialogs);
     QVERIFY(!KyDB->Connected());
     QVERIFY(m_main->Terminated());

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void missingRightRefuses_data();
     void missingRightRefuses();
     void keluarClosesTheMainWindow();
+    void ribbonByKeys_data();
+    void ribbonByKeys();
 
 private:
     void addRows();
@@ -57,7 +60,8 @@ void tst_Ribbon::pagesInOrder()
 {
     QStringList pages;
     for (int i = 0; i < m_main->pagerMenu->count(); ++i)
-        pages << m_main->pagerMenu->tabText(i);
+        pages << m_main->pagerMenu->tabText(i).remove('&'); // the Alt letter's mark
+
     QCOMPARE(pages, (QStringList{"Akses Pengguna", "Presensi", "Penggajian", "Mesin Finger"}));
     QCOMPARE(m_main->pagerMenu->currentIndex(), 0);
 }
@@ -139,7 +143,7 @@ void tst_Ribbon::actions()
     QVERIFY(captionLabel);
     QCOMPARE(captionLabel->text(), toolbar);
     const int pageIndex = m_main->pagerMenu->indexOf(bar->parentWidget()->parentWidget());
-    QCOMPARE(m_main->pagerMenu->tabText(pageIndex), page);
+    QCOMPARE(m_main->pagerMenu->tabText(pageIndex).remove('&'), page);
 }
 
 void tst_Ribbon::actionReachesItsRoutine_data()
@@ -171,6 +175,69 @@ void tst_Ribbon::actionReachesItsRoutine()
     m_main->Action(action)->trigger();
     QCOMPARE(reached, own ? QStringList() : QStringList{action});
     QCOMPARE(m_msgs->Count(), own ? 1 : 0);
+}
+
+void tst_Ribbon::ribbonByKeys_data()
+{
+    // Keys after Alt+letter: R Right, L Left, U Up (to the tabs), D Down, E Enter.
+    QTest::addColumn<int>("altKey");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("focused"); // button caption, or "tabs"
+    QTest::addColumn<QString>("reached");
+    QTest::newRow("Alt+G opens Penggajian on its first button")
+        << int(Qt::Key_G) << "" << "Item Gaji" << "";
+    QTest::newRow("Right and Enter press the next button")
+        << int(Qt::Key_G) << "RE" << "Gaji Pokok" << "_GajiPokok";
+    QTest::newRow("Left from the first wraps to the last")
+        << int(Qt::Key_M) << "L" << "Ambil Dari File" << "";
+    QTest::newRow("Right crosses toolbar groups")
+        << int(Qt::Key_A) << "RRRRR" << "Program" << "";
+    QTest::newRow("Up to the tabs, Right to the next page, Down to its buttons")
+        << int(Qt::Key_P) << "URD" << "Item Gaji" << "";
+    QTest::newRow("Up stays on the tabs") << int(Qt::Key_P) << "U" << "tabs" << "";
+}
+
+void tst_Ribbon::ribbonByKeys()
+{
+    QFETCH(int, altKey);
+    QFETCH(QString, keys);
+    QFETCH(QString, focused);
+    QFETCH(QString, reached);
+    QStringList ran;
+    for (const TRibbonItem &item : RibbonItems) {
+        const QString name = QString::fromLatin1(item.Action);
+        ShowRoutines::Set(name, [&ran, name] {
+            ran << name;
+            return false;
+        });
+    }
+    m_main->resize(1366, 768);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_main));
+    QCoreApplication::processEvents(); // the first showing (it logs out) has run
+    // Logged in with every right.
+    UserLogin.IdUser = 1;
+    for (int id = 1; id <= MaxMenuId; ++id)
+        UserLogin.Hak[id] = haStatus;
+    CompanyInfo[cpNama] = QStringLiteral("PT Contoh");
+    m_main->UpdateMenuAccess(true);
+    for (QAction *a : m_main->Actions())
+        a->setEnabled(true);
+
+    QTest::keyClick(m_main, Qt::Key(altKey), Qt::AltModifier);
+    QTRY_VERIFY(qobject_cast<QToolButton *>(QApplication::focusWidget()));
+
+    for (QChar k : keys) {
+        const Qt::Key key = k == 'R' ? Qt::Key_Right : k == 'L' ? Qt::Key_Left : k == 'U' ? Qt::Key_Up
+                          : k == 'D' ? Qt::Key_Down : Qt::Key_Return;
+        QTest::keyClick(QApplication::focusWidget(), key);
+    }
+    if (focused == "tabs")
+        QCOMPARE(QApplication::focusWidget(), m_main->pagerMenu->tabBar());
+    else
+        QCOMPARE(qobject_cast<QToolButton *>(QApplication::focusWidget())->text(), focused);
+    QCOMPARE(ran, reached.isEmpty() ? QStringList() : QStringList{reached});
+    m_main->hide();
 }
 
 void tst_Ribbon::missingRightRefuses_data()

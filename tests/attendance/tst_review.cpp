@@ -73,6 +73,7 @@ private:
 
 void tst_Review::initTestCase()
 {
+    SetIndonesianDateNames();
     Open(m_db);
     KyDB->ExecScript(mmoSQLCreateProcedure(), QStringLiteral("$$"));
     ReportPath = qEnvironmentVariable("KY_FIXTURES") + QStringLiteral("/../../reports/");
@@ -192,7 +193,7 @@ void tst_Review::matchAsksOnlyBeforeTheRangeEnds()
     TfrmDataPresensi *f = Buka(QDate(2024, 3, 1), sampai);
     m_msg->Answer({answer});
     f->actMatchData->trigger();
-    const QString question = QStringLiteral(" PENTING !! Sekarang tanggal 2024-03-20 belum akhir bulan, \r Melanjutkan "
+    const QString question = QStringLiteral(" PENTING !! Sekarang tanggal 20 Maret 2024 belum akhir bulan, \r Melanjutkan "
                                             "proses akan memposting semua data sehingga data tidak dapat diubah.\r Yakin "
                                             "akan melanjutkan?");
     QCOMPARE(m_msg->Texts().contains(question), asked);

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void cleanup();
     void savedShift_data();
     void savedShift();
+    void typedNightShift_data();
+    void typedNightShift();
     void requiredFieldsInOrder_data();
     void requiredFieldsInOrder();
     void departmentPickedOnlyWhileEditing();
@@ -145,6 +147,36 @@ void tst_Shift::savedShift()
                  .arg(mulai.toString(QStringLiteral("HH:mm")), selesai.toString(QStringLiteral("HH:mm")))
                  .arg(lewathari));
     QCOMPARE(f->qryDaftar->FieldByName(QStringLiteral("namaDepartemen"))->AsString(), QStringLiteral("Gizi"));
+}
+
+void tst_Shift::typedNightShift_data()
+{
+    QTest::addColumn<QString>("mulai");
+    QTest::addColumn<QString>("selesai");
+    QTest::newRow("four digits each") << "2100" << "0700";
+    QTest::newRow("with colons") << "21:00" << "7:00";
+}
+
+// The clerk types the hours into the empty time boxes and clicks Simpan
+// (a button that takes no focus from the box).
+void tst_Shift::typedNightShift()
+{
+    QFETCH(QString, mulai);
+    QFETCH(QString, selesai);
+    TfrmShift *f = Buka();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    FillNew(f, {QStringLiteral("dtpJamMulai"), QStringLiteral("dtpJamSelesai")});
+    f->dtpJamMulai->setFocus();
+    QTest::keyClicks(f->dtpJamMulai, qPrintable(mulai));
+    QTest::keyClick(f->dtpJamMulai, Qt::Key_Tab);
+    f->dtpJamSelesai->setFocus();
+    QTest::keyClicks(f->dtpJamSelesai, qPrintable(selesai));
+    QTest::mouseClick(f->btnPost, Qt::LeftButton);
+    QCOMPARE(m_msg->Texts(), QStringList());
+    QCOMPARE(f->qryDaftar->State(), DataSetState::Browse);
+    QCOMPARE(Row(QStringLiteral("SELECT CONCAT_WS('|', TIME_FORMAT(jammulai, '%H:%i'), TIME_FORMAT(jamselesai, '%H:%i'), "
+                                "lewathari) FROM att_shift")),
+             QStringLiteral("21:00|07:00|1"));
 }
 
 void tst_Shift::requiredFieldsInOrder_data()

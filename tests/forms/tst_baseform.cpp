@@ -30,6 +30,8 @@ private Q_SLOTS:
     void enterMovesFocus();
     void enterInListGridActsAsTab();
     void enterPressesAButtonAndCtrlEnterBreaksAMemoLine();
+    void tabLeavesAMemo_data();
+    void tabLeavesAMemo();
     void dialogOpensOnItsFirstFieldWithButtonsLast_data();
     void dialogOpensOnItsFirstFieldWithButtonsLast();
     void escClosesAndFreesTheWindow();
@@ -142,6 +144,42 @@ void tst_BaseForm::enterPressesAButtonAndCtrlEnterBreaksAMemoLine()
     QTest::keyClick(button, Qt::Key_Return); // and presses the focused button
     QCOMPARE(clicks, 1);
     QCOMPARE(QApplication::focusWidget(), button);
+}
+
+void tst_BaseForm::tabLeavesAMemo_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("Tab moves on") << int(Qt::Key_Tab) << 0 << "Jl. Merdeka" << "after";
+    QTest::newRow("Shift+Tab moves back") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "Jl. Merdeka" << "second";
+    QTest::newRow("Ctrl+Tab puts a tab in") << int(Qt::Key_Tab) << int(Qt::ControlModifier) << "Jl. Merdeka\t"
+                                            << "memo";
+}
+
+void tst_BaseForm::tabLeavesAMemo()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QString, focused);
+    EntryWindow w;
+    for (const char *name : {"memo", "after"}) {
+        QWidget *e = QLatin1String(name) == QLatin1String("memo") ? static_cast<QWidget *>(new QPlainTextEdit(w.form))
+                                                                  : new QLineEdit(w.form);
+        e->setObjectName(QLatin1String(name));
+        w.form->FormLayout()->insertWidget(w.form->FormLayout()->indexOf(w.grid), e);
+    }
+    QWidget::setTabOrder(w.second, w.form->findChild<QWidget *>("memo"));
+    QWidget::setTabOrder(w.form->findChild<QWidget *>("memo"), w.form->findChild<QWidget *>("after"));
+    QCoreApplication::processEvents();
+    auto *memo = w.form->findChild<QPlainTextEdit *>("memo");
+    memo->setFocus();
+    QTest::keyClicks(memo, "Jl. Merdeka");
+    QTest::keyClick(memo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(memo->toPlainText(), text);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focused);
 }
 
 void tst_BaseForm::dialogOpensOnItsFirstFieldWithButtonsLast_data()

@@ -125,7 +125,8 @@ private Q_SLOTS:
     void rightsGateActions_data();
     void rightsGateActions();
     void deleteAskedAndAnsweredNoKeepsRow();
-    void escCancelsEditThenCloses();
+    void escOnEditedRow_data();
+    void escOnEditedRow();
     void footerCountsAndTitleClickSorts();
     void printingEmptyListOpensNothing();
     void pickRoutineReturnsPickedRow();
@@ -133,6 +134,8 @@ private Q_SLOTS:
     void showRoutineReusesOpenWindow();
     void detailPanelEditMode();
     void dateOverlayKeepsTimeAndLeavesOptionalDateEmpty();
+    void dateTypedIntoEmptyOverlay_data();
+    void dateTypedIntoEmptyOverlay();
     void dateRangeActions();
     void reprintNeedsPrintRight();
     void lookAtWindows();
@@ -381,17 +384,39 @@ void TestDataForm::deleteAskedAndAnsweredNoKeepsRow()
     QCOMPARE(f->qryDaftar->RecordCount(), 3);
 }
 
-void TestDataForm::escCancelsEditThenCloses()
+void TestDataForm::escOnEditedRow_data()
 {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("changed row, Tidak keeps it in editing") << "z" << QList<bool>{false} << true << false;
+    QTest::newRow("changed row, Ya cancels") << "z" << QList<bool>{true} << true << true;
+    QTest::newRow("unchanged row cancels without asking") << "" << QList<bool>{} << false << true;
+}
+
+void TestDataForm::escOnEditedRow()
+{
+    QFETCH(QString, typed);
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, asked);
+    QFETCH(bool, cancelled);
     TfrmDataUji *f = OpenUji();
     QVERIFY(QTest::qWaitForWindowActive(f));
     f->actEdit->trigger();
     f->edtNama->setFocus();
-    QTest::keyClicks(f->edtNama, "z");
+    QTest::keyClick(f->edtNama, Qt::Key_End);
+    QTest::keyClicks(f->edtNama, qPrintable(typed));
+    for (bool a : answers)
+        m_msg->Answer({a});
     QTest::keyClick(f->edtNama, Qt::Key_Escape);
-    QCOMPARE(f->qryDaftar->State(), DataSetState::Browse);
-    QCOMPARE(f->qryDaftar->FieldByName("nama")->AsString(), QStringLiteral("ANDI Saputra"));
+    QCOMPARE(m_msg->Texts(), asked ? QStringList{MsgBatalkanPerubahan} : QStringList());
+    QCOMPARE(f->qryDaftar->State(), cancelled ? DataSetState::Browse : DataSetState::Edit);
+    QCOMPARE(f->qryDaftar->FieldByName("nama")->AsString(), QStringLiteral("ANDI Saputra") + (cancelled ? "" : typed));
     QVERIFY(f->isVisible());
+    if (!cancelled)
+        return;
+    // Esc in a browsing window closes it.
     QTest::keyClick(f->dbgDaftar, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_form.isNull());
@@ -522,6 +547,41 @@ void TestDataForm::dateOverlayKeepsTimeAndLeavesOptionalDateEmpty()
     f->btnPost->click();
     QCOMPARE(f->qryDaftar->State(), DataSetState::Browse);
     QCOMPARE(Count("WHERE nama = 'Dedi' AND tglhabis IS NULL AND tgl IS NULL"), 1);
+}
+
+void TestDataForm::dateTypedIntoEmptyOverlay_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("leaveBy");
+    QTest::addColumn<QDate>("saved");
+    QTest::newRow("digits, Enter") << "14122026" << int(Qt::Key_Return) << QDate(2026, 12, 14);
+    QTest::newRow("slashes, Tab") << "14/12/2026" << int(Qt::Key_Tab) << QDate(2026, 12, 14);
+    QTest::newRow("no such day leaves it empty") << "31022026" << int(Qt::Key_Tab) << QDate();
+}
+
+// A new row: the clerk types the optional date into its empty box, leaves
+// it with Enter or Tab and saves.
+void TestDataForm::dateTypedIntoEmptyOverlay()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, leaveBy);
+    QFETCH(QDate, saved);
+    TfrmDataUji *f = OpenUji();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    f->actInsert->trigger();
+    f->edtNama->setFocus();
+    QTest::keyClicks(f->edtNama, "Eka");
+    DatePicker *habis = f->DatePickers().at(1);
+    habis->setFocus();
+    QTest::keyClicks(habis, qPrintable(typed.left(1)));
+    QCOMPARE(habis->text(), typed.left(1)); // the first digit stays
+    QTest::keyClicks(habis, qPrintable(typed.mid(1)));
+    QTest::keyClick(habis, Qt::Key(leaveBy));
+    QVERIFY(!habis->hasFocus());
+    QCOMPARE(habis->text().trimmed(), saved.isValid() ? QStringLiteral("14 Desember 2026") : QString());
+    f->btnPost->click();
+    QCOMPARE(f->qryDaftar->State(), DataSetState::Browse);
+    QCOMPARE(TestDb::Exec("SELECT tglhabis FROM uji WHERE nama = 'Eka'", kDb).toDate(), saved);
 }
 
 void TestDataForm::dateRangeActions()

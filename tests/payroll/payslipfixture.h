@@ -81,7 +81,7 @@ inline void Baris(int Id, const QString &Nama, int IdItem, const QString &NamaIt
     KyDB->ExecSQL(QStringLiteral(
                       "INSERT INTO daftargajikaryawan (periodegaji, kunci, statusdibayarkan, idslip, idkaryawan, "
                       "nikkaryawan, namakaryawan, jabatan, iditemgaji, namaitemgaji, nominalshift, jumlahshift, jenis, "
-                      "wajib, nomorurut, idjabatan) VALUES ('March 2024', CONCAT('x-', :id), 0, 0, :id, "
+                      "wajib, nomorurut, idjabatan) VALUES (DATE_FORMAT('2024-03-01', '%M %Y'), CONCAT('x-', :id), 0, 0, :id, "
                       "(SELECT nik FROM mst_karyawan WHERE idkaryawan = :id), :nama, :jab, :item, :namaitem, :nom, 0, "
                       ":jenis, :wajib, :urut, :idjab)"),
                   {{QStringLiteral("id"), Id},

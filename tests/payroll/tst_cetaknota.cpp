@@ -45,7 +45,9 @@ class tst_CetakNota : public QObject
                       "(1, '2024-03-01', 1, 1, '2024-03-01 07:00'), (1, '2024-03-02', 1, 1, '2024-03-02 07:00'), "
                       "(1, '2024-03-03', 1, 1, NULL), (1, '2024-03-04', 1, 4, NULL), (1, '2024-03-05', 1, 5, NULL), "
                       "(1, '2024-03-06', 1, 2, NULL), (1, '2024-04-01', 1, 1, '2024-04-01 07:00')");
-        KyDB->ExecSQL("UPDATE daftargajikaryawan SET tanggalgaji = '01 March 2024 - 31 March 2024'");
+        // The period texts as the payroll writes them, in the session's month names.
+        KyDB->ExecSQL("UPDATE daftargajikaryawan SET tanggalgaji = CONCAT(DATE_FORMAT('2024-03-01', '%d %M %Y'), ' - ', "
+                      "DATE_FORMAT('2024-03-31', '%d %M %Y'))");
     }
 
 private slots:
@@ -167,17 +169,17 @@ void tst_CetakNota::printsToPdf_data()
     QTest::addColumn<QStringList>("texts");
     QTest::newRow("slip 12 cm, one sheet per employee")
         << 1 << QString(" where true ") << 3
-        << QStringList{"SLIP GAJI", "Periode March 2024", "Ani", "Gaji Pokok", "6.000.000", "(40.000)",
+        << QStringList{"SLIP GAJI", "Periode Maret 2024", "Ani", "Gaji Pokok", "6.000.000", "(40.000)",
                        "Take Home Pay", "6.660.000", "Belum dibayarkan", "Budi", "(5.000)"};
     QTest::newRow("slip 21 cm with attendance")
         << 2 << QString(" where a.idkaryawan = 1 ") << 1
-        << QStringList{"SLIP GAJI", "01 March 2024 - 31 March 2024", "Pendapatan", "Potongan", "Gaji Pokok",
+        << QStringList{"SLIP GAJI", "01 Maret 2024 - 31 Maret 2024", "Pendapatan", "Potongan", "Gaji Pokok",
                        "Potongan BPJS TK", "Total Pendapatan", "6.750.000", "90.000", "6.660.000", "2 hari"};
     QTest::newRow("tax worksheet, one page per employee")
         << 3 << QString() << 1
         << QStringList{"PERHITUNGAN PPh PASAL 21", "Maret 2024", "K01", "Penghasilan bruto (kotor) sebulan",
                        "Potongan BPJS Kesehatan", "Penghasilan Tidak Kena Pajak (PTKP)", "54.000.000,00",
-                       "5 % x 16,680,000", "PPh Pasal 21", "69.500,00"};
+                       "5 % x 16.680.000", "PPh Pasal 21", "69.500,00"};
     QTest::newRow("monthly tax per employee")
         << 4 << QString() << 1 << QStringList{"DAFTAR PPh PASAL 21 KARYAWAN", "K01", "Ani", "69.500,00"};
     QTest::newRow("allowance totals")

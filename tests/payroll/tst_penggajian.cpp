@@ -246,7 +246,7 @@ void TestPenggajian::contohLengkap()
                            QStringLiteral("14|Potongan Koperasi|25000.0000|0.0000|potongan|0"),
                        }));
     QCOMPARE(KyDB->GetData(QStringLiteral("SELECT DISTINCT periodegaji FROM slipgajikaryawan"), ftString).toString(),
-             QStringLiteral("March 2024"));
+             QStringLiteral("Maret 2024"));
     // The work table keeps the zero lines with their rate and position data;
     // the months of service are counted to the period's end (5 March).
     QCOMPARE(KyDB->GetData(QStringLiteral("SELECT CONCAT_WS('|', nominalshift, jumlahshift, minshift, nilailembur, "
@@ -490,7 +490,7 @@ void TestPenggajian::periodeBulanBerikutnya()
     itemJabatan(34, 1);
     hitung(QDate(2024, 1, 26), QDate(2024, 2, 25), true);
     QCOMPARE(KyDB->GetData(QStringLiteral("SELECT periodegaji FROM slipgajikaryawan"), ftString).toString(),
-             QStringLiteral("February 2024"));
+             QStringLiteral("Februari 2024"));
 }
 
 QTEST_MAIN(TestPenggajian)

@@ -184,7 +184,7 @@ void TestPenggajianDaftar::daftarDanTakeHomePay()
              QStringList({QStringLiteral("1|Gaji Pokok|4000000.0000|1"), QStringLiteral("7|Bonus|250000.0000|0"),
                           QStringLiteral("8|Potongan BPJS TK|-40000.0000|1")}));
     QCOMPARE(nilai(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT periodegaji) FROM daftargajikaryawan")),
-             QStringLiteral("March 2024"));
+             QStringLiteral("Maret 2024"));
     QCOMPARE(daftar(QStringLiteral(" and statusdibayarkan = 0 ")), QStringList({QStringLiteral("x-2|Ani|4210000.0000|0|34")}));
 }
 

@@ -68,7 +68,7 @@ void tst_PPH21::worksheetLinesInOrder()
         "Penghasilan Kena Pajak Setahun|0.0000|6000000.0000",
         "|0.0000|6000000.0000",
         QString("PPh Terutang(lihat%1Tarif PPh Pasal 21)|0.0000|0.0000").arg(nb),
-        "5 % x 6,000,000|0.0000|300000.0000",
+        "5 % x 6.000.000|0.0000|300000.0000",
         "PPh Pasal 21|0.0000|25000.0000",
     };
     QCOMPARE(Lembar(1), expected);
@@ -93,16 +93,16 @@ void tst_PPH21::taxableIncomeAndTax_data()
 
     QTest::newRow("single 5,000,000") << "belum nikah" << "5000000" << "" << QStringList() << QStringList{"|0.0000"}
                                       << "6000000.0000" << "6000000.0000"
-                                      << QStringList{"5 % x 6,000,000|300000.0000"} << "25000.0000";
+                                      << QStringList{"5 % x 6.000.000|300000.0000"} << "25000.0000";
     QTest::newRow("married: PTKP 58,500,000")
         << "nikah" << "5000000" << "" << QStringList() << QStringList{"|0.0000"} << "1500000.0000" << "1500000.0000"
-        << QStringList{"5 % x 1,500,000|75000.0000"} << "6250.0000";
+        << QStringList{"5 % x 1.500.000|75000.0000"} << "6250.0000";
     QTest::newRow("no taxable income: '-' and no monthly tax")
         << "belum nikah" << "4000000" << "" << QStringList() << QStringList{"|0.0000"} << "-6000000.0000"
         << "-6000000.0000" << QStringList{"-|0.0000"} << "none";
     QTest::newRow("6,000,050: rounded line drops 50, brackets keep it")
         << "belum nikah" << "5000004.1667" << "" << QStringList() << QStringList{"|0.0000"} << "6000050.0004"
-        << "6000000.0000" << QStringList{"5 % x 6,000,050|300002.5000"} << "25000.2083";
+        << "6000000.0000" << QStringList{"5 % x 6.000.050|300002.5000"} << "25000.2083";
     QTest::newRow("two deductions: fixed 50,000 and 2 % of 4,000,000")
         << "belum nikah" << "4000000" << "" << QStringList{"50000/0", "0/2"}
         << QStringList{"Potongan BPJS Kesehatan|50000.0000", "Potongan BPJS TK|80000.0000"} << "-7560000.0000"
@@ -110,16 +110,16 @@ void tst_PPH21::taxableIncomeAndTax_data()
     QTest::newRow("fixed amount wins over the percentage")
         << "belum nikah" << "10000000" << "" << QStringList{"50000/1"}
         << QStringList{"Potongan BPJS Kesehatan|50000.0000"} << "65400000.0000" << "65400000.0000"
-        << QStringList{"5 % x 50,000,000|2500000.0000", "15 % x 15,400,000|2310000.0000"} << "400833.3333";
+        << QStringList{"5 % x 50.000.000|2500000.0000", "15 % x 15.400.000|2310000.0000"} << "400833.3333";
     QTest::newRow("tax allowance lowers the gross")
         << "belum nikah" << "10000000" << "100000" << QStringList() << QStringList{"|0.0000"} << "64800000.0000"
-        << "64800000.0000" << QStringList{"5 % x 50,000,000|2500000.0000", "15 % x 14,800,000|2220000.0000"}
+        << "64800000.0000" << QStringList{"5 % x 50.000.000|2500000.0000", "15 % x 14.800.000|2220000.0000"}
         << "393333.3333";
     QTest::newRow("all three brackets")
         << "belum nikah" << "30000000" << "" << QStringList() << QStringList{"|0.0000"} << "306000000.0000"
         << "306000000.0000"
-        << QStringList{"5 % x 50,000,000|2500000.0000", "15 % x 200,000,000|30000000.0000",
-                       "25 % x 56,000,000|14000000.0000"}
+        << QStringList{"5 % x 50.000.000|2500000.0000", "15 % x 200.000.000|30000000.0000",
+                       "25 % x 56.000.000|14000000.0000"}
         << "3875000.0000";
 }
 

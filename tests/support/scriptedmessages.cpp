@@ -18,6 +18,12 @@ bool ScriptedMessages::Show(Kind kind, const QString &text)
     return m_answers.isEmpty() ? false : m_answers.takeFirst();
 }
 
+bool ScriptedMessages::ConfirmYesDefault(const QString &text)
+{
+    m_yesDefaults << text;
+    return Show(Confirm, text);
+}
+
 void ScriptedMessages::Answer(std::initializer_list<bool> answers)
 {
     for (bool a : answers)
@@ -28,6 +34,7 @@ void ScriptedMessages::Clear()
 {
     m_log.clear();
     m_answers.clear();
+    m_yesDefaults.clear();
 }
 
 QStringList ScriptedMessages::Texts() const

@@ -15,6 +15,8 @@ public:
     ~ScriptedMessages() override;
 
     bool Show(Kind kind, const QString &text) override;
+    /// Recorded and answered as any confirmation; also listed in YesDefaults.
+    bool ConfirmYesDefault(const QString &text) override;
 
     /// Answers for the next confirmations, in order.
     void Answer(std::initializer_list<bool> answers);
@@ -23,9 +25,12 @@ public:
     QStringList Texts() const;
     QList<Kind> Kinds() const;
     QString Last() const;
+    /// The confirmations asked with "Ya" as the default answer.
+    QStringList YesDefaults() const { return m_yesDefaults; }
     int Count() const { return int(m_log.size()); }
 
 private:
     QList<QPair<Kind, QString>> m_log;
     QList<bool> m_answers;
+    QStringList m_yesDefaults;
 };

@@ -166,7 +166,7 @@ void UserEdit(Kind kind, QWidget *w)
     case Date: {
         auto *edit = static_cast<QDateEdit *>(w);
         edit->setCurrentSection(QDateTimeEdit::DaySection);
-        QTest::keyClick(edit, Qt::Key_Up);
+        QTest::keyClick(edit, Qt::Key_Up, Qt::ControlModifier);
         break;
     }
     }
