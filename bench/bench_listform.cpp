@@ -216,11 +216,15 @@ int Run(int rows)
     QElapsedTimer t;
     t.start();
     TfrmDataBench *f = CreateForm<TfrmDataBench>(nullptr, qApp);
+    const qint64 made = Us(t);
     f->OpenData();
+    const qint64 opened = Us(t);
     f->resize(1000, 600);
     f->show();
     QCoreApplication::processEvents();
     Report("window opened and shown", Us(t), "<= 1000 ms at 150,000 rows");
+    std::printf("  (window made %.1f ms, rows read and shown in the grid %.1f ms, shown and painted %.1f ms)\n",
+                made / 1000.0, (opened - made) / 1000.0, (Us(t) - opened) / 1000.0);
     std::printf("  rows %d, columns %d\n", f->qryDaftar->RecordCount(), f->qryDaftar->FieldCount());
 
     // The first key typed after the rows were read: the rows' search texts

@@ -201,13 +201,16 @@ TfrmData::TfrmData(QWidget *parent, QObject *owner) : TfrmBase(parent, owner)
 
     tmrTeksCari = new QTimer(this);
     tmrTeksCari->setObjectName(QStringLiteral("tmrTeksCari"));
-    tmrTeksCari->setInterval(0);
+    tmrTeksCari->setInterval(10);
     GuardedConnect(tmrTeksCari, &QTimer::timeout, this, [this](auto &&...) {
-        // Slices of about 10 ms keep the window answering the user.
+        // The texts are made on another thread; they are taken once there.
         if (!qryDaftar->Active() || qryDaftar->Generation() != m_rowTextsOf)
             ForgetSearchTexts();
-        if (!qryDaftar->Active() || MakeSearchTexts(qryDaftar->StoredRowCount(), 10'000'000))
+        if (!qryDaftar->Active() || SearchTextsReady()
+            || (m_rowTextEnds.empty() && qryDaftar->TakeRowTexts(m_rowTexts, m_rowTextEnds)))
             tmrTeksCari->stop();
+        else if (!qryDaftar->MakingRowTexts())
+            qryDaftar->MakeRowTextsAside();
     });
 
     // Events of the list and its controls. Rows read or written get their
@@ -517,8 +520,10 @@ void TfrmData::ForgetSearchTexts()
         tmrTeksCari->stop();
         return;
     }
-    if (qryDaftar->Active())
+    if (qryDaftar->Active()) {
+        qryDaftar->MakeRowTextsAside();
         tmrTeksCari->start();
+    }
 }
 
 bool TfrmData::SearchTextsReady() const
@@ -526,11 +531,14 @@ bool TfrmData::SearchTextsReady() const
     return m_rowTextsOf == qryDaftar->Generation() && m_rowTextEnds.size() == size_t(qryDaftar->StoredRowCount());
 }
 
-bool TfrmData::MakeSearchTexts(int upTo, qint64 budget)
+void TfrmData::MakeSearchTexts(int upTo)
 {
-    QElapsedTimer clock;
-    clock.start();
     int row = int(m_rowTextEnds.size());
+    // Those on their way from the other thread are waited for.
+    if (row == 0 && upTo > 0 && qryDaftar->TakeRowTexts(m_rowTexts, m_rowTextEnds, nullptr, nullptr, true)) {
+        tmrTeksCari->stop();
+        row = int(m_rowTextEnds.size());
+    }
     if (row == 0 && upTo > 0)
         m_rowTextEnds.reserve(size_t(qryDaftar->StoredRowCount()));
     // Rows are made in runs, each upper-cased in one pass.
@@ -545,10 +553,7 @@ bool TfrmData::MakeSearchTexts(int upTo, qint64 budget)
         DataSet::UpperCaseAscii(m_rowTexts, from);
         if (row == kRun && upTo > row) // room for the rest, judged by the first run
             m_rowTexts.reserve(m_rowTexts.size() / kRun * qryDaftar->StoredRowCount() * 9 / 8);
-        if (budget >= 0 && row < upTo && clock.nsecsElapsed() >= budget)
-            return false;
     }
-    return true;
 }
 
 bool TfrmData::qryDaftarFilterRecord()

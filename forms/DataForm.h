@@ -188,9 +188,9 @@ private:
     TKyAction *MakeAction(const QString &name, const QString &caption, const QKeySequence &shortcut, int image);
     void ForgetSearchTexts();
     bool SearchTextsReady() const;
-    /// Makes the search texts of the rows read up to upTo; with a budget
-    /// (nanoseconds) it stops once that is spent. True when all are made.
-    bool MakeSearchTexts(int upTo, qint64 budget = -1);
+    /// Makes the search texts of the rows read up to upTo (taking those made
+    /// on another thread, waiting for them when they are still on their way).
+    void MakeSearchTexts(int upTo);
 
     QHBoxLayout *m_body = nullptr;
     QHBoxLayout *m_dataRow = nullptr;
@@ -199,9 +199,10 @@ private:
     std::vector<char> m_rowMatches;  // per row read: whether its text holds m_rowMatchesOf
     QString m_searched; // the search text as the last search ran
     /// The search texts of the rows read, upper-cased, one after another in
-    /// the order of DataSet::FilterRow: made in short slices while the window
-    /// is idle after each read (tmrTeksCari), the rest at once when a search
-    /// needs them first; dropped whenever rows are read or written.
+    /// the order of DataSet::FilterRow: made on another thread after each
+    /// read (DataSet::MakeRowTextsAside) and taken while the window is idle
+    /// (tmrTeksCari), or when a search needs them first; dropped whenever rows
+    /// are read or written.
     QString m_rowTexts;
     std::vector<qsizetype> m_rowTextEnds; // where each row's text ends
     quint64 m_rowTextsOf = 0; // the read (DataSet::Generation) they belong to

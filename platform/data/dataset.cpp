@@ -12,7 +12,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
+#include <QSemaphore>
 #include <QThreadPool>
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 
@@ -98,12 +100,24 @@ bool IsCall(const QString &sql)
 }
 } // namespace
 
+/// Search texts being made on another thread for the rows of one read.
+struct RowTextJob
+{
+    quint64 changes = 0; // DataSet::m_changes when started: the texts are of those rows
+    QString texts;
+    std::vector<qsizetype> ends;
+    std::atomic<bool> cancel{false};
+    QSemaphore done; // released once the texts are made (or given up)
+};
+
 DataSet::DataSet(DbConnection *connection, QObject *parent) : QObject(parent), m_connection(connection)
 {
 }
 
 DataSet::~DataSet()
 {
+    if (m_textJob)
+        m_textJob->cancel = true;
     if (m_aside) {
         m_aside->wait();
         delete m_aside;
@@ -596,6 +610,65 @@ void DataSet::NotifyRow(int row)
 
 // ---------------------------------------------------------------- reading aside
 
+namespace {
+
+// The search texts of rows, each as RecordText('|', true) makes it, one after
+// another, and where each ends. A deleted (empty) row has an empty text.
+// Stops early, leaving them unfinished, once cancel is set.
+void MakeTexts(const std::vector<FieldType> &types, const std::vector<QList<QVariant>> &rows, QString &texts,
+               std::vector<qsizetype> &ends, const std::atomic<bool> *cancel)
+{
+    const size_t n = types.size();
+    ends.reserve(rows.size());
+    size_t done = 0;
+    for (const QList<QVariant> &row : rows) {
+        const qsizetype from = texts.size();
+        if (!row.isEmpty()) {
+            for (size_t i = 0; i < n; ++i) {
+                if (types[i] != FieldType::Blob)
+                    DataField::AppendTextOf(types[i], row.at(qsizetype(i)), texts);
+                texts += QLatin1Char('|');
+            }
+            DataSet::UpperCaseAscii(texts, from);
+        }
+        ends.push_back(texts.size());
+        // Room for the rest, judged by the first rows.
+        if (++done == 256 && rows.size() > done)
+            texts.reserve(texts.size() / qsizetype(done) * qsizetype(rows.size()) * 9 / 8);
+        if (cancel && (done & 1023) == 0 && cancel->load(std::memory_order_relaxed))
+            return;
+    }
+}
+
+} // namespace
+
+void DataSet::MakeRowTextsAside()
+{
+    if (!Active() || m_hasAsideTexts || (m_textJob && m_textJob->changes == m_changes))
+        return;
+    if (m_textJob)
+        m_textJob->cancel = true;
+    auto job = std::make_shared<RowTextJob>();
+    job->changes = m_changes;
+    m_textJob = job;
+    // The worker reads its own copy of the rows: the copy shares their values
+    // until this thread writes one (copy on write).
+    auto rows = std::make_shared<const std::vector<Row>>(m_rows);
+    std::vector<FieldType> types;
+    types.reserve(size_t(m_fields.size()));
+    for (const DataField *f : std::as_const(m_fields))
+        types.push_back(f->Type());
+    QThreadPool::globalInstance()->start([job, rows, types = std::move(types)] {
+        MakeTexts(types, *rows, job->texts, job->ends, &job->cancel);
+        job->done.release();
+    });
+}
+
+bool DataSet::MakingRowTexts() const
+{
+    return m_textJob && m_textJob->changes == m_changes && !m_textJob->done.available();
+}
+
 /// What a read on a connection of its own brings back.
 struct AsideRows
 {
@@ -647,17 +720,7 @@ bool DataSet::RefreshAside(std::function<void(AsideResult)> Done, const QString 
             std::vector<FieldType> types(n);
             for (int i = 0; i < n; ++i)
                 types[i] = TypeOf(read->record.field(i));
-            read->ends.reserve(read->rows.size());
-            for (const QList<QVariant> &row : read->rows) {
-                const qsizetype from = read->texts.size();
-                for (int i = 0; i < n; ++i) {
-                    if (types[i] != FieldType::Blob)
-                        DataField::AppendTextOf(types[i], row.at(i), read->texts);
-                    read->texts += QLatin1Char('|');
-                }
-                UpperCaseAscii(read->texts, from);
-                read->ends.push_back(read->texts.size());
-            }
+            MakeTexts(types, read->rows, read->texts, read->ends, nullptr);
             if (!Needle.trimmed().isEmpty()) {
                 read->matches.reserve(read->ends.size());
                 qsizetype begin = 0;
@@ -717,8 +780,26 @@ DataSet::AsideResult DataSet::InstallAside(AsideRows &read, quint64 changes, con
     return AsideResult::Installed;
 }
 
-bool DataSet::TakeRowTexts(QString &texts, std::vector<qsizetype> &ends, QString *Needle, std::vector<char> *Matches)
+bool DataSet::TakeRowTexts(QString &texts, std::vector<qsizetype> &ends, QString *Needle, std::vector<char> *Matches,
+                           bool Wait)
 {
+    if (m_textJob && m_textJob->changes != m_changes) {
+        m_textJob->cancel = true;
+        m_textJob.reset();
+    }
+    if (m_textJob && (Wait || m_textJob->done.available())) {
+        const std::shared_ptr<RowTextJob> job = std::move(m_textJob);
+        job->done.acquire();
+        if (job->ends.size() != m_rows.size())
+            return false;
+        texts = std::move(job->texts);
+        ends = std::move(job->ends);
+        if (Needle)
+            Needle->clear();
+        if (Matches)
+            Matches->clear();
+        return true;
+    }
     if (!m_hasAsideTexts || m_asideEnds.size() != m_rows.size())
         return false;
     texts = std::move(m_asideTexts);

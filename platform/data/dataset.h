@@ -10,12 +10,14 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class DbConnection;
 class EDatabaseError;
 class QThread;
 struct AsideRows;
+struct RowTextJob;
 
 class MasterLink;
 
@@ -108,14 +110,24 @@ public:
     /// a temporary table of the connection, a master or detail link, a row
     /// being edited, or a read aside still running.
     bool RefreshAside(std::function<void(AsideResult)> Done, const QString &Needle = QString());
+    /// Starts making the search texts of the rows held (as AppendStoredRowText
+    /// makes them, upper-cased a to z) on another thread, so that the window
+    /// goes on meanwhile; TakeRowTexts hands them over once made, for as long
+    /// as nothing was read or written since. Nothing when they are on their
+    /// way already or came with the rows read aside.
+    void MakeRowTextsAside();
+    /// Whether texts started by MakeRowTextsAside for the rows held are still
+    /// being made (TakeRowTexts with Wait waits for them).
+    bool MakingRowTexts() const;
     bool ReadingAside() const { return m_aside != nullptr; }
-    /// Hands over the search texts made with the rows of the last read aside:
-    /// RecordText('|', true) of every stored row, one after another, and
-    /// where each ends; false when the rows held were not read that way.
+    /// Hands over the search texts made with the rows of the last read aside
+    /// or by MakeRowTextsAside: RecordText('|', true) of every stored row, one
+    /// after another, and where each ends; false when there are none for the
+    /// rows held (or, without Wait, when they are still being made).
     /// With Matches: the needle the read was given (Needle) and, per stored
     /// row, whether its text holds it (empty without a needle).
     bool TakeRowTexts(QString &texts, std::vector<qsizetype> &ends, QString *Needle = nullptr,
-                      std::vector<char> *Matches = nullptr);
+                      std::vector<char> *Matches = nullptr, bool Wait = false);
     bool Active() const { return m_state != DataSetState::Inactive; }
     void SetActive(bool active) { active ? Open() : Close(); }
     DataSetState State() const { return m_state; }
@@ -301,6 +313,7 @@ private:
     quint64 m_generation = 0;
     quint64 m_changes = 0;        // reads, writes and closes: a read aside started before one is stale
     QThread *m_aside = nullptr;   // the read aside under way
+    std::shared_ptr<RowTextJob> m_textJob; // search texts being made on another thread (MakeRowTextsAside)
     QString m_asideTexts;         // search texts of the rows read aside (TakeRowTexts)
     std::vector<qsizetype> m_asideEnds;
     QString m_asideNeedle;

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void refreshAside_data();
     void refreshAside();
     void refreshAsideRefusedOnTemporaryTable();
+    void rowTextsMadeAside_data();
+    void rowTextsMadeAside();
 
 private:
     QList<int> Ids(DataSet &ds);
@@ -450,3 +452,58 @@ void TestDataSet::refreshAsideRefusedOnTemporaryTable()
 
 QTEST_GUILESS_MAIN(TestDataSet)
 #include "tst_dataset.moc"
+
+void TestDataSet::rowTextsMadeAside_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("handed");
+    QTest::newRow("nothing: texts of the rows held") << "" << true;
+    QTest::newRow("a row deleted before: its text is empty") << "deleted before" << true;
+    QTest::newRow("a post meanwhile: dropped") << "post" << false;
+    QTest::newRow("a read meanwhile: dropped") << "refresh" << false;
+}
+
+void TestDataSet::rowTextsMadeAside()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, handed);
+    DataSet ds(&m_conn);
+    ds.SetSQL(QStringLiteral("SELECT id, code, name, city, born, amount, active FROM p ORDER BY id"));
+    ds.SetKeyFields(QStringLiteral("id"));
+    UpdateSql update;
+    update.SetModifySQL(QStringLiteral("UPDATE p SET city = :city WHERE id = :OLD_id"));
+    update.SetDeleteSQL(QStringLiteral("DELETE FROM p WHERE id = :OLD_id"));
+    ds.SetUpdateObject(&update);
+    ds.Open();
+    if (meanwhile == QLatin1String("deleted before")) {
+        ds.SetRecNo(2);
+        ds.Delete();
+    }
+    ds.MakeRowTextsAside();
+    if (meanwhile == QLatin1String("post")) {
+        ds.SetRecNo(1);
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("city"))->SetValue(QStringLiteral("Medan"));
+        ds.Post();
+    } else if (meanwhile == QLatin1String("refresh")) {
+        ds.Refresh();
+    }
+    QString texts;
+    std::vector<qsizetype> ends;
+    QCOMPARE(ds.TakeRowTexts(texts, ends, nullptr, nullptr, true), handed);
+    if (!handed)
+        return;
+    // Each stored row's text as the window makes it on this thread.
+    QString expected;
+    std::vector<qsizetype> expectedEnds;
+    for (int row = 0; row < ds.StoredRowCount(); ++row) {
+        const qsizetype from = expected.size();
+        ds.AppendStoredRowText(row, expected);
+        DataSet::UpperCaseAscii(expected, from);
+        expectedEnds.push_back(expected.size());
+    }
+    QCOMPARE(texts, expected);
+    QCOMPARE(ends, expectedEnds);
+    QVERIFY(texts.startsWith(QStringLiteral("1|K01|BUDI|JAKARTA|01/05/1990|1500.5|1|")));
+    QVERIFY(!ds.TakeRowTexts(texts, ends, nullptr, nullptr, true)); // handed over once
+}
