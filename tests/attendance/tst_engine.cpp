@@ -4,6 +4,7 @@
 // review engine's scope, and runs that end and repeat without further change.
 
 #include "HitungPresensi.h"
+#include "attendancefixture.h"
 #include "KyDBModule.h"
 #include "presensigenerator.h"
 #include "scriptedmessages.h"
@@ -123,11 +124,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        exec(QStringLiteral("delete from att_jadwal_log"));
-        exec(QStringLiteral("delete from att_shift"));
-        exec(QStringLiteral("truncate scan_log"));
-        // The pairing of a check-out looks for check-ins above scan number 1.
-        exec(QStringLiteral("alter table scan_log auto_increment = 10"));
+        AttendanceFixture::KosongkanPresensi(kDb);
         buatShift();
         KyDB->SetServerTime(QDateTime(kHari0.addDays(10), QTime(12, 0)));
     }

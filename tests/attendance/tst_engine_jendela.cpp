@@ -5,6 +5,7 @@
 // has a line for named while the run goes on.
 
 #include "HitungPresensi.h"
+#include "attendancefixture.h"
 #include "KyDBModule.h"
 #include "scriptedmessages.h"
 #include "testdb.h"
@@ -119,10 +120,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        exec(QStringLiteral("delete from att_jadwal_log"));
-        exec(QStringLiteral("delete from att_shift"));
-        exec(QStringLiteral("truncate scan_log"));
-        exec(QStringLiteral("alter table scan_log auto_increment = 10"));
+        AttendanceFixture::KosongkanPresensi(kDb);
         buatShift();
     }
     void cleanupTestCase() { TestDb::CloseKyDB(kDb); }
