@@ -171,8 +171,9 @@ void SebutTanggalMustahil(const QStringList &Scans)
 QStringList TanggalTanpaJadwalBaru(QSet<QString> &Disebut)
 {
     QSqlQuery q = Baca(QStringLiteral(
-        "select date_format(d.tanggal, '%d-%m-%Y') from (select distinct tanggal from scan_log "
-        "force index (scan_log_proses) where proses = 0 and masuk = 0 and pulang = 0 and idkaryawan <> 0) d "
+        "select date_format(d.tanggal, '%d-%m-%Y') from (select distinct s.tanggal from scan_log s "
+        "force index (scan_log_proses) where s.proses = 0 and s.masuk = 0 and s.pulang = 0 and s.idkaryawan <> 0 "
+        "and (select k.idkaryawan from att_jadwal_log k where k.idkaryawan = s.idkaryawan limit 1) is not null) d "
         "where (select j.tanggal from att_jadwal_log j force index (att_jadwal_log_tanggal) "
         "where j.tanggal = d.tanggal limit 1) is null order by d.tanggal"));
     QStringList baru;

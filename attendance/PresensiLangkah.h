@@ -29,7 +29,8 @@ QStringList SisihkanTanggalMustahil(TPresensiMode Mode, int Karyawan);
 void SebutTanggalMustahil(const QStringList &Scans);
 
 /// The days of new scans on which nobody has a line, as dd-MM-yyyy, that are
-/// not yet in Disebut; they are added to it. Such scans keep waiting.
+/// not yet in Disebut; they are added to it. Such scans keep waiting. Scans
+/// of employees without any line are left out: those employees are named.
 QStringList TanggalTanpaJadwalBaru(QSet<QString> &Disebut);
 /// The warning that names them.
 void SebutTanggalTanpaJadwal(const QStringList &Days);
