@@ -179,13 +179,16 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
         j = i;
     }
 
-    // What no line took: a stray on a day with lines is consumed and left
-    // for the review; on a day without any it waits for its line.
+    // What no line took: a stray is consumed and left for the review; a
+    // scan after the employee's last line, on a day without a line, waits
+    // for its line.
     for (int j = 0; j < n; ++j) {
         if (diambil.at(j))
             continue;
         Scan &s = K.scans[pakai.at(j)];
-        if (std::any_of(K.lines.cbegin(), K.lines.cend(), [&s](const Baris &b) { return b.hari == s.hari; })) {
+        if (std::any_of(K.lines.cbegin(), K.lines.cend(), [&s](const Baris &b) {
+                return b.hari == s.hari || (b.jadwalmasuk != kTanpaWaktu && b.jadwalmasuk > s.t);
+            })) {
             s.masuk = 1;
             s.proses = 10;
             s.ubah = true;
