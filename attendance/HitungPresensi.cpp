@@ -36,6 +36,10 @@ QString Daftar(const QList<int> &Ids)
 // a join that reads every line and scan of the employees, however old.
 constexpr int kBagianDaftar = 500;
 
+// Employees of a run sharing the day of their first new scan, below which
+// their scans are read through the employee key.
+constexpr int kKelompokKecil = 50;
+
 QStringList DaftarBagian(const QList<int> &Ids)
 {
     QStringList out;
@@ -118,6 +122,8 @@ void TPresensiEngine::HitungPresensi()
     (void)selesai;
 
     QList<int> tanpaJadwal;
+    QStringList mustahil;
+    QStringList tanpaTanggal;
     // The run's statements name these indexes (outside the transaction: an
     // index change would end it).
     KyDB->EnsureAttendanceIndexes();
@@ -126,6 +132,9 @@ void TPresensiEngine::HitungPresensi()
         PresensiLangkah::HapusBarisTanpaShift();
         if (m_mode == pmTimed)
             tanpaJadwal = PresensiLangkah::KaryawanTanpaJadwalBaru(m_disebut);
+        mustahil = PresensiLangkah::SisihkanTanggalMustahil(m_mode, m_karyawan);
+        if (m_mode == pmTimed)
+            tanpaTanggal = PresensiLangkah::TanggalTanpaJadwalBaru(m_tanggalDisebut);
         // Every new scan is classified afresh. Repeats merged into the scan
         // before them (proses 1 without a flag) stay merged; any other scan
         // without a flag becomes new again.
@@ -133,14 +142,26 @@ void TPresensiEngine::HitungPresensi()
                                      "where proses = 0 and (masuk <> 0 or pulang <> 0)"));
         if (m_mode == pmTimed)
             KyDB->ExecSQL(QStringLiteral("update scan_log force index (scan_log_proses) set proses = 0 "
-                                         "where masuk = 0 and pulang = 0 and (proses < 0 or proses > 1)"));
+                                         "where masuk = 0 and pulang = 0 and (proses < 0 or proses > 1) "
+                                         "and tanggal >= '%1'")
+                              .arg(QLatin1String(PresensiLangkah::kTanggalMungkin)));
         Muat();
         const int jumlah = int(m_karyawanList.size());
         for (int i = 0; i < jumlah; ++i) {
             Pegawai &k = m_karyawanList[i];
+            // The rules first; where their result contradicts the schedule,
+            // the employee's new scans are classified from the lines' own
+            // windows instead.
+            const Pegawai asal = k;
             Klasifikasi(k);
             FaseKepulangan(k);
             FaseKedatangan(k);
+            if (BertentanganJadwal(k)) {
+                const Pegawai aturan = k;
+                k = asal;
+                KlasifikasiJendela(k);
+                PertahankanAturan(k, aturan);
+            }
             if (OnProgress)
                 OnProgress(i + 1, jumlah);
         }
@@ -161,6 +182,8 @@ void TPresensiEngine::HitungPresensi()
     m_shift.clear();
     // Named after the transaction: the warning waits for the user.
     PresensiLangkah::SebutTanpaJadwal(tanpaJadwal);
+    PresensiLangkah::SebutTanggalMustahil(mustahil);
+    PresensiLangkah::SebutTanggalTanpaJadwal(tanpaTanggal);
 }
 
 // Reads the run's data: the employees with new scans, their scans from the
@@ -218,17 +241,18 @@ void TPresensiEngine::Muat()
         if (ids.isEmpty())
             return;
     }
-    const int awal = *std::min_element(hariAwal.cbegin(), hariAwal.cend());
-    const QStringList daftar = DaftarBagian(ids);
-    const int dari = awal - 1;
     QHash<int, int> pos;
     m_karyawanList.resize(ids.size());
+    // Employees by the day of their first new scan: each is read from the
+    // day before it, whatever the others wait for.
+    QMap<int, QList<int>> perHari;
     for (int i = 0; i < ids.size(); ++i) {
         m_karyawanList[i].id = ids.at(i);
-        m_karyawanList[i].barisDari = dari - 1;
+        m_karyawanList[i].barisDari = hariAwal.at(i) - 2;
         pos.insert(ids.at(i), i);
+        perHari[hariAwal.at(i)] << ids.at(i);
     }
-    for (const QString &bagian : daftar) {
+    for (const QString &bagian : DaftarBagian(ids)) {
         QSqlQuery q = Baca(QStringLiteral("select k.idkaryawan, ifnull(k.iddept, 0), j.iddepartemen from mst_karyawan k "
                                           "left join mst_jabatan j on j.idjabatan = k.idjabatan "
                                           "where k.idkaryawan in (%1)")
@@ -241,50 +265,58 @@ void TPresensiEngine::Muat()
     }
 
     const QString scanKolom = QLatin1String(kScanKolom);
-    int absenAwal = INT_MAX;
-    auto tambahScan = [&](QSqlQuery &q) {
-        while (q.next()) {
-            const Scan s = BacaScan(q);
-            m_karyawanList[pos.value(q.value(0).toInt())].scans.append(s);
-            absenAwal = std::min(absenAwal, s.absen);
-        }
-    };
-    for (const QString &bagian : daftar) {
-        QSqlQuery q = Baca(QStringLiteral("select %1 from scan_log s force index (scan_log_tanggal) "
-                                          "where s.tanggal >= from_days(%2) "
-                                          "and s.idkaryawan in (%3)")
-                               .arg(scanKolom)
-                               .arg(dari)
-                               .arg(bagian));
-        tambahScan(q);
-    }
-    if (absenAwal != INT_MAX) {
-        const int batas = absenAwal;
-        // Older days stored after the first scan read (an import of an old
-        // file): they lie between the scans read in storage order.
+    for (auto g = perHari.cbegin(); g != perHari.cend(); ++g) {
+        const int dari = g.key() - 1;
+        const QStringList daftar = DaftarBagian(g.value());
+        int absenAwal = INT_MAX;
+        auto tambahScan = [&](QSqlQuery &q) {
+            while (q.next()) {
+                const Scan s = BacaScan(q);
+                m_karyawanList[pos.value(q.value(0).toInt())].scans.append(s);
+                absenAwal = std::min(absenAwal, s.absen);
+            }
+        };
+        // A few employees reading from an older day go through their own
+        // key; the many reading the recent days through the date.
+        const QLatin1String indeks(g.value().size() < kKelompokKecil ? "scan_log_cek" : "scan_log_tanggal");
         for (const QString &bagian : daftar) {
-            QSqlQuery q = Baca(QStringLiteral("select %1 from scan_log s where s.absen >= %2 "
-                                              "and s.tanggal < from_days(%3) and s.idkaryawan in (%4)")
+            QSqlQuery q = Baca(QStringLiteral("select %1 from scan_log s force index (%4) "
+                                              "where s.tanggal >= from_days(%2) "
+                                              "and s.idkaryawan in (%3)")
                                    .arg(scanKolom)
-                                   .arg(batas)
                                    .arg(dari)
-                                   .arg(bagian));
+                                   .arg(bagian, indeks));
             tambahScan(q);
         }
+        if (absenAwal != INT_MAX) {
+            const int batas = absenAwal;
+            // Older days stored after the first scan read (an import of an
+            // old file): they lie between the scans read in storage order.
+            for (const QString &bagian : daftar) {
+                QSqlQuery q = Baca(QStringLiteral("select %1 from scan_log s where s.absen >= %2 "
+                                                  "and s.tanggal < from_days(%3) and s.idkaryawan in (%4)")
+                                       .arg(scanKolom)
+                                       .arg(batas)
+                                       .arg(dari)
+                                       .arg(bagian));
+                tambahScan(q);
+            }
+        }
+        for (int id : g.value())
+            m_karyawanList[pos.value(id)].absenAwal = absenAwal;
+        for (const QString &bagian : daftar) {
+            QSqlQuery q = Baca(QStringLiteral("select %1 from att_jadwal_log force index (PRIMARY) where tanggal >= from_days(%2) "
+                                              "and idkaryawan in (%3) order by idkaryawan, tanggal, idshift")
+                                   .arg(QLatin1String(kBarisKolom))
+                                   .arg(dari - 1)
+                                   .arg(bagian));
+            while (q.next())
+                m_karyawanList[pos.value(q.value(0).toInt())].lines.append(BacaBaris(q));
+        }
     }
-    m_absenAwal = absenAwal;
     for (Pegawai &k : m_karyawanList)
         std::sort(k.scans.begin(), k.scans.end(), [](const Scan &a, const Scan &b) { return a.absen < b.absen; });
 
-    for (const QString &bagian : daftar) {
-        QSqlQuery q = Baca(QStringLiteral("select %1 from att_jadwal_log force index (PRIMARY) where tanggal >= from_days(%2) "
-                                          "and idkaryawan in (%3) order by idkaryawan, tanggal, idshift")
-                               .arg(QLatin1String(kBarisKolom))
-                               .arg(dari - 1)
-                               .arg(bagian));
-        while (q.next())
-            m_karyawanList[pos.value(q.value(0).toInt())].lines.append(BacaBaris(q));
-    }
 }
 
 // The employees of the timed engine whose new scans would all be left new
@@ -358,7 +390,7 @@ void TPresensiEngine::MuatScanSebelumnya(Pegawai &K)
                                .arg(QLatin1String(kScanKolom))
                                .arg(K.id)
                                .arg(QLatin1String(flag))
-                               .arg(m_absenAwal));
+                               .arg(K.absenAwal));
         while (q.next()) {
             const Scan s = BacaScan(q);
             if (std::none_of(K.scans.cbegin(), K.scans.cend(), [&s](const Scan &o) { return o.absen == s.absen; }))

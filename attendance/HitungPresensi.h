@@ -61,6 +61,17 @@ private:
     void FaseKepulangan(Presensi::Pegawai &K);
     void CekKaryawanPulang(Presensi::Pegawai &K, Presensi::Detik Tc, Presensi::Detik Tp);
     void FaseKedatangan(Presensi::Pegawai &K);
+    /// Whether the rules' result for the employee contradicts the schedule:
+    /// an arrival far from its line's start, a departure before it, a line
+    /// with a departure and no arrival, a line over 20 hours or ending
+    /// before it begins, a scan left waiting inside a line's window.
+    bool BertentanganJadwal(const Presensi::Pegawai &K) const;
+    /// Classifies the employee's new scans from the lines' own windows.
+    void KlasifikasiJendela(Presensi::Pegawai &K);
+    /// Every line the rules wrote in keeping with its schedule, and nearer to
+    /// it than the windows' result, keeps the rules' times (Aturan: the
+    /// employee after the rules).
+    void PertahankanAturan(Presensi::Pegawai &K, const Presensi::Pegawai &Aturan);
     void Simpan();
 
     const Presensi::Shift *ShiftById(int IdShift) const;
@@ -73,12 +84,12 @@ private:
     int m_karyawan = 0;
     /// Employees without lines already named to the user.
     QSet<int> m_disebut;
+    /// Days without any line already named to the user.
+    QSet<QString> m_tanggalDisebut;
 
     // One run's data.
     QVector<Presensi::Pegawai> m_karyawanList;
     QHash<int, Presensi::Shift> m_shift;
-    /// The lowest scan number read: every scan stored from it on was read.
-    int m_absenAwal = 0;
 };
 
 /// A progress callback for a window: Label shows "n dari N", and the window

@@ -11,6 +11,12 @@ enum TPresensiMode { pmReview, pmTimed };
 /// repeated (a finger put on the reader twice).
 constexpr int kDetikUlangan = 300;
 
+/// A line's own windows: its arrival lies from this many seconds before its
+/// scheduled start until its end, its departure from its start until this
+/// many seconds after its scheduled end.
+constexpr int kDetikSebelumMulai = 2 * 3600;
+constexpr int kDetikSesudahAkhir = 90 * 60;
+
 /// What the classification knows about one new scan when it decides whether
 /// the scan is a check-in or a check-out. Every value comes from the database
 /// (the scan's own line, its day and the previous day); the decision itself

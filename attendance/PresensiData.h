@@ -98,6 +98,41 @@ struct Pegawai
     int barisDari = 0;
     /// The last check-in and check-out before the scans read are loaded.
     bool scanSebelumnya = false;
+    /// The lowest scan number read for the employee: every scan of theirs
+    /// stored from it on was read.
+    int absenAwal = INT_MAX;
 };
+
+/// The line's scheduled start and end make a window (both known, the end
+/// after the start).
+inline bool AdaJendela(const Baris &B)
+{
+    return B.jadwalmasuk != kTanpaWaktu && B.jadwalpulang != kTanpaWaktu && B.jadwalpulang > B.jadwalmasuk;
+}
+
+/// A departure filled in from the scheduled end gives way to any real one;
+/// otherwise a line takes a later departure.
+inline bool PulangTerakhir(const Baris &B, Detik T)
+{
+    return B.jampulang == kTanpaWaktu || (B.jadwalpulang != kTanpaWaktu && B.jampulang == B.jadwalpulang)
+           || T > B.jampulang;
+}
+
+/// A new scan within Detik seconds after another scan of the employee (or at
+/// the same time and stored later) is that scan repeated: it is merged into
+/// it (processed without a flag).
+inline bool GabungUlangan(const Pegawai &K, Scan &S, int Detik)
+{
+    for (const Scan &o : K.scans)
+        if (o.absen != S.absen && o.t >= S.t - Detik && o.t <= S.t && (o.t < S.t || o.absen < S.absen)) {
+            S.proses = 1;
+            S.ubah = true;
+            return true;
+        }
+    return false;
+}
+
+/// Writes the shift's five parameters into the line.
+void SetParameter(Baris &B, const Parameter &P);
 
 } // namespace Presensi

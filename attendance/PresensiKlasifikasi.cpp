@@ -35,14 +35,8 @@ void TPresensiEngine::Klasifikasi(Pegawai &K)
         // Flagged meanwhile as the check-out of an overnight shift.
         if (s.proses != 0 || s.masuk != 0 || s.pulang != 0)
             continue;
-        const bool ulangan = std::any_of(K.scans.cbegin(), K.scans.cend(), [&s](const Scan &o) {
-            return o.absen != s.absen && o.t >= s.t - kDetikUlangan && o.t <= s.t && (o.t < s.t || o.absen < s.absen);
-        });
-        if (ulangan) {
-            s.proses = 1;
-            s.ubah = true;
+        if (GabungUlangan(K, s, kDetikUlangan))
             continue;
-        }
         const TFaktaScan f = FaktaScan(K, s);
         const TKeputusanScan k = PutuskanScan(f);
         if (k.TanpaBaris)

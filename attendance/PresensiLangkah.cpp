@@ -33,6 +33,28 @@ QString HariNol(int Tahun, int Bulan)
 // with all five complete, whatever their number, are never read.
 QString BarisTanpaParameter(const QString &Waktu, const QString &SalahSatuKosong)
 {
+    // Each shift's five values as the repair writes them: a line of that
+    // shift holding exactly these is complete, even where one of them is 0
+    // (a shift without a tolerance), and is not repaired again every run.
+    struct Lengkap
+    {
+        int idshift;
+        int iddepartemen;
+        double nilai[5];
+    };
+    QVector<Lengkap> lengkap;
+    {
+        QSqlQuery s = Baca(QStringLiteral(
+            "select idshift, iddepartemen, ifnull(hitungminlembur, 0), ifnull(makspindahshift, 0), ifnull(toleransi, 0), "
+            "cast(ifnull(nilailembur, 0) as char), cast(ifnull(terlambat, 0) as char) from att_shift "
+            "where iddepartemen is not null"));
+        while (s.next()) {
+            Lengkap l{s.value(0).toInt(), s.value(1).toInt(), {}};
+            for (int i = 0; i < 5; ++i)
+                l.nilai[i] = s.value(2 + i).toString().toDouble();
+            lengkap << l;
+        }
+    }
     QSqlQuery q = Baca(QStringLiteral(
         "select hitungminlembur, makspindahshift, toleransi, cast(nilailembur as char), cast(terlambat as char) "
         "from att_jadwal_log force index (att_jadwal_log_parameter) "
@@ -41,11 +63,14 @@ QString BarisTanpaParameter(const QString &Waktu, const QString &SalahSatuKosong
     while (q.next()) {
         QStringList sama;
         bool kosong = false;
+        double nilai[5] = {};
+        bool adaNull = false;
         for (int i = 0; i < 5; ++i) {
             const QString kolom = QLatin1String(kParameter[i]);
             const QVariant v = q.value(i);
             if (v.isNull()) {
                 kosong = true;
+                adaNull = true;
                 sama << kolom + QStringLiteral(" is null");
                 continue;
             }
@@ -53,14 +78,19 @@ QString BarisTanpaParameter(const QString &Waktu, const QString &SalahSatuKosong
             // with its point.
             bool ok = false;
             const QString teks = v.toString();
-            const double nilai = teks.toDouble(&ok);
+            nilai[i] = teks.toDouble(&ok);
             if (!ok)
                 throw std::runtime_error(QString(QStringLiteral("Nilai parameter tidak dikenal: ") + teks).toStdString());
-            kosong = kosong || nilai <= 0;
+            kosong = kosong || nilai[i] <= 0;
             sama << kolom + QStringLiteral(" = ") + teks;
         }
-        if (kosong)
-            pilih << QLatin1Char('(') + sama.join(QStringLiteral(" and ")) + QLatin1Char(')');
+        if (!kosong)
+            continue;
+        if (!adaNull)
+            for (const Lengkap &l : std::as_const(lengkap))
+                if (std::equal(std::begin(nilai), std::end(nilai), std::begin(l.nilai)))
+                    sama << QStringLiteral("not (idshift = %1 and iddepartemen <=> %2)").arg(l.idshift).arg(l.iddepartemen);
+        pilih << QLatin1Char('(') + sama.join(QStringLiteral(" and ")) + QLatin1Char(')');
     }
     if (pilih.isEmpty())
         return QString();
@@ -107,6 +137,61 @@ void SebutTanpaJadwal(const QList<int> &Ids)
         teks << QString::number(id);
     WarningMsg(QStringLiteral("Terdapat Karyawan Yang Belum Terjadwalkan\r\nID Karyawan : ")
                + teks.join(QStringLiteral(", ")));
+}
+
+QStringList SisihkanTanggalMustahil(TPresensiMode Mode, int Karyawan)
+{
+    QString where = QStringLiteral("proses = 0 and masuk = 0 and pulang = 0 and tanggal < '%1'")
+                        .arg(QLatin1String(kTanggalMungkin));
+    if (Mode == pmReview)
+        where += QStringLiteral(" and idkaryawan = %1").arg(Karyawan);
+    QStringList out;
+    QSqlQuery q = Baca(QStringLiteral("select idkaryawan, cast(tanggal as char), cast(jam as char) from scan_log "
+                                      "force index (scan_log_proses) where %1 order by absen")
+                           .arg(where));
+    while (q.next())
+        out << QStringLiteral("%1|%2 %3").arg(q.value(0).toInt()).arg(q.value(1).toString(), q.value(2).toString());
+    if (!out.isEmpty())
+        KyDB->ExecSQL(QStringLiteral("update scan_log force index (scan_log_proses) set proses = 10 where ") + where);
+    return out;
+}
+
+void SebutTanggalMustahil(const QStringList &Scans)
+{
+    if (Scans.isEmpty())
+        return;
+    QStringList teks;
+    for (const QString &s : Scans)
+        teks << QStringLiteral("ID Karyawan : %1, Tanggal : %2").arg(s.section(QLatin1Char('|'), 0, 0),
+                                                                    s.section(QLatin1Char('|'), 1));
+    WarningMsg(QStringLiteral("Terdapat Tanggal Absensi Yang Tidak Mungkin, Data Tidak Diproses\r\n")
+               + teks.join(QStringLiteral("\r\n")));
+}
+
+QStringList TanggalTanpaJadwalBaru(QSet<QString> &Disebut)
+{
+    QSqlQuery q = Baca(QStringLiteral(
+        "select date_format(d.tanggal, '%d-%m-%Y') from (select distinct s.tanggal from scan_log s "
+        "force index (scan_log_proses) where s.proses = 0 and s.masuk = 0 and s.pulang = 0 and s.idkaryawan <> 0 "
+        "and (select k.idkaryawan from att_jadwal_log k where k.idkaryawan = s.idkaryawan limit 1) is not null) d "
+        "where (select j.tanggal from att_jadwal_log j force index (att_jadwal_log_tanggal) "
+        "where j.tanggal = d.tanggal limit 1) is null order by d.tanggal"));
+    QStringList baru;
+    while (q.next()) {
+        const QString d = q.value(0).toString();
+        if (!Disebut.contains(d)) {
+            Disebut.insert(d);
+            baru << d;
+        }
+    }
+    return baru;
+}
+
+void SebutTanggalTanpaJadwal(const QStringList &Days)
+{
+    if (!Days.isEmpty())
+        WarningMsg(QStringLiteral("Terdapat Tanggal Absensi Yang Belum Terjadwalkan\r\nTanggal : ")
+                   + Days.join(QStringLiteral(", ")));
 }
 
 void TutupBarisTerbuka(TPresensiMode Mode)

@@ -9,6 +9,9 @@
 /// statement or a few, the same for every way of running the engine.
 namespace PresensiLangkah {
 
+/// The first date a scan can have.
+inline constexpr const char *kTanggalMungkin = "2000-01-01";
+
 /// Deletes every line without a shift (days off, placeholders).
 void HapusBarisTanpaShift();
 
@@ -17,6 +20,20 @@ void HapusBarisTanpaShift();
 QList<int> KaryawanTanpaJadwalBaru(QSet<int> &Disebut);
 /// The warning that names them.
 void SebutTanpaJadwal(const QList<int> &Ids);
+
+/// New scans dated before kTanggalMungkin (a terminal whose clock was reset:
+/// 1970-01-01, 0000-00-00) are set aside as consumed, so that no run pairs
+/// them; the review engine only its employee's. Gives "id|date time" of each.
+QStringList SisihkanTanggalMustahil(TPresensiMode Mode, int Karyawan);
+/// The warning that names them.
+void SebutTanggalMustahil(const QStringList &Scans);
+
+/// The days of new scans on which nobody has a line, as dd-MM-yyyy, that are
+/// not yet in Disebut; they are added to it. Such scans keep waiting. Scans
+/// of employees without any line are left out: those employees are named.
+QStringList TanggalTanpaJadwalBaru(QSet<QString> &Disebut);
+/// The warning that names them.
+void SebutTanggalTanpaJadwal(const QStringList &Days);
 
 /// A line with an arrival and no departure gets its scheduled end once that
 /// end lies the engine's number of whole hours from now, on either side.

@@ -12,9 +12,7 @@
 
 using namespace Presensi;
 
-namespace {
-
-void SetParameter(Baris &B, const Parameter &P)
+void Presensi::SetParameter(Baris &B, const Parameter &P)
 {
     B.param[0] = QString::number(P.hitungminlembur);
     B.param[1] = QString::number(P.makspindahshift);
@@ -23,12 +21,7 @@ void SetParameter(Baris &B, const Parameter &P)
     B.param[4] = QuoteStr(P.terlambat);
 }
 
-// A departure filled in from the scheduled end gives way to any real one.
-bool PulangTerakhir(const Baris &B, Detik T)
-{
-    return B.jampulang == kTanpaWaktu || (B.jadwalpulang != kTanpaWaktu && B.jampulang == B.jadwalpulang)
-           || T > B.jampulang;
-}
+namespace {
 
 Baris *BarisPada(Pegawai &K, int Hari, int IdShift)
 {

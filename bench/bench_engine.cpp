@@ -1,6 +1,7 @@
 // Times the attendance engine on generated months (the tests' generator):
 // a month of 1,000 employees (about 60,000 scans) in timed mode, a second run
-// with nothing new, a month of 50 employees; then the same month of 1,000
+// with nothing new, the same with a shift keeping a parameter of 0 and with
+// every shift's line on every day, a month of 50 employees; then the same month of 1,000
 // employees again with a year of older, processed scans and lines in the
 // tables, whose time must not grow with that history. Prints the figures and
 // the peak memory of the process. The runs with history read a month out of
@@ -8,7 +9,10 @@
 // tools/dbserver.sh, as the program's server is: 256 MB).
 //
 //   KY_TEST_DB_HOST=127.0.0.1 KY_TEST_DB_PORT=... KY_TEST_DB_USER=root
-//   KY_TEST_DB_PASSWORD=... QT_QPA_PLATFORM=offscreen ./bench_engine [riwayat]
+//   KY_TEST_DB_PASSWORD=... QT_QPA_PLATFORM=offscreen ./bench_engine [riwayat | tahunan]
+//
+// "tahunan" runs only thirteen monthly runs of 3,000 employees, each month's
+// scans with one in a hundred on a day without lines (several minutes).
 
 #include "HitungPresensi.h"
 #include "KyDBModule.h"
@@ -109,15 +113,25 @@ void Laporan(const char *what, double s, const char *target)
     std::fflush(stdout);
 }
 
+struct Jenis
+{
+    /// A shift keeps a parameter of 0 (no tolerance).
+    bool nolParameter = false;
+    /// Every shift's line on every day.
+    bool semuaShift = false;
+};
+
 // One month of Employees employees, timed mode: the first run and a second
 // one with nothing new.
-void Bulan(int Employees, bool DenganRiwayat, const char *target)
+void Bulan(int Employees, bool DenganRiwayat, const char *target, Jenis J = {})
 {
     Kosongkan();
-    G::Bulan b = G::Bangkitkan(42, Employees, kBulan, kBulan.daysInMonth());
+    G::Opsi opsi;
+    opsi.semuaShift = J.semuaShift;
+    G::Bulan b = G::Bangkitkan(42, Employees, kBulan, kBulan.daysInMonth(), 100, opsi);
     Exec(G::PernyataanDasar(b));
-    // Configured shifts have a tolerance: no line is repaired on every run.
-    KyDB->ExecSQL(QStringLiteral("update att_shift set toleransi = 5 where toleransi = 0"));
+    if (!J.nolParameter)
+        KyDB->ExecSQL(QStringLiteral("update att_shift set toleransi = 5 where toleransi = 0"));
     if (DenganRiwayat)
         Riwayat(Employees);
     Exec(G::PernyataanBaris(b.lines));
@@ -129,12 +143,44 @@ void Bulan(int Employees, bool DenganRiwayat, const char *target)
     KyDB->SetServerTime(QDateTime(kBulan.addDays(kBulan.daysInMonth()), QTime(12, 0)));
 
     TPresensiEngine engine(pmTimed);
-    const QString judul = QStringLiteral("%1 employees, %2 new scans of %3: first run")
+    const QString judul = QStringLiteral("%1 employees%4%5, %2 new scans of %3: first run")
                               .arg(Employees)
                               .arg(scans)
-                              .arg(semua);
+                              .arg(semua)
+                              .arg(QLatin1String(J.nolParameter ? ", a 0 parameter" : ""),
+                                   QLatin1String(J.semuaShift ? ", every shift's line" : ""));
     Laporan(qPrintable(judul), Jalankan(engine), target);
     Laporan("  second run, nothing new", Jalankan(engine), "<= 0.5 s");
+}
+
+// Thirteen monthly runs of Employees employees, each month's lines made
+// before its scans come; one scan in a hundred lies on the day after the
+// month, which has no line until the next month's schedule is made. Each
+// month: the first run and one with nothing new.
+void Tahunan(int Employees)
+{
+    Kosongkan();
+    const QDate mulai = kBulan.addMonths(-12);
+    std::printf("%d employees, 13 monthly runs, 1 %% of the scans on days without lines\n", Employees);
+    for (int m = 0; m < 13; ++m) {
+        const QDate awal = mulai.addMonths(m);
+        G::Bulan b = G::Bangkitkan(700 + m, Employees, awal, awal.daysInMonth(), 100);
+        if (m == 0) {
+            Exec(G::PernyataanDasar(b));
+            KyDB->ExecSQL(QStringLiteral("update att_shift set toleransi = 5 where toleransi = 0"));
+        }
+        for (qsizetype i = 0; i < b.scans.size(); i += 100)
+            b.scans[i].t = QDateTime(awal.addMonths(1), b.scans.at(i).t.time());
+        Exec(G::PernyataanBaris(b.lines));
+        Exec(G::PernyataanScan(b.scans));
+        KyDB->ExecSQL(QStringLiteral("analyze table scan_log, att_jadwal_log"));
+        TungguBersih();
+        KyDB->SetServerTime(QDateTime(awal.addMonths(1), QTime(3, 0)));
+        TPresensiEngine engine(pmTimed);
+        const QString judul = QStringLiteral("month %1 (%2): first run").arg(m + 1).arg(awal.toString(QStringLiteral("yyyy-MM")));
+        Laporan(qPrintable(judul), Jalankan(engine), "<= 15 s");
+        Laporan("  second run, nothing new", Jalankan(engine), "<= 1.5 s");
+    }
 }
 
 } // namespace
@@ -147,11 +193,20 @@ int main(int argc, char **argv)
     try {
         TestDb::OpenKyDB(kDatabase, TestDb::Schema::Full);
 
+        // "tahunan": only the thirteen monthly runs of 3,000 employees.
+        if (app.arguments().contains(QStringLiteral("tahunan"))) {
+            Tahunan(3000);
+            std::printf("peak memory %ld MB\n", PeakMb());
+            TestDb::CloseKyDB(kDatabase);
+            return 0;
+        }
         // "riwayat" as the argument: only the runs with a year of history.
         const bool nurRiwayat = app.arguments().contains(QStringLiteral("riwayat"));
         if (!nurRiwayat) {
             std::printf("attendance engine, timed mode, one month\n");
             Bulan(1000, false, "<= 10 s");
+            Bulan(1000, false, "<= 10 s", Jenis{true, false});
+            Bulan(1000, false, "<= 10 s", Jenis{false, true});
             Bulan(50, false, "<= 1 s");
         }
         std::printf("the same with a year of older, processed scans and lines\n");

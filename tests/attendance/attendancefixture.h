@@ -49,4 +49,13 @@ inline QString Row(const QString &sql)
     return KyDB->GetData(sql, ftString).toString();
 }
 
+/// Empties the tables an engine test fills: lines, shifts and scans (scan
+/// numbers from 10: the pairing of a check-out looks above number 1).
+inline void KosongkanPresensi(const QString &Database)
+{
+    for (const char *sql : {"delete from att_jadwal_log", "delete from att_shift", "truncate scan_log",
+                            "alter table scan_log auto_increment = 10"})
+        TestDb::Exec(QString::fromLatin1(sql), Database);
+}
+
 } // namespace AttendanceFixture

@@ -18,6 +18,8 @@
 #include <QVector>
 #include <functional>
 
+#include "PresensiAturan.h"
+
 namespace PresensiGenerator {
 
 /// The shifts (department 2): id, code, start, end, next day, parameters.
@@ -48,8 +50,21 @@ enum class Peran : char {
     Pulang = 'D',  // the departure of its line
     Ulang = 'R',   // the same scan repeated
     Istirahat = 'B', // a break taken inside the line's hours
-    Liar = 'X',    // on a day without a line
+    Liar = 'X',    // on a day without a line, or far from every shift
     Asing = 'U',   // an employee without lines
+    Mustahil = 'I', // an impossible date from a terminal whose clock was reset
+};
+
+/// What a month holds besides the default.
+struct Opsi
+{
+    /// Every shift's line on every day, as the department's schedule
+    /// generation makes them; the employee works one of them (or two on a
+    /// split day) and leaves the others empty.
+    bool semuaShift = false;
+    /// Stray scans hours before or after a shift, breaks after midnight on
+    /// night shifts, repeats just over the merge interval, impossible dates.
+    bool pola = false;
 };
 
 struct Scan
@@ -77,7 +92,7 @@ struct Bulan
 };
 
 /// A month (Days days from First) of Employees employees (ids from FirstId).
-inline Bulan Bangkitkan(quint32 Seed, int Employees, QDate First, int Days, int FirstId = 100)
+inline Bulan Bangkitkan(quint32 Seed, int Employees, QDate First, int Days, int FirstId = 100, Opsi O = {})
 {
     QRandomGenerator rng(Seed);
     auto p = [&rng](double prob) { return rng.generateDouble() < prob; };
@@ -102,8 +117,12 @@ inline Bulan Bangkitkan(quint32 Seed, int Employees, QDate First, int Days, int 
                     ids = {4, 5};
                 else
                     ids = {jenis + 1};
+                if (O.semuaShift)
+                    for (const ShiftDef &s : shifts)
+                        b.lines.append({emp, d, s.id});
                 for (int id : ids) {
-                    b.lines.append({emp, d, id});
+                    if (!O.semuaShift)
+                        b.lines.append({emp, d, id});
                     const ShiftDef &s = shifts.at(id - 1);
                     const QDateTime mulai(d, QTime(0, 0).addSecs(s.mulai * 60));
                     const QDateTime selesai(s.lewat ? d.addDays(1) : d, QTime(0, 0).addSecs(s.selesai * 60));
@@ -112,6 +131,15 @@ inline Bulan Bangkitkan(quint32 Seed, int Employees, QDate First, int Days, int 
                         b.scans.append({emp, t, Peran::Masuk, d, id});
                         if (p(0.06))
                             b.scans.append({emp, t.addSecs(detik(20, 180)), Peran::Ulang, d, id});
+                        if (O.pola && p(0.03))
+                            b.scans.append({emp, t.addSecs(detik(kDetikUlangan + 1, 420)), Peran::Ulang, d, id});
+                    }
+                    if (O.pola && p(0.03))
+                        b.scans.append({emp, mulai.addSecs(-detik(3 * 3600, 4 * 3600)), Peran::Liar, QDate(), 0});
+                    if (O.pola && s.lewat && p(0.15)) {
+                        const QDateTime keluar = QDateTime(d.addDays(1), QTime(2, 0)).addSecs(detik(0, 90 * 60));
+                        b.scans.append({emp, keluar, Peran::Istirahat, d, id});
+                        b.scans.append({emp, keluar.addSecs(detik(30 * 60, 60 * 60)), Peran::Istirahat, d, id});
                     }
                     if (!s.lewat && s.selesai - s.mulai >= 8 * 60 && p(0.14)) {
                         const QDateTime keluar = mulai.addSecs(4 * 3600 + detik(-20 * 60, 20 * 60));
@@ -125,6 +153,8 @@ inline Bulan Bangkitkan(quint32 Seed, int Employees, QDate First, int Days, int 
                         if (p(0.04))
                             b.scans.append({emp, t.addSecs(detik(20, 180)), Peran::Ulang, d, id});
                     }
+                    if (O.pola && p(0.02))
+                        b.scans.append({emp, selesai.addSecs(detik(2 * 3600, 3 * 3600)), Peran::Liar, QDate(), 0});
                 }
             }
             // Days off: now and then a scan all the same.
@@ -134,6 +164,9 @@ inline Bulan Bangkitkan(quint32 Seed, int Employees, QDate First, int Days, int 
                     b.scans.append({emp, QDateTime(First.addDays(day), QTime(9, 0).addSecs(detik(0, 3600))), Peran::Liar,
                                     QDate(), 0});
         }
+        if (O.pola && p(0.1))
+            b.scans.append({emp, QDateTime(QDate(1970, 1, 1), QTime(0, 0).addSecs(detik(0, 86399))), Peran::Mustahil,
+                            QDate(), 0});
         // The first day after the month has no lines yet.
         if (p(0.3))
             b.scans.append({emp, QDateTime(First.addDays(Days), QTime(6, 40).addSecs(detik(0, 1800))), Peran::Liar,
@@ -146,6 +179,12 @@ inline Bulan Bangkitkan(quint32 Seed, int Employees, QDate First, int Days, int 
     }
     // A device stores the scans in the order they were made.
     std::stable_sort(b.scans.begin(), b.scans.end(), [](const Scan &x, const Scan &y) { return x.t < y.t; });
+    // A reset clock's scan is stored among the real ones.
+    for (qsizetype i = 0; i < b.scans.size(); ++i)
+        if (b.scans.at(i).peran == Peran::Mustahil && i < b.scans.size() - 1) {
+            const Scan m = b.scans.takeAt(i);
+            b.scans.insert(i + 1 + qsizetype(rng.bounded(int(b.scans.size() - i))), m);
+        }
     return b;
 }
 

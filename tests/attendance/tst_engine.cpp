@@ -4,6 +4,7 @@
 // review engine's scope, and runs that end and repeat without further change.
 
 #include "HitungPresensi.h"
+#include "attendancefixture.h"
 #include "KyDBModule.h"
 #include "presensigenerator.h"
 #include "scriptedmessages.h"
@@ -123,11 +124,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        exec(QStringLiteral("delete from att_jadwal_log"));
-        exec(QStringLiteral("delete from att_shift"));
-        exec(QStringLiteral("truncate scan_log"));
-        // The pairing of a check-out looks for check-ins above scan number 1.
-        exec(QStringLiteral("alter table scan_log auto_increment = 10"));
+        AttendanceFixture::KosongkanPresensi(kDb);
         buatShift();
         KyDB->SetServerTime(QDateTime(kHari0.addDays(10), QTime(12, 0)));
     }
@@ -200,16 +197,19 @@ private Q_SLOTS:
         QTest::newRow("night shift crosses midnight: written on the check-in's day")
             << QStringList{"5 0 2", "5 1 2", "5 2 2"} << QStringList{"5 0 21:55", "5 1 06:05"}
             << QStringList{"5 0 2", "5 1 2"} << QStringList{"04 21:55|05 06:05|20|20000.0000", "-|-|-|-"};
-        QTest::newRow("two lines, check-in inside the first: the first line")
+        // The departure lies in the second line's window, far past the first
+        // line's end: each line takes the scan of its own window.
+        QTest::newRow("two lines, check-in inside the first, check-out at the second's end")
             << dua << QStringList{"5 0 07:05", "5 0 17:02"} << QStringList{"5 0 3", "5 0 4"}
-            << QStringList{"04 07:05|04 17:02|11|1000.0000", "-|-|-|-"};
+            << QStringList{"04 07:05|-|11|1000.0000", "-|04 17:02|12|2000.0000"};
         QTest::newRow("two lines, arrival within the next shift's window: the next line")
             << dua << QStringList{"5 0 12:45", "5 0 17:02"} << QStringList{"5 0 3", "5 0 4"}
             << QStringList{"-|-|-|-", "04 12:45|04 17:02|12|2000.0000"};
         QTest::newRow("lone arrival after the start: the started line")
             << pagi << QStringList{"5 0 07:05"} << QStringList{"5 0 1"} << QStringList{"04 07:05|-|10|15000.5000"};
-        QTest::newRow("arrival after the last start: the started line")
-            << pagi << QStringList{"5 0 14:00"} << QStringList{"5 0 1"} << QStringList{"04 14:00|-|10|15000.5000"};
+        // Seven hours after the start and one before the end: a departure.
+        QTest::newRow("lone scan near the end of the started line: its departure")
+            << pagi << QStringList{"5 0 14:00"} << QStringList{"5 0 1"} << QStringList{"-|04 14:00|10|15000.5000"};
         QTest::newRow("arrival before the first start: the first line")
             << pagi << QStringList{"5 0 06:30"} << QStringList{"5 0 1"} << QStringList{"04 06:30|-|10|15000.5000"};
         QTest::newRow("arrival 10 minutes before a shift with a 15-minute window: that shift")
@@ -218,9 +218,11 @@ private Q_SLOTS:
         QTest::newRow("arrival 10 minutes before a shift with a 5-minute window, after the started line's end")
             << QStringList{"5 0 3", "5 0 5", "5 1 3"} << QStringList{"5 0 12:50"} << QStringList{"5 0 3", "5 0 5"}
             << QStringList{"-|-|-|-", "04 12:50|-|13|3000.0000"};
+        // Nearly six hours after the started line's start: the arrival of the
+        // line starting ten minutes later.
         QTest::newRow("arrival 10 minutes before a shift with a 5-minute window, inside the started line")
             << QStringList{"5 0 1", "5 0 5", "5 1 1"} << QStringList{"5 0 12:50"} << QStringList{"5 0 1", "5 0 5"}
-            << QStringList{"04 12:50|-|10|15000.5000", "-|-|-|-"};
+            << QStringList{"-|-|-|-", "04 12:50|-|13|3000.0000"};
     }
     void proses()
     {
@@ -294,8 +296,10 @@ private Q_SLOTS:
             {
             ScriptedMessages msgs;
             engine.HitungPresensi();
-            QCOMPARE(msgs.Texts(), QStringList{QStringLiteral("Terdapat Karyawan Yang Belum Terjadwalkan\r\n"
-                                                              "ID Karyawan : 0, 6")});
+            QCOMPARE(msgs.Texts(), (QStringList{QStringLiteral("Terdapat Karyawan Yang Belum Terjadwalkan\r\n"
+                                                               "ID Karyawan : 0, 6"),
+                                                QStringLiteral("Terdapat Tanggal Absensi Yang Belum Terjadwalkan\r\n"
+                                                               "Tanggal : 11-03-2024")}));
         }
         QCOMPARE(flags(), (QStringList{"1/0/1", "0/0/0", "0/0/0", "0/1/1", "0/0/0"}));
         QCOMPARE(baris(QStringLiteral("5 0 1")), QStringLiteral("04 07:00|04 15:00|10|15000.5000"));
@@ -469,6 +473,7 @@ private Q_SLOTS:
         for (const QString &sc : scans)
             buatScan(sc);
         TPresensiEngine engine(pmTimed);
+        ScriptedMessages msgs;
         engine.HitungPresensi();
         QCOMPARE(flags().last(), QStringLiteral("0/0/0"));
         for (const QString &l : linesLater)
@@ -512,6 +517,36 @@ private Q_SLOTS:
         KyDB->SetServerTime(QDateTime(kHari0, QTime(12, 0)));
         jalankan(pmTimed);
         QCOMPARE(baris(QStringLiteral("6 0 1")), expected);
+    }
+
+    // A shift without a tolerance (0) gives its lines a 0 that the repair
+    // would write again: such lines are complete, so a run with nothing new
+    // sends no repair, and a later month's line that does miss a parameter
+    // is repaired although an earlier month holds that shift's 0.
+    void parameterNol()
+    {
+        exec(QStringLiteral("update att_shift set toleransi = 0 where idshift = 1"));
+        buatBaris(QStringLiteral("6 -30 1"));
+        buatBaris(QStringLiteral("6 0 1"));
+        exec(QStringLiteral("update att_jadwal_log set jammasuk = jadwalmasuk, jampulang = jadwalpulang, "
+                            "hitungminlembur = 60, makspindahshift = 30, toleransi = 0, nilailembur = 15000.5, "
+                            "terlambat = 500.25"));
+        exec(QStringLiteral("update att_jadwal_log set terlambat = null where tanggal = '%1'").arg(tgl(0)));
+        const QString terlambat = QStringLiteral("select group_concat(ifnull(terlambat, '-') order by tanggal) "
+                                                 "from att_jadwal_log");
+        auto perubahan = [] {
+            return KyDB->GetData(QStringLiteral("select variable_value from information_schema.session_status "
+                                                "where variable_name = 'COM_UPDATE'"),
+                                 ftInteger)
+                .toInt();
+        };
+        jalankan(pmTimed);
+        QCOMPARE(TestDb::Exec(terlambat, kDb).toString(), QStringLiteral("500.2500,500.2500"));
+        const int sebelum = perubahan();
+        jalankan(pmTimed);
+        // The run's two resets of new scans' flags and its closing of open
+        // lines, nothing more.
+        QCOMPARE(perubahan() - sebelum, 3);
     }
 
     // Each run repairs the first month of an employee's lines of one shift

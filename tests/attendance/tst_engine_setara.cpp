@@ -76,6 +76,16 @@ QHash<QString, QString> pasanganTertulis()
     return out;
 }
 
+// The meant pairs ("emp|day|shift") the lines hold as they were meant.
+QSet<QString> pasanganBenar(const QHash<QString, QString> &Dimaksud, const QHash<QString, QString> &Tertulis)
+{
+    QSet<QString> out;
+    for (auto it = Dimaksud.cbegin(); it != Dimaksud.cend(); ++it)
+        if (Tertulis.value(it.key()) == it.value())
+            out.insert(it.key());
+    return out;
+}
+
 // Lines that end before they begin or last over 20 hours.
 QStringList barisJanggal()
 {
@@ -85,6 +95,42 @@ QStringList barisJanggal()
                           "where jampulang < jammasuk or timestampdiff(minute, jammasuk, jampulang) > 20 * 60"));
     while (q.next())
         out << q.value(0).toString();
+    return out;
+}
+
+// The two results agree wherever the rules hold: an employee whose lines
+// or flags differ is one the engine classified from the lines' windows.
+// Gives the pairs the rules wrote as they were meant and the engine did
+// not.
+QStringList bedaTakSengaja(const QStringList &Aturan, const QStringList &Engine, const QHash<QString, QString> &Dimaksud)
+{
+    // Lines "emp|day|shift|in|out|...", flags "absen/emp/...": by employee.
+    auto perKaryawan = [](const QStringList &State) {
+        QHash<QString, QStringList> out;
+        for (const QString &r : State)
+            out[r.contains(QLatin1Char('|')) ? r.section(QLatin1Char('|'), 0, 0) : r.section(QLatin1Char('/'), 1, 1)] << r;
+        return out;
+    };
+    auto waktu = [](const QString &Line) { return Line.section(QLatin1Char('|'), 3, 4); };
+    const auto a = perKaryawan(Aturan);
+    const auto e = perKaryawan(Engine);
+    QStringList out;
+    for (auto it = a.cbegin(); it != a.cend(); ++it) {
+        if (e.value(it.key()) == it.value())
+            continue;
+        QHash<QString, QString> tertulis;
+        for (const QString &r : e.value(it.key()))
+            if (r.contains(QLatin1Char('|')))
+                tertulis.insert(r.section(QLatin1Char('|'), 0, 2), waktu(r));
+        for (const QString &r : it.value()) {
+            if (!r.contains(QLatin1Char('|')))
+                continue;
+            const QString kunci = r.section(QLatin1Char('|'), 0, 2);
+            const QString dimaksud = Dimaksud.value(kunci);
+            if (!dimaksud.isEmpty() && waktu(r) == dimaksud && tertulis.value(kunci) != dimaksud)
+                out << kunci + QStringLiteral(": rules ") + waktu(r) + QStringLiteral(", engine ") + tertulis.value(kunci);
+        }
+    }
     return out;
 }
 
@@ -190,9 +236,17 @@ private Q_SLOTS:
         const QStringList diharapLagi = runTanpaScanBaru(oracle, TPresensiMode(mode), b);
         TPresensiEngine engine(static_cast<TPresensiMode>(mode));
         const auto didapat = duaRun(engine, TPresensiMode(mode), b, days);
-        QCOMPARE(didapat.first, diharap.first);
-        QCOMPARE(didapat.second, diharap.second);
-        QCOMPARE(runTanpaScanBaru(engine, TPresensiMode(mode), b), diharapLagi);
+        const QStringList didapatLagi = runTanpaScanBaru(engine, TPresensiMode(mode), b);
+        const QHash<QString, QString> dimaksud = G::PasanganDimaksud(b);
+        for (const auto &[aturan, hasil] : {std::pair{diharap.first, didapat.first},
+                                            std::pair{diharap.second, didapat.second},
+                                            std::pair{diharapLagi, didapatLagi}}) {
+            const QStringList beda = bedaTakSengaja(aturan, hasil, dimaksud);
+            if (!beda.isEmpty())
+                qInfo("pairs the rules wrote right and the windows decided otherwise:\n%s",
+                      qPrintable(beda.join(QLatin1Char('\n'))));
+            QVERIFY2(beda.size() * 100 <= dimaksud.size(), qPrintable(beda.join(QLatin1Char('\n'))));
+        }
 
         // No line ends before it begins or lasts over 20 hours.
         const QStringList janggal = barisJanggal();
@@ -213,13 +267,7 @@ private Q_SLOTS:
         const int days = 31;
         const G::Bulan b = G::Bangkitkan(seed, 15, kAwal, days);
         const QHash<QString, QString> dimaksud = G::PasanganDimaksud(b);
-        auto benar = [&dimaksud](const QHash<QString, QString> &tertulis) {
-            QSet<QString> out;
-            for (auto it = dimaksud.cbegin(); it != dimaksud.cend(); ++it)
-                if (tertulis.value(it.key()) == it.value())
-                    out.insert(it.key());
-            return out;
-        };
+        auto benar = [&dimaksud](const QHash<QString, QString> &tertulis) { return pasanganBenar(dimaksud, tertulis); };
 
         Oracle lama{pmTimed};
         lama.SetTanpaPerbaikan(true);
@@ -235,6 +283,76 @@ private Q_SLOTS:
         QVERIFY2(hilang.isEmpty(), qPrintable(hilang.join(QLatin1Char('\n'))));
         QVERIFY2(benarBaru.size() > benarLama.size(),
                  qPrintable(QStringLiteral("%1 right before, %2 after").arg(benarLama.size()).arg(benarBaru.size())));
+    }
+
+    // Generated months with strays, night breaks, repeats just over the
+    // merge interval and impossible dates, with one line per worked day and
+    // with every shift's line every day: the pairs meant are written, a
+    // wrong day never carries into the next, no line is too long or ends
+    // before it begins, and every pair the rules wrote right stays right.
+    void jendela_data()
+    {
+        QTest::addColumn<uint>("seed");
+        QTest::addColumn<bool>("semuaShift");
+        const uint seeds = qEnvironmentVariableIsSet("KY_ENGINE_SEEDS") ? qEnvironmentVariableIntValue("KY_ENGINE_SEEDS") : 2;
+        for (uint seed = 301; seed < 301 + seeds; ++seed) {
+            QTest::addRow("one line per worked day, seed %u", seed) << seed << false;
+            QTest::addRow("every shift every day, seed %u", seed) << seed << true;
+        }
+    }
+    void jendela()
+    {
+        QFETCH(uint, seed);
+        QFETCH(bool, semuaShift);
+        const int days = 31;
+        G::Opsi opsi;
+        opsi.semuaShift = semuaShift;
+        opsi.pola = true;
+        const G::Bulan b = G::Bangkitkan(seed, 15, kAwal, days, 100, opsi);
+        const QHash<QString, QString> dimaksud = G::PasanganDimaksud(b);
+        auto benar = [&dimaksud](const QHash<QString, QString> &t) { return pasanganBenar(dimaksud, t); };
+
+        Oracle aturan{pmTimed};
+        duaRun(aturan, pmTimed, b, days);
+        const QSet<QString> benarAturan = benar(pasanganTertulis());
+        TPresensiEngine engine(pmTimed);
+        duaRun(engine, pmTimed, b, days);
+        const QSet<QString> benarEngine = benar(pasanganTertulis());
+        qInfo("%lld pairs meant, %lld written right by the rules, %lld by the engine", qint64(dimaksud.size()),
+              qint64(benarAturan.size()), qint64(benarEngine.size()));
+
+        // A pair the rules wrote right may be decided otherwise by the
+        // windows only rarely (a stray inside a line's late window taken as
+        // its departure): at most one in a hundred of the rules' right ones.
+        const QStringList hilang = (benarAturan - benarEngine).values();
+        if (!hilang.isEmpty())
+            qInfo("right by the rules only: %s", qPrintable(hilang.join(QLatin1Char(' '))));
+        QVERIFY2(hilang.size() * 100 <= benarAturan.size(), qPrintable(hilang.join(QLatin1Char('\n'))));
+        QVERIFY2(benarEngine.size() * 100 >= dimaksud.size() * 95,
+                 qPrintable(QStringLiteral("%1 of %2").arg(benarEngine.size()).arg(dimaksud.size())));
+
+        // Chains: a wrong line whose times include a scan meant for the
+        // employee's line of the day before (a swap carried into the next
+        // day); none may follow another.
+        const QHash<QString, QString> tertulis = pasanganTertulis();
+        QHash<QString, QSet<QString>> waktuHari; // "emp|day": the times meant for that day
+        for (auto it = dimaksud.cbegin(); it != dimaksud.cend(); ++it)
+            for (const QString &w : it.value().split(QLatin1Char('|')))
+                waktuHari[it.key().section(QLatin1Char('|'), 0, 1)].insert(w);
+        QStringList rantai;
+        for (auto it = dimaksud.cbegin(); it != dimaksud.cend(); ++it) {
+            if (benarEngine.contains(it.key()))
+                continue;
+            const QDate hari = QDate::fromString(it.key().section(QLatin1Char('|'), 1, 1), Qt::ISODate);
+            const QString kemarin = it.key().section(QLatin1Char('|'), 0, 0) + QLatin1Char('|')
+                                    + hari.addDays(-1).toString(Qt::ISODate);
+            for (const QString &w : tertulis.value(it.key()).split(QLatin1Char('|')))
+                if (waktuHari.value(kemarin).contains(w))
+                    rantai << it.key() + QStringLiteral(": ") + tertulis.value(it.key());
+        }
+        QVERIFY2(rantai.isEmpty(), qPrintable(rantai.join(QLatin1Char('\n'))));
+        const QStringList janggal = barisJanggal();
+        QVERIFY2(janggal.isEmpty(), qPrintable(janggal.join(QLatin1Char('\n'))));
     }
 };
 

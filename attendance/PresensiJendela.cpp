@@ -1,0 +1,222 @@
+// Classification from the lines' own windows, for an employee whose result
+// under the rules contradicts the schedule. Every line is judged on its own:
+// its arrival is the first scan from two hours before its start up to the
+// middle of the line, its departure the last scan from that middle up to an
+// hour and a half after its end; the scans between (repeats, breaks) change
+// neither. When several lines could take the same scans (every shift of the
+// department on the roster every day), the line they fit best takes them:
+// arrival nearest its start, departure nearest its end. A mistake on one day
+// cannot carry into the next, since no decision looks at another day's.
+
+#include "HitungPresensi.h"
+
+#include <algorithm>
+
+using namespace Presensi;
+
+namespace {
+
+// The cost of a missing arrival or departure: a line with both scans within
+// its windows always fits better than one with a single scan.
+constexpr Detik kTanpaPasangan = 4 * 3600;
+
+Detik Tengah(const Baris &B)
+{
+    return B.jadwalmasuk + (B.jadwalpulang - B.jadwalmasuk) / 2;
+}
+
+bool DalamJendela(const Baris &B, Detik T)
+{
+    return AdaJendela(B) && T >= B.jadwalmasuk - kDetikSebelumMulai && T <= B.jadwalpulang + kDetikSesudahAkhir;
+}
+
+// Arriving late or leaving early fits worse than arriving early or staying
+// on: a scan just before a start is an arrival, one just after an end a
+// departure.
+Detik JarakMasuk(const Baris &B, Detik T)
+{
+    return T <= B.jadwalmasuk ? B.jadwalmasuk - T : 2 * (T - B.jadwalmasuk);
+}
+
+Detik JarakPulang(const Baris &B, Detik T)
+{
+    return T >= B.jadwalpulang ? T - B.jadwalpulang : 2 * (B.jadwalpulang - T);
+}
+
+bool Baru(const Scan &S)
+{
+    return S.proses == 0 && S.masuk == 0 && S.pulang == 0;
+}
+
+
+// A line the run wrote whose times contradict its schedule: a departure
+// without an arrival, an arrival outside the first half of the line (from
+// its early window on), a departure outside its second half (up to its late
+// window), over 20 hours, or ending before it begins.
+bool BarisBertentangan(const Baris &b)
+{
+    if (!b.ubah || !AdaJendela(b))
+        return false;
+    const bool masuk = b.jammasuk != kTanpaWaktu;
+    const bool pulang = b.jampulang != kTanpaWaktu && b.jampulang != b.jadwalpulang;
+    if (!masuk && pulang)
+        return true;
+    if (masuk && (b.jammasuk < b.jadwalmasuk - kDetikSebelumMulai || b.jammasuk >= Tengah(b)))
+        return true;
+    if (pulang && (b.jampulang < Tengah(b) || b.jampulang > b.jadwalpulang + kDetikSesudahAkhir))
+        return true;
+    return masuk && b.jampulang != kTanpaWaktu && (b.jampulang < b.jammasuk || b.jampulang - b.jammasuk > 20 * 3600);
+}
+
+} // namespace
+
+bool TPresensiEngine::BertentanganJadwal(const Pegawai &K) const
+{
+    if (std::any_of(K.lines.cbegin(), K.lines.cend(), BarisBertentangan))
+        return true;
+    // A scan left waiting although a line's window holds it.
+    for (const Scan &s : K.scans)
+        if (Baru(s) && std::any_of(K.lines.cbegin(), K.lines.cend(), [&s](const Baris &b) { return DalamJendela(b, s.t); }))
+            return true;
+    return false;
+}
+
+void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
+{
+    // The new scans by time; a repeat is merged into the scan before it.
+    QVector<int> baru;
+    for (int i = 0; i < K.scans.size(); ++i)
+        if (Baru(K.scans.at(i)))
+            baru << i;
+    std::sort(baru.begin(), baru.end(), [&K](int a, int b) {
+        const Scan &x = K.scans.at(a);
+        const Scan &y = K.scans.at(b);
+        return x.t != y.t ? x.t < y.t : x.absen < y.absen;
+    });
+    QVector<int> pakai;
+    for (int i : std::as_const(baru)) {
+        Scan &s = K.scans[i];
+        PastikanBaris(K, s.hari);
+        if (!GabungUlangan(K, s, kDetikUlangan))
+            pakai << i;
+    }
+    if (pakai.isEmpty())
+        return;
+    QVector<Detik> t;
+    t.reserve(pakai.size());
+    for (int i : std::as_const(pakai))
+        t << K.scans.at(i).t;
+    const int n = int(t.size());
+
+    // The cost of scans i..k (in time order) as one line's block: the first
+    // is its arrival when it lies in the line's first half, the last its
+    // departure when it lies in the second; the ones between are repeats
+    // and breaks.
+    auto biayaBlok = [&t](const Baris &b, int i, int k) {
+        const Detik tengah = Tengah(b);
+        const bool masukLama = b.jammasuk != kTanpaWaktu;
+        const bool pulangLama = b.jampulang != kTanpaWaktu && b.jampulang != b.jadwalpulang;
+        return (t.at(i) < tengah ? JarakMasuk(b, t.at(i)) : masukLama ? 0 : kTanpaPasangan)
+               + (t.at(k) >= tengah ? JarakPulang(b, t.at(k)) : pulangLama ? 0 : kTanpaPasangan);
+    };
+    // The lines that can take a scan.
+    QVector<int> calon;
+    for (int l = 0; l < K.lines.size(); ++l) {
+        const Baris &b = K.lines.at(l);
+        if (AdaJendela(b) && b.jadwalpulang + kDetikSesudahAkhir >= t.first()
+            && b.jadwalmasuk - kDetikSebelumMulai <= t.last())
+            calon << l;
+    }
+    // The scans in time order split into strays and blocks of one line each,
+    // at the lowest cost: every line's block is judged by its own windows,
+    // and each scan belongs to the block that fits it best given its
+    // neighbours (a departure followed by the next line's arrival).
+    constexpr Detik kTanpaTempat = 2 * kTanpaPasangan;
+    QVector<Detik> terbaik(n + 1, 0);
+    QVector<int> dariBlok(n + 1, -1);
+    QVector<int> barisBlok(n + 1, -1);
+    for (int j = 1; j <= n; ++j) {
+        terbaik[j] = terbaik[j - 1] + kTanpaTempat;
+        for (int l : std::as_const(calon)) {
+            const Baris &b = K.lines.at(l);
+            if (!DalamJendela(b, t.at(j - 1)))
+                continue;
+            for (int i = j - 1; i >= 0 && DalamJendela(b, t.at(i)); --i) {
+                const Detik biaya = terbaik[i] + biayaBlok(b, i, j - 1);
+                if (biaya < terbaik[j]) {
+                    terbaik[j] = biaya;
+                    dariBlok[j] = i;
+                    barisBlok[j] = l;
+                }
+            }
+        }
+    }
+    QVector<bool> diambil(n, false);
+    for (int j = n; j > 0;) {
+        if (barisBlok[j] < 0) {
+            --j;
+            continue;
+        }
+        const int i = dariBlok[j];
+        Baris &b = K.lines[barisBlok[j]];
+        const Detik tengah = Tengah(b);
+        const int masuk = t.at(i) < tengah ? i : -1;
+        const int pulang = t.at(j - 1) >= tengah ? j - 1 : -1;
+        for (int k = i; k < j; ++k) {
+            diambil[k] = true;
+            Scan &s = K.scans[pakai.at(k)];
+            s.masuk = k == masuk ? 1 : 0;
+            s.pulang = k == pulang ? 1 : 0;
+            s.proses = 1;
+            s.ubah = true;
+        }
+        if (masuk >= 0 && (b.jammasuk == kTanpaWaktu || t.at(masuk) < b.jammasuk))
+            b.jammasuk = t.at(masuk);
+        if (pulang >= 0 && PulangTerakhir(b, t.at(pulang)))
+            b.jampulang = t.at(pulang);
+        SetParameter(b, MuatParameter(b.idshift));
+        b.ubah = true;
+        j = i;
+    }
+
+    // What no line took: a stray is consumed and left for the review; a
+    // scan after the employee's last line, on a day without a line, waits
+    // for its line.
+    for (int j = 0; j < n; ++j) {
+        if (diambil.at(j))
+            continue;
+        Scan &s = K.scans[pakai.at(j)];
+        if (std::any_of(K.lines.cbegin(), K.lines.cend(), [&s](const Baris &b) {
+                return b.hari == s.hari || (b.jadwalmasuk != kTanpaWaktu && b.jadwalmasuk > s.t);
+            })) {
+            s.masuk = 1;
+            s.proses = 10;
+            s.ubah = true;
+        }
+    }
+}
+
+void TPresensiEngine::PertahankanAturan(Pegawai &K, const Pegawai &Aturan)
+{
+    // How well a line's times fit its schedule (lower is better).
+    auto biaya = [](const Baris &b) {
+        const bool pulang = b.jampulang != kTanpaWaktu && b.jampulang != b.jadwalpulang;
+        return (b.jammasuk != kTanpaWaktu ? JarakMasuk(b, b.jammasuk) : kTanpaPasangan)
+               + (pulang ? JarakPulang(b, b.jampulang) : kTanpaPasangan);
+    };
+    for (const Baris &a : Aturan.lines) {
+        if (!a.ubah || BarisBertentangan(a))
+            continue;
+        for (Baris &b : K.lines)
+            if (b.hari == a.hari && b.idshift == a.idshift) {
+                if (biaya(a) >= biaya(b))
+                    break;
+                b.jammasuk = a.jammasuk;
+                b.jampulang = a.jampulang;
+                for (int i = 0; i < 5; ++i)
+                    b.param[i] = a.param[i];
+                b.ubah = true;
+                break;
+            }
+    }
+}

@@ -1,0 +1,277 @@
+// The attendance engine on schedules as offices keep them (every shift of the
+// department on the roster every day, nights, strays, breaks, repeats): the
+// pair each line receives, and that no day's mistake reaches the next one.
+// Also: impossible dates set aside with a message, and scans of days nobody
+// has a line for named while the run goes on.
+
+#include "HitungPresensi.h"
+#include "attendancefixture.h"
+#include "KyDBModule.h"
+#include "scriptedmessages.h"
+#include "testdb.h"
+#include "testkydb.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+static const QString kDb = QStringLiteral("tst_engine_jendela");
+
+namespace {
+
+// Days are days of March 2024.
+QString tgl(int hari)
+{
+    return QDate(2024, 3, 1).addDays(hari - 1).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void exec(const QString &sql)
+{
+    TestDb::Exec(sql, kDb);
+}
+
+QSqlDatabase side()
+{
+    return QSqlDatabase::database(QStringLiteral("testdb-side-") + kDb);
+}
+
+// Department 2's shifts, by code.
+void buatShift()
+{
+    exec(QStringLiteral(
+        "insert into att_shift (idshift, kodeshift, namashift, iddepartemen, jammulai, jamselesai, lewathari, "
+        "toleransi, terlambat, hitungminlembur, nilailembur, makspindahshift) values "
+        "(1, 'P', 'Pagi', 2, '07:00', '15:00', 0, 10, 500, 60, 15000, 30),"
+        "(2, 'M', 'Malam', 2, '21:00', '07:00', 1, 10, 500, 60, 15000, 30),"
+        "(3, 'E', 'E', 2, '06:00', '14:00', 0, 10, 500, 60, 15000, 30),"
+        "(4, 'F', 'F', 2, '08:00', '16:00', 0, 10, 500, 60, 15000, 30),"
+        "(5, 'G', 'G', 2, '14:00', '22:00', 0, 10, 500, 60, 15000, 30),"
+        "(6, 'H', 'H', 2, '22:00', '06:00', 1, 10, 500, 60, 15000, 30),"
+        "(7, 'PD', 'PD', 2, '07:00', '19:00', 0, 10, 500, 60, 15000, 30),"
+        "(8, 'ML', 'ML', 2, '19:00', '07:00', 1, 10, 500, 60, 15000, 30),"
+        "(9, 'D', 'D', 2, '08:00', '17:00', 0, 10, 500, 60, 15000, 30),"
+        "(10, 'S', 'S', 2, '13:00', '21:30', 0, 10, 500, 60, 15000, 30)"));
+}
+
+// "CODE,CODE from-to": the lines of those shifts for employee 5 on the days
+// from..to, as the department's schedule generation makes them.
+void buatBaris(const QString &uraian)
+{
+    const QStringList kode = uraian.section(QLatin1Char(' '), 0, 0).split(QLatin1Char(','));
+    const QString hari = uraian.section(QLatin1Char(' '), 1, 1);
+    for (int d = hari.section(QLatin1Char('-'), 0, 0).toInt(); d <= hari.section(QLatin1Char('-'), -1).toInt(); ++d)
+        for (const QString &k : kode)
+            exec(QStringLiteral(
+                     "insert into att_jadwal_log (idkaryawan, tanggal, idshift, kodeshift, namashift, jadwalmasuk, "
+                     "jadwalpulang, iddepartemen, adajadwal, idkehadiran) select 5, '%1', s.idshift, s.kodeshift, "
+                     "s.namashift, timestamp('%1', s.jammulai), timestamp(if(s.lewathari = 1, date_add('%1', "
+                     "interval 1 day), '%1'), s.jamselesai), 2, 1, 1 from att_shift s where s.kodeshift = '%2'")
+                     .arg(tgl(d), k));
+}
+
+// "day hh:mm[:ss]": a scan of employee 5 as a download stores it.
+void buatScan(const QString &uraian)
+{
+    exec(QStringLiteral("insert into scan_log (idkaryawan, tanggal, jam) values (5, '%1', '%2')")
+             .arg(tgl(uraian.section(QLatin1Char(' '), 0, 0).toInt()), uraian.section(QLatin1Char(' '), 1)));
+}
+
+// Every line holding a time: "day CODE dd hh:mm-dd hh:mm" ("-" for none).
+QStringList tertulis()
+{
+    QSqlQuery q(side());
+    q.exec(QStringLiteral("select concat(day(tanggal), ' ', kodeshift, ' ', ifnull(date_format(jammasuk, '%d %H:%i'), '-'), "
+                          "'..', ifnull(date_format(jampulang, '%d %H:%i'), '-')) from att_jadwal_log "
+                          "where jammasuk is not null or jampulang is not null order by tanggal, jadwalmasuk"));
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+QStringList flags()
+{
+    QSqlQuery q(side());
+    q.exec(QStringLiteral("select concat_ws('/', masuk, pulang, proses) from scan_log order by absen"));
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+void jalankan(TPresensiMode Mode, const QDateTime &Sekarang)
+{
+    KyDB->SetServerTime(Sekarang);
+    TPresensiEngine engine(Mode);
+    engine.SetKaryawan(5);
+    engine.HitungPresensi();
+}
+
+} // namespace
+
+class TestEngineJendela : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestDb::OpenKyDB(kDb, TestDb::Schema::Full);
+        exec(QStringLiteral("insert into mst_karyawan (idkaryawan, nik, nama, idjabatan, iddept) values "
+                            "(5, '005', 'Budi', 2, 2)"));
+    }
+    void init()
+    {
+        AttendanceFixture::KosongkanPresensi(kDb);
+        buatShift();
+    }
+    void cleanupTestCase() { TestDb::CloseKyDB(kDb); }
+
+    // The lines written after one run (both engines), every other line empty.
+    void pasangan_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("scans");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("day and night line every day, the late arrival is no night's departure")
+            << QStringList{"P,M 3-7"}
+            << QStringList{"4 07:41", "4 15:10", "5 06:55", "5 15:05", "6 07:52", "6 16:07"}
+            << QDateTime(QDate(2024, 3, 7), QTime(12, 0))
+            << QStringList{"4 P 04 07:41..04 15:10", "5 P 05 06:55..05 15:05", "6 P 06 07:52..06 16:07"};
+        QTest::newRow("four shifts every day, the morning arrival is no night's departure")
+            << QStringList{"E,F,G,H 1-4"} << QStringList{"1 05:40", "1 14:22", "2 06:14", "2 14:07", "3 05:53", "3 14:00"}
+            << QDateTime(QDate(2024, 3, 4), QTime(12, 0))
+            << QStringList{"1 E 01 05:40..01 14:22", "2 E 02 06:14..02 14:07", "3 E 03 05:53..03 14:00"};
+        QTest::newRow("twelve-hour day and night lines, the evening arrival goes to the night")
+            << QStringList{"PD,ML 1-2"} << QStringList{"1 18:57", "2 07:28"} << QDateTime(QDate(2024, 3, 3), QTime(12, 0))
+            << QStringList{"1 ML 01 18:57..02 07:28"};
+        QTest::newRow("a missed departure does not swap the following days")
+            << QStringList{"E,F,G,H 1-4"} << QStringList{"1 13:40", "2 13:56", "2 22:04", "3 13:56", "3 22:27"}
+            << QDateTime(QDate(2024, 3, 4), QTime(12, 0))
+            << QStringList{"1 G 01 13:40..01 22:00", "2 G 02 13:56..02 22:04", "3 G 03 13:56..03 22:27"};
+        QTest::newRow("a stray before the shift and a break inside it")
+            << QStringList{"P 5-7"} << QStringList{"6 03:52", "6 06:45", "6 11:00", "6 11:36", "6 15:00"}
+            << QDateTime(QDate(2024, 3, 8), QTime(12, 0)) << QStringList{"6 P 06 06:45..06 15:00"};
+        QTest::newRow("a stray after the shift's late window")
+            << QStringList{"G 5-7"} << QStringList{"6 13:50", "6 23:17", "6 23:55"}
+            << QDateTime(QDate(2024, 3, 8), QTime(12, 0)) << QStringList{"6 G 06 13:50..06 23:17"};
+        QTest::newRow("a break after midnight on a night shift")
+            << QStringList{"H 5-7"} << QStringList{"5 21:50", "6 03:00", "6 03:45", "6 06:02", "6 21:55", "7 06:08"}
+            << QDateTime(QDate(2024, 3, 8), QTime(12, 0))
+            << QStringList{"5 H 05 21:50..06 06:02", "6 H 06 21:55..07 06:08"};
+        QTest::newRow("previous shift's arrival missing")
+            << QStringList{"S 21-21", "D 22-23"} << QStringList{"21 21:43", "22 07:44", "22 17:29"}
+            << QDateTime(QDate(2024, 3, 23), QTime(12, 0))
+            << QStringList{"21 S -..21 21:43", "22 D 22 07:44..22 17:29"};
+        QTest::newRow("a repeat just over the merge interval is no departure")
+            << QStringList{"P 8-9"} << QStringList{"8 07:52:00", "8 07:57:10", "8 15:04"}
+            << QDateTime(QDate(2024, 3, 9), QTime(12, 0)) << QStringList{"8 P 08 07:52..08 15:04"};
+        QTest::newRow("a repeat just over the merge interval, departure missed")
+            << QStringList{"P 8-9"} << QStringList{"8 07:52:00", "8 07:57:10"}
+            << QDateTime(QDate(2024, 3, 9), QTime(12, 0)) << QStringList{"8 P 08 07:52..08 15:00"};
+        QTest::newRow("night departure on a day without a line")
+            << QStringList{"H 8-10"} << QStringList{"10 21:55", "11 06:04"} << QDateTime(QDate(2024, 3, 12), QTime(12, 0))
+            << QStringList{"10 H 10 21:55..11 06:04"};
+        QTest::newRow("where the rules hold they decide: arrival, break, departure")
+            << QStringList{"P 4-5"} << QStringList{"4 06:58", "4 12:00", "4 12:35", "4 15:14"}
+            << QDateTime(QDate(2024, 3, 5), QTime(12, 0)) << QStringList{"4 P 04 06:58..04 15:14"};
+    }
+    void pasangan()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, scans);
+        QFETCH(QDateTime, now);
+        QFETCH(QStringList, expected);
+        for (const QString &l : lines)
+            buatBaris(l);
+        for (const QString &s : scans)
+            buatScan(s);
+        for (TPresensiMode mode : {pmTimed, pmReview}) {
+            exec(QStringLiteral("update att_jadwal_log set jammasuk = null, jampulang = null"));
+            exec(QStringLiteral("update scan_log set masuk = 0, pulang = 0, proses = 0"));
+            ScriptedMessages msgs;
+            jalankan(mode, now);
+            QCOMPARE(tertulis(), expected);
+            // A second run with nothing new changes nothing.
+            const QStringList f = flags();
+            jalankan(mode, now);
+            QCOMPARE(tertulis(), expected);
+            QCOMPARE(flags(), f);
+        }
+    }
+
+    // Scans outside every window are consumed and left for the review; the
+    // shift's scans are used.
+    void liarDisisihkan()
+    {
+        buatBaris(QStringLiteral("P 5-7"));
+        for (const char *s : {"6 03:52", "6 06:45", "6 11:00", "6 11:36", "6 15:00"})
+            buatScan(QString::fromLatin1(s));
+        ScriptedMessages msgs;
+        jalankan(pmTimed, QDateTime(QDate(2024, 3, 8), QTime(12, 0)));
+        QCOMPARE(flags(), (QStringList{"1/0/10", "1/0/1", "0/0/1", "0/0/1", "0/1/1"}));
+    }
+
+    // A terminal whose clock was reset gives impossible dates: they are set
+    // aside, named once with the employee and the date, and the real pairs
+    // around them stay whole.
+    void tanggalMustahil()
+    {
+        buatBaris(QStringLiteral("P 4-5"));
+        exec(QStringLiteral("set session sql_mode = ''"));
+        buatScan(QStringLiteral("4 06:55"));
+        exec(QStringLiteral("insert into scan_log (idkaryawan, tanggal, jam) values (5, '1970-01-01', '10:00:00')"));
+        exec(QStringLiteral("insert into scan_log (idkaryawan, tanggal, jam) values (5, '0000-00-00', '11:30:00')"));
+        buatScan(QStringLiteral("4 15:05"));
+        for (TPresensiMode mode : {pmTimed, pmReview}) {
+            exec(QStringLiteral("update att_jadwal_log set jammasuk = null, jampulang = null"));
+            exec(QStringLiteral("update scan_log set masuk = 0, pulang = 0, proses = 0"));
+            {
+                ScriptedMessages msgs;
+                jalankan(mode, QDateTime(QDate(2024, 3, 5), QTime(12, 0)));
+                QCOMPARE(msgs.Texts(), QStringList{QStringLiteral(
+                                           "Terdapat Tanggal Absensi Yang Tidak Mungkin, Data Tidak Diproses\r\n"
+                                           "ID Karyawan : 5, Tanggal : 1970-01-01 10:00:00\r\n"
+                                           "ID Karyawan : 5, Tanggal : 0000-00-00 11:30:00")});
+            }
+            QCOMPARE(tertulis(), QStringList{"4 P 04 06:55..04 15:05"});
+            QCOMPARE(flags(), (QStringList{"1/0/1", "0/0/10", "0/0/10", "0/1/1"}));
+            ScriptedMessages msgs;
+            jalankan(mode, QDateTime(QDate(2024, 3, 5), QTime(12, 0)));
+            QCOMPARE(msgs.Count(), 0);
+            QCOMPARE(flags(), (QStringList{"1/0/1", "0/0/10", "0/0/10", "0/1/1"}));
+        }
+    }
+
+    // Scans of days nobody has a line for are named with their days; the
+    // rest of the run goes on and they wait for their lines.
+    void tanggalBelumTerjadwal()
+    {
+        buatBaris(QStringLiteral("P 4-4"));
+        for (const char *s : {"4 07:00", "4 15:00", "9 07:01", "10 06:58", "10 15:02"})
+            buatScan(QString::fromLatin1(s));
+        TPresensiEngine engine(pmTimed);
+        KyDB->SetServerTime(QDateTime(QDate(2024, 3, 11), QTime(12, 0)));
+        {
+            ScriptedMessages msgs;
+            engine.HitungPresensi();
+            QCOMPARE(msgs.Texts(), QStringList{QStringLiteral("Terdapat Tanggal Absensi Yang Belum Terjadwalkan\r\n"
+                                                              "Tanggal : 09-03-2024, 10-03-2024")});
+        }
+        QCOMPARE(tertulis(), QStringList{"4 P 04 07:00..04 15:00"});
+        QCOMPARE(flags(), (QStringList{"1/0/1", "0/1/1", "0/0/0", "0/0/0", "0/0/0"}));
+        {
+            // Named once per window.
+            ScriptedMessages msgs;
+            engine.HitungPresensi();
+            QCOMPARE(msgs.Count(), 0);
+        }
+        buatBaris(QStringLiteral("P 10-10"));
+        ScriptedMessages msgs;
+        engine.HitungPresensi();
+        QCOMPARE(tertulis(), (QStringList{"4 P 04 07:00..04 15:00", "10 P 10 06:58..10 15:02"}));
+    }
+};
+
+QTEST_MAIN(TestEngineJendela)
+#include "tst_engine_jendela.moc"
