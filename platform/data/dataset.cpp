@@ -245,7 +245,12 @@ void DataSet::Refresh()
 
 void DataSet::ClearRows()
 {
-    m_rows.clear();
+    // The old rows are freed on another thread: a large list takes a while.
+    if (!m_rows.empty()) {
+        auto old = std::make_shared<std::vector<Row>>(std::move(m_rows));
+        m_rows.clear();
+        QThreadPool::globalInstance()->start([old] { old->clear(); });
+    }
     m_view.clear();
     m_cur = -1;
     m_bof = m_eof = true;
@@ -292,6 +297,27 @@ void RunStatement(QSqlQuery &q, const QSqlDatabase &db, const SqlParams &parsed,
         throw EDatabaseError(0, QStringLiteral("The statement returns no rows"), sql);
 }
 
+// How a column's driver values become the data set's.
+enum class Convert { Integer, Bits, Time, Other };
+
+// The driver's integer as a qlonglong, for the integer types it gives;
+// false for any other value.
+bool DriverInteger(const QVariant &v, qlonglong &out)
+{
+    const void *p = v.constData();
+    switch (v.typeId()) {
+    case QMetaType::Int: out = *static_cast<const int *>(p); return true;
+    case QMetaType::UInt: out = *static_cast<const uint *>(p); return true;
+    case QMetaType::LongLong: out = *static_cast<const qlonglong *>(p); return true;
+    case QMetaType::Short: out = *static_cast<const short *>(p); return true;
+    case QMetaType::UShort: out = *static_cast<const ushort *>(p); return true;
+    case QMetaType::Char: out = *static_cast<const char *>(p); return true;
+    case QMetaType::SChar: out = *static_cast<const signed char *>(p); return true;
+    case QMetaType::UChar: out = *static_cast<const uchar *>(p); return true;
+    default: return false;
+    }
+}
+
 // Appends the rows of an executed statement, each value in its field's
 // canonical form. Throws EDatabaseError when a row cannot be fetched.
 void ReadRows(QSqlQuery &q, std::vector<QList<QVariant>> &rows, const QString &sql)
@@ -300,29 +326,52 @@ void ReadRows(QSqlQuery &q, std::vector<QList<QVariant>> &rows, const QString &s
     const int n = rec.count();
     std::vector<FieldType> types(n);
     std::vector<int> canon(n);
-    std::vector<bool> rawBits(n);
+    std::vector<Convert> how(n);
     for (int i = 0; i < n; ++i) {
         types[i] = TypeOf(rec.field(i));
         canon[i] = CanonicalId(types[i]);
-        rawBits[i] = rec.field(i).typeID() == kBit && types[i] == FieldType::Integer;
+        if (rec.field(i).typeID() == kBit && types[i] == FieldType::Integer)
+            how[i] = Convert::Bits;
+        else if (types[i] == FieldType::Integer)
+            how[i] = Convert::Integer;
+        else if (types[i] == FieldType::Time)
+            how[i] = Convert::Time;
+        else
+            how[i] = Convert::Other;
     }
+    // A stored result knows its row count.
+    if (const int size = q.size(); size > 0)
+        rows.reserve(rows.size() + size_t(size));
     while (q.next()) {
         QList<QVariant> row(n);
+        QVariant *out = row.data();
         for (int i = 0; i < n; ++i) {
             QVariant v = q.value(i);
             if (v.isNull())
                 continue;
             if (v.typeId() == canon[i]) {
-                row[i] = std::move(v);
-            } else if (rawBits[i]) {
+                out[i] = std::move(v);
+                continue;
+            }
+            switch (how[i]) {
+            case Convert::Integer: {
+                qlonglong number = 0;
+                out[i] = DriverInteger(v, number) ? QVariant(number) : DataField::ToCanonical(FieldType::Integer, v);
+                break;
+            }
+            case Convert::Bits: {
                 qlonglong bits = 0;
                 for (char c : v.toByteArray())
                     bits = (bits << 8) | static_cast<unsigned char>(c);
-                row[i] = bits;
-            } else if (types[i] == FieldType::Time) {
-                row[i] = FastTime(v.toString());
-            } else {
-                row[i] = DataField::ToCanonical(types[i], v);
+                out[i] = bits;
+                break;
+            }
+            case Convert::Time:
+                out[i] = FastTime(v.toString());
+                break;
+            case Convert::Other:
+                out[i] = DataField::ToCanonical(types[i], v);
+                break;
             }
         }
         rows.push_back(std::move(row));
@@ -759,13 +808,8 @@ DataSet::AsideResult DataSet::InstallAside(AsideRows &read, quint64 changes, con
     if (!Active() || m_state != DataSetState::Browse || m_changes != changes || m_sql != sql || now != values)
         return AsideResult::Stale;
     BuildFields(read.record);
-    // The old rows are freed on another thread: a large list takes a while.
-    auto old = std::make_shared<std::vector<Row>>(std::move(m_rows));
-    QThreadPool::globalInstance()->start([old] { old->clear(); });
+    ClearRows();
     m_rows = std::move(read.rows);
-    m_view.clear();
-    m_cur = -1;
-    m_bof = m_eof = true;
     ++m_generation;
     ++m_changes;
     m_asideTexts = std::move(read.texts);

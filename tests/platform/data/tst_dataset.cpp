@@ -19,6 +19,8 @@ private Q_SLOTS:
     void init();
     void cursorWalk();
     void emptyResult();
+    void columnKinds_data();
+    void columnKinds();
     void failedFetchIsReported();
     void parametersAreBound();
     void bookmarkAfterRefresh_data();
@@ -119,6 +121,55 @@ void TestDataSet::emptyResult()
     ds.Next();
     QVERIFY(ds.Eof());
     QVERIFY(ds.GetBookmark().IsNull());
+}
+
+void TestDataSet::columnKinds_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("expected");
+    const auto ll = [](qlonglong n) { return QVariant(n); };
+    QTest::newRow("tinyint") << "ti" << ll(-5);
+    QTest::newRow("tinyint unsigned") << "tu" << ll(250);
+    QTest::newRow("smallint") << "si" << ll(-300);
+    QTest::newRow("smallint unsigned") << "su" << ll(65000);
+    QTest::newRow("mediumint") << "mi" << ll(-8000000);
+    QTest::newRow("int") << "i" << ll(-7);
+    QTest::newRow("int unsigned") << "iu" << ll(4000000000LL);
+    QTest::newRow("bigint") << "bi" << ll(-9000000000000000LL);
+    QTest::newRow("bigint unsigned") << "bu" << ll(123);
+    QTest::newRow("year") << "y" << ll(2024);
+    QTest::newRow("bit(8)") << "b8" << ll(5);
+    QTest::newRow("bit(1)") << "b1" << QVariant(true);
+    QTest::newRow("time") << "t" << QVariant(QTime(8, 5, 9));
+    QTest::newRow("decimal") << "d" << QVariant(QStringLiteral("12.3400"));
+    QTest::newRow("double") << "f" << QVariant(2.5);
+    QTest::newRow("date") << "dt" << QVariant(QDate(2024, 2, 29));
+    QTest::newRow("empty text") << "s" << QVariant(QString(QLatin1String("")));
+    QTest::newRow("null int") << "ni" << QVariant();
+    QTest::newRow("null time") << "nt" << QVariant();
+}
+
+void TestDataSet::columnKinds()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, expected);
+    TestDb::Exec(QStringLiteral("DROP TABLE IF EXISTS k"), kDb);
+    TestDb::Exec(QStringLiteral("CREATE TABLE k (ti tinyint, tu tinyint unsigned, si smallint, su smallint unsigned,"
+                                " mi mediumint, i int, iu int unsigned, bi bigint, bu bigint unsigned, y year,"
+                                " b8 bit(8), b1 bit(1), t time, d decimal(10,4), f double, dt date, s varchar(5),"
+                                " ni int, nt time)"), kDb);
+    TestDb::Exec(QStringLiteral("INSERT INTO k VALUES (-5, 250, -300, 65000, -8000000, -7, 4000000000,"
+                                " -9000000000000000, 123, 2024, b'101', b'1', '08:05:09', 12.34, 2.5,"
+                                " '2024-02-29', '', NULL, NULL)"), kDb);
+    DataSet ds(&m_conn);
+    ds.SetSQL(QStringLiteral("SELECT * FROM k"));
+    ds.Open();
+    const QVariant v = ds.FieldByName(column)->AsVariant();
+    QCOMPARE(v.typeId(), expected.typeId());
+    QCOMPARE(v, expected);
+    QCOMPARE(v.isNull(), expected.isNull());
+    if (expected.typeId() == QMetaType::QString)
+        QCOMPARE(v.toString().isNull(), expected.toString().isNull());
 }
 
 void TestDataSet::failedFetchIsReported()
