@@ -141,8 +141,12 @@ void TPresensiEngine::HitungPresensi()
         KyDB->ExecSQL(QStringLiteral("update scan_log force index (scan_log_proses) set masuk = 0, pulang = 0 "
                                      "where proses = 0 and (masuk <> 0 or pulang <> 0)"));
         if (m_mode == pmTimed)
+            // Set-aside strays (10 with a check-in flag) lie outside the
+            // index ranges named here, so the run neither reads nor locks
+            // those of past months.
             KyDB->ExecSQL(QStringLiteral("update scan_log force index (scan_log_proses) set proses = 0 "
-                                         "where masuk = 0 and pulang = 0 and (proses < 0 or proses > 1) "
+                                         "where masuk = 0 and pulang = 0 and (proses < 0 or (proses > 1 and "
+                                         "proses < 10) or proses > 10 or (proses = 10 and masuk = 0 and pulang = 0)) "
                                          "and tanggal >= '%1'")
                               .arg(QLatin1String(PresensiLangkah::kTanggalMungkin)));
         Muat();
