@@ -141,8 +141,12 @@ void TPresensiEngine::HitungPresensi()
         KyDB->ExecSQL(QStringLiteral("update scan_log force index (scan_log_proses) set masuk = 0, pulang = 0 "
                                      "where proses = 0 and (masuk <> 0 or pulang <> 0)"));
         if (m_mode == pmTimed)
+            // Set-aside strays (10 with a check-in flag) lie outside the
+            // index ranges named here, so the run neither reads nor locks
+            // those of past months.
             KyDB->ExecSQL(QStringLiteral("update scan_log force index (scan_log_proses) set proses = 0 "
-                                         "where masuk = 0 and pulang = 0 and (proses < 0 or proses > 1) "
+                                         "where masuk = 0 and pulang = 0 and (proses < 0 or (proses > 1 and "
+                                         "proses < 10) or proses > 10 or (proses = 10 and masuk = 0 and pulang = 0)) "
                                          "and tanggal >= '%1'")
                               .arg(QLatin1String(PresensiLangkah::kTanggalMungkin)));
         Muat();
@@ -334,17 +338,42 @@ QSet<int> TPresensiEngine::TetapMenunggu(const QList<int> &Ids, int Awal)
     const QString waktu = QStringLiteral("timestamp(w.tanggal, w.jam)");
     QSet<int> out(Ids.cbegin(), Ids.cend());
     {
-        // The lines read by their day: the employee's key would read all
-        // their years of lines.
-        QSqlQuery q = Baca(QStringLiteral(
-            "select distinct j.idkaryawan from att_jadwal_log j force index (att_jadwal_log_tanggal) join "
-            "(select w.idkaryawan, min(%2) as tmin from scan_log w force index (scan_log_proses) where %1 "
-            "group by w.idkaryawan) e on e.idkaryawan = j.idkaryawan where j.tanggal >= from_days(%3) "
-            "and (j.jadwalmasuk >= e.tmin or j.jadwalpulang >= e.tmin)")
-                               .arg(baru, waktu)
-                               .arg(Awal - 2));
-        while (q.next())
-            out.remove(q.value(0).toInt());
+        // Per employee, the first new scan and its day; then, through the
+        // lines' key, one line of theirs from two days before that day on
+        // that starts or ends at or after that scan. Each look stops at the
+        // first such line, so scans waiting since long ago cost no more than
+        // recent ones: the lines in between are not read.
+        QHash<int, QPair<int, Detik>> awal;
+        {
+            QSqlQuery q = Baca(QStringLiteral("select w.idkaryawan, to_days(min(w.tanggal)), to_seconds(min(%2)) "
+                                              "from scan_log w force index (scan_log_proses) where %1 "
+                                              "group by w.idkaryawan")
+                                   .arg(baru, waktu));
+            while (q.next())
+                awal.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toLongLong()});
+        }
+        QList<int> urut(Ids);
+        std::sort(urut.begin(), urut.end());
+        for (qsizetype i = 0; i < urut.size(); i += kBagianDaftar) {
+            QStringList bagian;
+            for (int id : urut.mid(i, kBagianDaftar)) {
+                const auto a = awal.constFind(id);
+                if (a == awal.cend())
+                    continue;
+                const QString t = Teks(a->second);
+                bagian << QStringLiteral("(select idkaryawan from att_jadwal_log force index (PRIMARY) "
+                                         "where idkaryawan = %1 and tanggal >= from_days(%2) "
+                                         "and (jadwalmasuk >= %3 or jadwalpulang >= %3) limit 1)")
+                              .arg(id)
+                              .arg(std::max(a->first, Awal) - 2)
+                              .arg(t);
+            }
+            if (bagian.isEmpty())
+                continue;
+            QSqlQuery q = Baca(bagian.join(QStringLiteral(" union all ")));
+            while (q.next())
+                out.remove(q.value(0).toInt());
+        }
     }
     if (out.isEmpty())
         return out;

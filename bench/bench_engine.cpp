@@ -9,7 +9,7 @@
 // tools/dbserver.sh, as the program's server is: 256 MB).
 //
 //   KY_TEST_DB_HOST=127.0.0.1 KY_TEST_DB_PORT=... KY_TEST_DB_USER=root
-//   KY_TEST_DB_PASSWORD=... QT_QPA_PLATFORM=offscreen ./bench_engine [riwayat | tahunan]
+//   KY_TEST_DB_PASSWORD=... QT_QPA_PLATFORM=offscreen ./bench_engine [riwayat | tahunan [employees]]
 //
 // "tahunan" runs only thirteen monthly runs of 3,000 employees, each month's
 // scans with one in a hundred on a day without lines (several minutes).
@@ -195,7 +195,10 @@ int main(int argc, char **argv)
 
         // "tahunan": only the thirteen monthly runs of 3,000 employees.
         if (app.arguments().contains(QStringLiteral("tahunan"))) {
-            Tahunan(3000);
+            // An employee count after it: a shorter run.
+            const int i = int(app.arguments().indexOf(QStringLiteral("tahunan")));
+            const int n = i + 1 < app.arguments().size() ? app.arguments().at(i + 1).toInt() : 0;
+            Tahunan(n > 0 ? n : 3000);
             std::printf("peak memory %ld MB\n", PeakMb());
             TestDb::CloseKyDB(kDatabase);
             return 0;

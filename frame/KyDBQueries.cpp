@@ -104,7 +104,9 @@ void TKyDB::SortByColumn(DataSetModel *Model, int Column)
 
 void TKyDB::EnsureAttendanceIndexes()
 {
-    // New scans, recent days, an employee's scans by time (also the duplicate
+    // New scans (with their flags, so that the flagged or set-aside scans of
+    // past months are passed over in the index, not read), recent days, an
+    // employee's scans by time (also the duplicate
     // check of downloads), last check-in and check-out, lines by day (also
     // the payroll's period), lines still open, attended lines missing a
     // shift parameter.
@@ -113,7 +115,7 @@ void TKyDB::EnsureAttendanceIndexes()
         const char *table, *name, *columns;
     };
     static const Index kIndexes[] = {
-        {"scan_log", "scan_log_proses", "proses"},
+        {"scan_log", "scan_log_proses", "proses,masuk,pulang"},
         {"scan_log", "scan_log_cek", "idkaryawan,tanggal,jam"},
         {"scan_log", "scan_log_tanggal", "tanggal"},
         {"scan_log", "scan_log_masuk", "idkaryawan,masuk"},
