@@ -23,7 +23,7 @@ constexpr int kEmployeeMenu = 4;
 
 void CariSTRExp(DataSet *Query)
 {
-    KyDB->ExecSQL(QStringLiteral("drop temporary table if exists strexptemp"));
+    KyDB->DropWorkTable(QStringLiteral("strexptemp"));
     KyDB->ExecSQL(QStringLiteral("drop table if exists strexptemp"));
     KyDB->ExecSQL(QStringLiteral("Create temporary table strexptemp (nik varchar(30), nama varchar(100), "
                                  "namadepartemen varchar(100), tglhabisstr datetime, reminderstr int (11))"));

@@ -502,7 +502,7 @@ void TPresensiEngine::Simpan()
             if (!b.ubah)
                 continue;
             if (!ada) {
-                KyDB->ExecSQL(QStringLiteral("drop temporary table if exists presensi_hasil"));
+                KyDB->DropWorkTable(QStringLiteral("presensi_hasil"));
                 KyDB->ExecSQL(QStringLiteral(
                     "create temporary table presensi_hasil (idkaryawan int(11) not null, tanggal date not null, "
                     "idshift int(11) not null, jammasuk datetime, jampulang datetime, hitungminlembur int(11), "
@@ -528,7 +528,7 @@ void TPresensiEngine::Simpan()
         "and h.idshift = a.idshift set a.jammasuk = h.jammasuk, a.jampulang = h.jampulang, "
         "a.hitungminlembur = h.hitungminlembur, a.makspindahshift = h.makspindahshift, a.toleransi = h.toleransi, "
         "a.nilailembur = h.nilailembur, a.terlambat = h.terlambat"));
-    KyDB->ExecSQL(QStringLiteral("drop temporary table if exists presensi_hasil"));
+    KyDB->DropWorkTable(QStringLiteral("presensi_hasil"));
 }
 
 std::function<void(int, int)> KemajuanPadaLabel(QLabel *Label)

@@ -54,7 +54,7 @@ namespace LapPresensiSQL {
 
 void IsiDataPresensi(const QDate &Dari, const QDate &Sampai, const QVariant &Dept, const QVariant &Karyawan)
 {
-    KyDB->ExecSQL(QStringLiteral("drop temporary table if exists DataPresensiTemp"));
+    KyDB->DropWorkTable(QStringLiteral("DataPresensiTemp"));
     KyDB->ExecSQL(QStringLiteral(
         "create temporary table DataPresensiTemp (nik varchar(100), nama varchar(100), namajabatan varchar(100), "
         "namadepartemen varchar(100), tanggal datetime, kodeshift varchar(20), namashift varchar(50), idshift int(11), "
@@ -131,7 +131,7 @@ void IsiResume(const QDate &Dari, const QDate &Sampai, const QVariant &Dept, con
         kondisi += QStringLiteral(" and a.iddepartemen = ") + SqlKey(Dept);
     if (Ada(Karyawan))
         kondisi += QStringLiteral(" and a.idkaryawan = ") + SqlKey(Karyawan);
-    KyDB->ExecSQL(QStringLiteral("drop temporary table if exists DataResumeTempa"));
+    KyDB->DropWorkTable(QStringLiteral("DataResumeTempa"));
     KyDB->ExecSQL(QStringLiteral(
         "create temporary table DataResumeTempa (idkaryawan int(11), iddepartemen int(11), idshift int(11), "
         "tanggal datetime, kodeshift varchar(4), namadepartemen varchar(100), namakaryawan varchar(100), "
