@@ -249,8 +249,10 @@ inline QStringList PernyataanScan(const QVector<Scan> &Scans, int Proses = 0)
                     .arg(s.emp)
                     .arg(s.t.date().toString(QStringLiteral("yyyy-MM-dd")), s.t.time().toString(QStringLiteral("HH:mm:ss")))
                     .arg(Proses);
+    // Two scans of one employee in the same second are one scan to the table
+    // (its check key), as to a terminal.
     for (qsizetype i = 0; i < rows.size(); i += 2000)
-        sql << QStringLiteral("insert into scan_log (idkaryawan, tanggal, jam, proses) values ")
+        sql << QStringLiteral("insert ignore into scan_log (idkaryawan, tanggal, jam, proses) values ")
                    + rows.mid(i, 2000).join(QLatin1Char(','));
     return sql;
 }
