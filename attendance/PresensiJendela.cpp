@@ -93,12 +93,28 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
         const Scan &y = K.scans.at(b);
         return x.t != y.t ? x.t < y.t : x.absen < y.absen;
     });
+    // Scans after the end of every line, on days without a line, belong to
+    // a schedule not made yet: the first of them may still end the last line
+    // (a night's departure the next morning), the others wait for their
+    // lines instead of being taken as a late departure.
+    auto belumTerjadwal = [&K](const Scan &s) {
+        return std::none_of(K.lines.cbegin(), K.lines.cend(), [&s](const Baris &b) {
+            return b.hari == s.hari || (b.jadwalpulang != kTanpaWaktu && b.jadwalpulang >= s.t);
+        });
+    };
     QVector<int> pakai;
+    bool adaBelumTerjadwal = false;
     for (int i : std::as_const(baru)) {
         Scan &s = K.scans[i];
         PastikanBaris(K, s.hari);
-        if (!GabungUlangan(K, s, kDetikUlangan))
-            pakai << i;
+        if (GabungUlangan(K, s, kDetikUlangan))
+            continue;
+        if (belumTerjadwal(s)) {
+            if (adaBelumTerjadwal)
+                continue;
+            adaBelumTerjadwal = true;
+        }
+        pakai << i;
     }
     if (pakai.isEmpty())
         return;

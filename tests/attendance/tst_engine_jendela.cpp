@@ -200,6 +200,24 @@ private Q_SLOTS:
         }
     }
 
+    // The timed engine: a scan after the last line, on a day whose lines are
+    // not made yet, is no late departure of that line (a night with a break
+    // after midnight): it waits for its line and then takes it.
+    void menungguJadwalnya()
+    {
+        buatBaris(QStringLiteral("H 8-10"));
+        for (const char *s : {"10 21:55", "11 03:10", "11 03:40", "11 06:04", "11 06:55"})
+            buatScan(QString::fromLatin1(s));
+        ScriptedMessages msgs;
+        jalankan(pmTimed, QDateTime(QDate(2024, 3, 11), QTime(12, 0)));
+        QCOMPARE(tertulis(), QStringList{"10 H 10 21:55..11 06:04"});
+        QCOMPARE(flags().last(), QStringLiteral("0/0/0"));
+        buatBaris(QStringLiteral("P 11-11"));
+        buatScan(QStringLiteral("11 15:03"));
+        jalankan(pmTimed, QDateTime(QDate(2024, 3, 11), QTime(16, 0)));
+        QCOMPARE(tertulis(), (QStringList{"10 H 10 21:55..11 06:04", "11 P 11 06:55..11 15:03"}));
+    }
+
     // Scans outside every window are consumed and left for the review; the
     // shift's scans are used.
     void liarDisisihkan()
