@@ -8,6 +8,7 @@
 #include "ProgramRoutines.h"
 #include "StartUp.h"
 #include "TypeUnit.h"
+#include "largepages.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -15,6 +16,9 @@
 
 int main(int argc, char *argv[])
 {
+    // The heap on large pages where the system allows: the list windows hold
+    // every row of their table.
+    UseLargePages(argv);
     // An archive named on the command line is unpacked beside itself; the
     // program then ends without a window.
     if (argc > 1) {

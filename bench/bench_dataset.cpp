@@ -5,6 +5,7 @@
 //   KY_TEST_DB_HOST=127.0.0.1 KY_TEST_DB_PORT=... KY_TEST_DB_USER=root
 //   KY_TEST_DB_PASSWORD=... ./bench_dataset [rows]
 
+#include "largepages.h"
 #include "dataset.h"
 #include "dbconnection.h"
 #include "dberror.h"
@@ -33,6 +34,8 @@ void Report(const char *what, qint64 ms, const char *target)
 
 int main(int argc, char **argv)
 {
+    // As the program runs: the heap on large pages where the system allows.
+    UseLargePages(argv);
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 50000;
     const QString database = QStringLiteral("bench_dataset");

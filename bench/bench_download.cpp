@@ -12,6 +12,7 @@
 // 300 MB). Each figure is printed with its target; a size over its target,
 // or a download that is not exact, makes the exit status 1.
 
+#include "largepages.h"
 #include "AmbilScanDownload.h"
 #include "KyDBModule.h"
 #include "fingerdevicesimulator.h"
@@ -35,6 +36,8 @@ long PeakMb()
 
 int main(int argc, char **argv)
 {
+    // As the program runs: the heap on large pages where the system allows.
+    UseLargePages(argv);
     QApplication app(argc, argv);
     QList<int> sizes;
     for (int i = 1; i < argc; ++i)

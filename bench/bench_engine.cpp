@@ -14,6 +14,7 @@
 // "tahunan" runs only thirteen monthly runs of 3,000 employees, each month's
 // scans with one in a hundred on a day without lines (several minutes).
 
+#include "largepages.h"
 #include "HitungPresensi.h"
 #include "KyDBModule.h"
 #include "MessageService.h"
@@ -187,6 +188,8 @@ void Tahunan(int Employees)
 
 int main(int argc, char **argv)
 {
+    // As the program runs: the heap on large pages where the system allows.
+    UseLargePages(argv);
     QApplication app(argc, argv);
     static PrintedMessages messages;
     SetMessageService(&messages);

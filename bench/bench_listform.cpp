@@ -17,6 +17,7 @@
 //   KY_TEST_DB_HOST=127.0.0.1 KY_TEST_DB_PORT=... KY_TEST_DB_USER=root
 //   KY_TEST_DB_PASSWORD=... QT_QPA_PLATFORM=offscreen ./bench_listform [rows]
 
+#include "largepages.h"
 #include "DataForm.h"
 #include "KyDBModule.h"
 #include "MessageService.h"
@@ -214,17 +215,27 @@ int Run(int rows)
 
     const long before = PeakMb();
     QElapsedTimer t;
-    t.start();
-    TfrmDataBench *f = CreateForm<TfrmDataBench>(nullptr, qApp);
-    const qint64 made = Us(t);
-    f->OpenData();
-    const qint64 opened = Us(t);
-    f->resize(1000, 600);
-    f->show();
-    QCoreApplication::processEvents();
-    Report("window opened and shown", Us(t), "<= 1000 ms at 150,000 rows");
-    std::printf("  (window made %.1f ms, rows read and shown in the grid %.1f ms, shown and painted %.1f ms)\n",
-                made / 1000.0, (opened - made) / 1000.0, (Us(t) - opened) / 1000.0);
+    // Opened three times, as a user opens the window again after closing it;
+    // the last one stays open for the searches.
+    TfrmDataBench *f = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        if (f) {
+            delete f;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+        t.start();
+        f = CreateForm<TfrmDataBench>(nullptr, qApp);
+        const qint64 made = Us(t);
+        f->OpenData();
+        const qint64 opened = Us(t);
+        f->resize(1000, 600);
+        f->show();
+        QCoreApplication::processEvents();
+        Report("window opened and shown", Us(t), "<= 1000 ms at 150,000 rows");
+        std::printf("  (window made %.1f ms, rows read and shown in the grid %.1f ms, shown and painted %.1f ms)\n",
+                    made / 1000.0, (opened - made) / 1000.0, (Us(t) - opened) / 1000.0);
+    }
     std::printf("  rows %d, columns %d\n", f->qryDaftar->RecordCount(), f->qryDaftar->FieldCount());
 
     // The first key typed after the rows were read: the rows' search texts
@@ -315,6 +326,8 @@ int Run(int rows)
 
 int main(int argc, char **argv)
 {
+    // As the program runs: the heap on large pages where the system allows.
+    UseLargePages(argv);
     QApplication app(argc, argv);
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 50000;
     if (rows < 1) {

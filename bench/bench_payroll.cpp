@@ -12,6 +12,7 @@
 //   KY_TEST_DB_HOST=127.0.0.1 KY_TEST_DB_PORT=... KY_TEST_DB_USER=root
 //   KY_TEST_DB_PASSWORD=... QT_QPA_PLATFORM=offscreen ./bench_payroll
 
+#include "largepages.h"
 #include "BaseForm.h"
 #include "CetakNota.h"
 #include "DaftarGaji.h"
@@ -199,6 +200,8 @@ int Run(int Employees)
 
 int main(int argc, char **argv)
 {
+    // As the program runs: the heap on large pages where the system allows.
+    UseLargePages(argv);
     QApplication app(argc, argv);
     PrintedMessages messages;
     SetMessageService(&messages);

@@ -16,6 +16,7 @@
 // With a keep folder the PDFs are left there (to turn a few pages into pictures
 // and look at them); otherwise they go to a temporary folder that is removed.
 
+#include "largepages.h"
 #include "KyReport.h"
 #include "MessageService.h"
 #include "TypeUnit.h"
@@ -312,6 +313,8 @@ int RunPath(const QString &path, int rows, const QString &keep)
 
 int main(int argc, char **argv)
 {
+    // As the program runs: the heap on large pages where the system allows.
+    UseLargePages(argv);
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int rows = args.size() > 1 ? args.at(1).toInt() : 10000;

@@ -6,6 +6,7 @@
 //   KY_TEST_DB_HOST=127.0.0.1 KY_TEST_DB_PORT=... KY_TEST_DB_USER=root
 //   KY_TEST_DB_PASSWORD=... ./bench_restore [scans]
 
+#include "largepages.h"
 #include "KyDBModule.h"
 #include "KyScripts.h"
 #include "testdb.h"
@@ -19,6 +20,8 @@
 
 int main(int argc, char **argv)
 {
+    // As the program runs: the heap on large pages where the system allows.
+    UseLargePages(argv);
     QCoreApplication app(argc, argv);
     const int scans = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1800000;
     const QString src = QStringLiteral("bench_restore");

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql libqt6opengl6-dev
   qt6-image-formats-plugins qt6-qpa-plugins libgl-dev
-  mariadb-server mariadb-client
+  mariadb-server mariadb-client libmariadb-dev
   zlib1g-dev libfreexl-dev libxlsxwriter-dev
   poppler-utils xvfb xauth fonts-dejavu-core
 )

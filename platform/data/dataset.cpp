@@ -11,10 +11,13 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QThread>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <atomic>
+#include <charconv>
+#include <mysql.h>
 #include <memory>
 #include <stdexcept>
 
@@ -260,13 +263,16 @@ namespace {
 
 // Runs the statement on a connection: prepared with its values bound (in the
 // order of parsed.names), or, for a procedure call, with the values as
-// literals the driver escapes. Throws EDatabaseError.
-void RunStatement(QSqlQuery &q, const QSqlDatabase &db, const SqlParams &parsed, const QList<QVariant> &values,
+// literals the driver escapes. Returns whether it ran as text (not prepared):
+// then the driver holds the rows as the server sent them. Throws
+// EDatabaseError.
+bool RunStatement(QSqlQuery &q, const QSqlDatabase &db, const SqlParams &parsed, const QList<QVariant> &values,
                   const QString &sql)
 {
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     bool ok = false;
+    bool prepared = false;
     if (parsed.names.isEmpty()) {
         ok = q.exec(parsed.text);
     } else if (IsCall(parsed.text)) {
@@ -284,6 +290,7 @@ void RunStatement(QSqlQuery &q, const QSqlDatabase &db, const SqlParams &parsed,
         }
         ok = q.exec(text);
     } else {
+        prepared = true;
         ok = q.prepare(parsed.text);
         if (ok) {
             for (const QVariant &v : values)
@@ -295,6 +302,7 @@ void RunStatement(QSqlQuery &q, const QSqlDatabase &db, const SqlParams &parsed,
         ThrowSqlError(q.lastError(), sql);
     if (!q.isSelect())
         throw EDatabaseError(0, QStringLiteral("The statement returns no rows"), sql);
+    return !prepared;
 }
 
 // How a column's driver values become the data set's.
@@ -318,9 +326,176 @@ bool DriverInteger(const QVariant &v, qlonglong &out)
     }
 }
 
-// Appends the rows of an executed statement, each value in its field's
-// canonical form. Throws EDatabaseError when a row cannot be fetched.
-void ReadRows(QSqlQuery &q, std::vector<QList<QVariant>> &rows, const QString &sql)
+// The result the MariaDB driver stored for a statement run as text (not
+// prepared: the handle of a prepared one holds only its columns), or null for
+// any other driver.
+MYSQL_RES *StoredResult(const QSqlQuery &q, bool asText)
+{
+    const QSqlResult *r = asText ? q.result() : nullptr;
+    if (!r)
+        return nullptr;
+    const QVariant h = r->handle();
+    if (!h.isValid() || h.metaType() != QMetaType::fromType<MYSQL_RES *>())
+        return nullptr;
+    return *static_cast<MYSQL_RES *const *>(h.constData());
+}
+
+// Digits at p[0..n) as a number; -1 when any is not a digit.
+int Digits(const char *p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+// "yyyy-MM-dd" as the server sends a DATE (an invalid date for "0000-00-00",
+// as the driver gives it).
+bool TextDate(const char *p, unsigned long n, QDate &out)
+{
+    if (n != 10 || p[4] != '-' || p[7] != '-')
+        return false;
+    const int y = Digits(p, 4), m = Digits(p + 5, 2), d = Digits(p + 8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return false;
+    out = QDate(y, m, d);
+    return true;
+}
+
+// "HH:mm:ss" within a day, as the server sends a TIME or the time of a
+// DATETIME.
+bool TextTime(const char *p, unsigned long n, QTime &out)
+{
+    if (n != 8 || p[2] != ':' || p[5] != ':')
+        return false;
+    const int h = Digits(p, 2), m = Digits(p + 3, 2), sec = Digits(p + 6, 2);
+    if (h < 0 || m < 0 || sec < 0)
+        return false;
+    out = QTime(h, m, sec);
+    return out.isValid();
+}
+
+// A DATETIME or TIMESTAMP text in another form, read as the driver reads it.
+QVariant DriverDateTime(QString val)
+{
+    if (val.isEmpty())
+        return QVariant(QDateTime());
+    // A TIMESTAMP may come as yyyyMMddhhmmss.
+    if (val.size() == 14)
+        val.insert(4, u'-').insert(7, u'-').insert(10, u'T').insert(13, u':').insert(16, u':');
+    return QVariant(QDateTime::fromString(val, Qt::ISODate));
+}
+
+// Walks the rows the driver stored, turning each value's text straight into
+// the field's canonical form: the values the driver would give, converted
+// as below, without building a driver value per column first. Only for
+// columns whose text the walk knows (false otherwise, before reading any row).
+bool ReadStoredRows(MYSQL_RES *res, const QSqlRecord &rec, const std::vector<FieldType> &types,
+                    std::vector<QList<QVariant>> &rows)
+{
+    const int n = rec.count();
+    if (int(mysql_num_fields(res)) != n)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const int id = rec.field(i).typeID();
+        switch (types[i]) {
+        case FieldType::String:
+        case FieldType::Decimal:
+        case FieldType::Float:
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::DateTime:
+        case FieldType::Blob:
+            break;
+        case FieldType::Integer:
+            if (id == kBit)
+                return false;
+            break;
+        default:
+            return false;
+        }
+    }
+    rows.reserve(rows.size() + size_t(mysql_num_rows(res)));
+    while (MYSQL_ROW r = mysql_fetch_row(res)) {
+        const unsigned long *len = mysql_fetch_lengths(res);
+        QList<QVariant> row(n);
+        QVariant *out = row.data();
+        for (int i = 0; i < n; ++i) {
+            const char *p = r[i];
+            if (!p)
+                continue;
+            const unsigned long size = len[i];
+            switch (types[i]) {
+            case FieldType::String:
+                out[i] = QString::fromUtf8(p, qsizetype(size));
+                break;
+            case FieldType::Blob:
+                out[i] = QByteArray(p, qsizetype(size));
+                break;
+            case FieldType::Decimal:
+                out[i] = QString::fromLatin1(p, qsizetype(size));
+                break;
+            case FieldType::Integer: {
+                qlonglong v = 0;
+                const auto [end, ec] = std::from_chars(p, p + size, v);
+                if (ec == std::errc() && end == p + size) {
+                    out[i] = v;
+                } else {
+                    qulonglong u = 0;
+                    const auto [uend, uec] = std::from_chars(p, p + size, u);
+                    out[i] = uec == std::errc() && uend == p + size
+                                 ? QVariant(qlonglong(u))
+                                 : DataField::ToCanonical(FieldType::Integer, QString::fromLatin1(p, qsizetype(size)));
+                }
+                break;
+            }
+            case FieldType::Float: {
+                double v = 0;
+                const auto [end, ec] = std::from_chars(p, p + size, v);
+                out[i] = ec == std::errc() && end == p + size
+                             ? QVariant(v)
+                             : DataField::ToCanonical(FieldType::Float, QString::fromLatin1(p, qsizetype(size)));
+                break;
+            }
+            case FieldType::Date: {
+                QDate d;
+                out[i] = TextDate(p, size, d) ? QVariant(d)
+                                              : QVariant(QDate::fromString(QString::fromLatin1(p, qsizetype(size)),
+                                                                           Qt::ISODate));
+                break;
+            }
+            case FieldType::Time: {
+                QTime t;
+                out[i] = TextTime(p, size, t) ? QVariant(t)
+                                              : DataField::ToCanonical(FieldType::Time,
+                                                                       QString::fromLatin1(p, qsizetype(size)));
+                break;
+            }
+            case FieldType::DateTime: {
+                QDate d;
+                QTime t;
+                if (size == 19 && p[10] == ' ' && TextDate(p, 10, d) && TextTime(p + 11, 8, t))
+                    out[i] = d.isValid() ? QVariant(QDateTime(d, t)) : QVariant(QDateTime());
+                else
+                    out[i] = DriverDateTime(QString::fromLatin1(p, qsizetype(size)));
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+// Appends the rows of an executed statement (asText: as RunStatement
+// returned), each value in its field's canonical form. Throws EDatabaseError
+// when a row cannot be fetched.
+void ReadRows(QSqlQuery &q, bool asText, std::vector<QList<QVariant>> &rows, const QString &sql)
 {
     const QSqlRecord rec = q.record();
     const int n = rec.count();
@@ -339,6 +514,8 @@ void ReadRows(QSqlQuery &q, std::vector<QList<QVariant>> &rows, const QString &s
         else
             how[i] = Convert::Other;
     }
+    if (MYSQL_RES *res = StoredResult(q, asText); res && ReadStoredRows(res, rec, types, rows))
+        return;
     // A stored result knows its row count.
     if (const int size = q.size(); size > 0)
         rows.reserve(rows.size() + size_t(size));
@@ -393,13 +570,13 @@ void DataSet::Fetch()
     for (const QString &name : parsed.names)
         values << Param(name);
     QSqlQuery q(m_connection->Db());
-    RunStatement(q, m_connection->Db(), parsed, values, m_sql);
+    const bool asText = RunStatement(q, m_connection->Db(), parsed, values, m_sql);
     BuildFields(q.record());
     ClearRows();
     ++m_generation;
     ++m_changes;
     m_hasAsideTexts = false;
-    ReadRows(q, m_rows, m_sql);
+    ReadRows(q, asText, m_rows, m_sql);
 }
 
 void DataSet::BuildFields(const QSqlRecord &record)
@@ -760,9 +937,9 @@ bool DataSet::RefreshAside(std::function<void(AsideResult)> Done, const QString 
             connection.Connect();
             {
                 QSqlQuery q(connection.Db());
-                RunStatement(q, connection.Db(), parsed, values, sql);
+                const bool asText = RunStatement(q, connection.Db(), parsed, values, sql);
                 read->record = q.record();
-                ReadRows(q, read->rows, sql);
+                ReadRows(q, asText, read->rows, sql);
             }
             // The search texts, as the window would make them from these rows.
             const int n = read->record.count();

@@ -147,6 +147,17 @@ void TestDataSet::columnKinds_data()
     QTest::newRow("empty text") << "s" << QVariant(QString(QLatin1String("")));
     QTest::newRow("null int") << "ni" << QVariant();
     QTest::newRow("null time") << "nt" << QVariant();
+    QTest::newRow("datetime") << "dtm" << QVariant(QDateTime(QDate(2024, 3, 1), QTime(7, 5, 9)));
+    QTest::newRow("datetime(3)") << "dtf" << QVariant(QDateTime(QDate(2024, 3, 1), QTime(7, 5, 9, 120)));
+    QTest::newRow("timestamp") << "ts" << QVariant(QDateTime(QDate(2024, 3, 1), QTime(23, 59, 59)));
+    QTest::newRow("zero date") << "zd" << QVariant(QDate());
+    QTest::newRow("zero datetime") << "zdt" << QVariant(QDateTime());
+    QTest::newRow("four-byte text") << "u4" << QVariant(QString::fromUtf8("\xF0\x9F\x98\x80\xC3\xA9x"));
+    QTest::newRow("blob") << "bl" << QVariant(QByteArray("A\0B", 3));
+    QTest::newRow("float") << "fl" << QVariant(1.5);
+    QTest::newRow("negative decimal") << "dn" << QVariant(QStringLiteral("-0.0010"));
+    QTest::newRow("text") << "lt" << QVariant(QStringLiteral("abc"));
+    QTest::newRow("time over a day") << "tl" << QVariant(QStringLiteral("30:00:00"));
 }
 
 void TestDataSet::columnKinds()
@@ -154,22 +165,42 @@ void TestDataSet::columnKinds()
     QFETCH(QString, column);
     QFETCH(QVariant, expected);
     TestDb::Exec(QStringLiteral("DROP TABLE IF EXISTS k"), kDb);
+    TestDb::Exec(QStringLiteral("SET SESSION sql_mode = ''"), kDb);
     TestDb::Exec(QStringLiteral("CREATE TABLE k (ti tinyint, tu tinyint unsigned, si smallint, su smallint unsigned,"
                                 " mi mediumint, i int, iu int unsigned, bi bigint, bu bigint unsigned, y year,"
                                 " b8 bit(8), b1 bit(1), t time, d decimal(10,4), f double, dt date, s varchar(5),"
-                                " ni int, nt time)"), kDb);
+                                " ni int, nt time, dtm datetime, dtf datetime(3), ts timestamp NULL, zd date,"
+                                " zdt datetime, u4 varchar(10) CHARACTER SET utf8mb4, bl blob, fl float,"
+                                " dn decimal(10,4), lt text, tl time)"), kDb);
     TestDb::Exec(QStringLiteral("INSERT INTO k VALUES (-5, 250, -300, 65000, -8000000, -7, 4000000000,"
                                 " -9000000000000000, 123, 2024, b'101', b'1', '08:05:09', 12.34, 2.5,"
-                                " '2024-02-29', '', NULL, NULL)"), kDb);
-    DataSet ds(&m_conn);
-    ds.SetSQL(QStringLiteral("SELECT * FROM k"));
-    ds.Open();
-    const QVariant v = ds.FieldByName(column)->AsVariant();
-    QCOMPARE(v.typeId(), expected.typeId());
-    QCOMPARE(v, expected);
-    QCOMPARE(v.isNull(), expected.isNull());
-    if (expected.typeId() == QMetaType::QString)
-        QCOMPARE(v.toString().isNull(), expected.toString().isNull());
+                                " '2024-02-29', '', NULL, NULL, '2024-03-01 07:05:09', '2024-03-01 07:05:09.12',"
+                                " '2024-03-01 23:59:59', '0000-00-00', '0000-00-00 00:00:00',"
+                                " _utf8mb4 X'F09F9880C3A978', X'410042', 1.5, -0.001, 'abc', '30:00:00')"), kDb);
+    // With a bit column the driver's values are converted; without one the
+    // stored rows are walked directly: both give the same values.
+    QStringList columns;
+    const QStringList all{"ti", "tu", "si", "su", "mi", "i", "iu", "bi", "bu", "y", "b8", "b1", "t", "d", "f", "dt",
+                          "s", "ni", "nt", "dtm", "dtf", "ts", "zd", "zdt", "u4", "bl", "fl", "dn", "lt", "tl"};
+    for (const QString &c : all)
+        if (!c.startsWith(QLatin1Char('b')) || c == QLatin1String("bi") || c == QLatin1String("bu")
+            || c == QLatin1String("bl"))
+            columns << c;
+    for (const QString &sql : {QStringLiteral("SELECT * FROM k"),
+                               QStringLiteral("SELECT %1 FROM k").arg(columns.join(QLatin1Char(',')))}) {
+        DataSet ds(&m_conn);
+        ds.SetSQL(sql);
+        ds.Open();
+        const DataField *field = ds.FindField(column);
+        if (!field)
+            continue;
+        const QVariant v = field->AsVariant();
+        QCOMPARE(v.typeId(), expected.typeId());
+        QCOMPARE(v, expected);
+        QCOMPARE(v.isNull(), expected.isNull());
+        if (expected.typeId() == QMetaType::QString)
+            QCOMPARE(v.toString().isNull(), expected.toString().isNull());
+    }
 }
 
 void TestDataSet::failedFetchIsReported()
