@@ -236,6 +236,7 @@ private Q_SLOTS:
         jalankan(pmTimed, QDateTime(QDate(2024, 3, 15), QTime(12, 0)));
         QCOMPARE(tertulis().first(), QStringLiteral("14 GP 14 06:50..14 15:05"));
         QVERIFY2(tertulis().at(1).startsWith(QLatin1String("15 GP 15 06:54..")), qPrintable(tertulis().join(", ")));
+        jalankan(pmTimed, QDateTime(QDate(2024, 3, 15), QTime(13, 0)));
         buatScan(QStringLiteral("15 15:08"));
         jalankan(pmTimed, QDateTime(QDate(2024, 3, 15), QTime(18, 0)));
         QCOMPARE(tertulis(), (QStringList{"14 GP 14 06:50..14 15:05", "15 GP 15 06:54..15 15:08"}));
