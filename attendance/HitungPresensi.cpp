@@ -121,6 +121,10 @@ void TPresensiEngine::HitungPresensi()
     } selesai;
     (void)selesai;
 
+    // The server's time counted as its TO_SECONDS counts (TO_DAYS is the
+    // Julian day less 1,721,060).
+    const QDateTime sekarang = KyDB->ServerTime();
+    m_sekarang = (sekarang.date().toJulianDay() - 1721060) * 86400 + sekarang.time().msecsSinceStartOfDay() / 1000;
     QList<int> tanpaJadwal;
     QStringList mustahil;
     QStringList tanpaTanggal;

@@ -81,6 +81,8 @@ private:
     void PastikanBaris(Presensi::Pegawai &K, int Hari);
 
     TPresensiMode m_mode;
+    /// The server's time when the run began: lines ending later are not over.
+    Presensi::Detik m_sekarang = 0;
     int m_karyawan = 0;
     /// Employees without lines already named to the user.
     QSet<int> m_disebut;

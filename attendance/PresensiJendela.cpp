@@ -128,12 +128,25 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
     // is its arrival when it lies in the line's first half, the last its
     // departure when it lies in the second; the ones between are repeats
     // and breaks.
-    auto biayaBlok = [&t](const Baris &b, int i, int k) {
+    // A line whose end has not come yet at the run's time has no departure
+    // to miss: the scans after its arrival and before its end are breaks or
+    // an early departure, which a later run tells apart (the download cycle
+    // runs the engine during the shifts). After an arrival the line already
+    // has, the block's first scan is no arrival either.
+    auto biayaBlok = [&t, this](const Baris &b, int i, int k) {
         const Detik tengah = Tengah(b);
         const bool masukLama = b.jammasuk != kTanpaWaktu;
         const bool pulangLama = b.jampulang != kTanpaWaktu && b.jampulang != b.jadwalpulang;
-        return (t.at(i) < tengah ? JarakMasuk(b, t.at(i)) : masukLama ? 0 : kTanpaPasangan)
-               + (t.at(k) >= tengah ? JarakPulang(b, t.at(k)) : pulangLama ? 0 : kTanpaPasangan);
+        const bool belumBerakhir = b.jadwalpulang > m_sekarang;
+        const Detik masuk = masukLama && b.jammasuk <= t.at(i) ? 0
+                            : t.at(i) < tengah                 ? JarakMasuk(b, t.at(i))
+                            : masukLama                        ? 0
+                                                               : kTanpaPasangan;
+        const Detik pulang = belumBerakhir && t.at(k) < b.jadwalpulang ? 0
+                             : t.at(k) >= tengah                       ? JarakPulang(b, t.at(k))
+                             : pulangLama                              ? 0
+                                                                       : kTanpaPasangan;
+        return masuk + pulang;
     };
     // The lines that can take a scan.
     QVector<int> calon;
@@ -176,23 +189,30 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
         const int i = dariBlok[j];
         Baris &b = K.lines[barisBlok[j]];
         const Detik tengah = Tengah(b);
-        const int masuk = t.at(i) < tengah ? i : -1;
-        const int pulang = t.at(j - 1) >= tengah ? j - 1 : -1;
+        const int masuk = t.at(i) < tengah && (b.jammasuk == kTanpaWaktu || b.jammasuk > t.at(i)) ? i : -1;
+        // Before the end of a line not over yet, the scans after its
+        // arrival stay new for the next run.
+        const bool tunggu = b.jadwalpulang > m_sekarang && t.at(j - 1) < b.jadwalpulang;
+        const int pulang = t.at(j - 1) >= tengah && !tunggu ? j - 1 : -1;
         for (int k = i; k < j; ++k) {
             diambil[k] = true;
+            if (tunggu && k != masuk)
+                continue;
             Scan &s = K.scans[pakai.at(k)];
             s.masuk = k == masuk ? 1 : 0;
             s.pulang = k == pulang ? 1 : 0;
             s.proses = 1;
             s.ubah = true;
         }
+        j = i;
+        if (tunggu && masuk < 0)
+            continue;
         if (masuk >= 0 && (b.jammasuk == kTanpaWaktu || t.at(masuk) < b.jammasuk))
             b.jammasuk = t.at(masuk);
         if (pulang >= 0 && PulangTerakhir(b, t.at(pulang)))
             b.jampulang = t.at(pulang);
         SetParameter(b, MuatParameter(b.idshift));
         b.ubah = true;
-        j = i;
     }
 
     // What no line took: a stray is consumed and left for the review; a

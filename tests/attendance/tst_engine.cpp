@@ -207,9 +207,10 @@ private Q_SLOTS:
             << QStringList{"-|-|-|-", "04 12:45|04 17:02|12|2000.0000"};
         QTest::newRow("lone arrival after the start: the started line")
             << pagi << QStringList{"5 0 07:05"} << QStringList{"5 0 1"} << QStringList{"04 07:05|-|10|15000.5000"};
-        // Seven hours after the start and one before the end: a departure.
-        QTest::newRow("lone scan near the end of the started line: its departure")
-            << pagi << QStringList{"5 0 14:00"} << QStringList{"5 0 1"} << QStringList{"-|04 14:00|10|15000.5000"};
+        // Seven hours after the start and one before the end, the run at that
+        // time: the line is not over, the scan waits for the run after its end.
+        QTest::newRow("lone scan near the end of the started line: waits until the line is over")
+            << pagi << QStringList{"5 0 14:00"} << QStringList{"5 0 1"} << QStringList{"-|-|-|-"};
         QTest::newRow("arrival before the first start: the first line")
             << pagi << QStringList{"5 0 06:30"} << QStringList{"5 0 1"} << QStringList{"04 06:30|-|10|15000.5000"};
         QTest::newRow("arrival 10 minutes before a shift with a 15-minute window: that shift")
@@ -243,9 +244,12 @@ private Q_SLOTS:
         for (const QString &c : checked)
             got << baris(c);
         QCOMPARE(got, expected);
-        // Every scan was used: written or matched.
+        // Every scan was used (written or matched), but for one waiting for
+        // the end of its line: then no line holds anything yet.
+        const bool menunggu = std::all_of(expected.cbegin(), expected.cend(),
+                                          [](const QString &e) { return e == QLatin1String("-|-|-|-"); });
         for (const QString &f : flags())
-            QCOMPARE(f.section(QLatin1Char('/'), 2), QStringLiteral("1"));
+            QCOMPARE(f.section(QLatin1Char('/'), 2), QLatin1String(menunggu ? "0" : "1"));
     }
 
     // A line with an arrival and no departure is closed at its scheduled end

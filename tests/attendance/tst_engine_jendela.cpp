@@ -49,7 +49,12 @@ void buatShift()
         "(7, 'PD', 'PD', 2, '07:00', '19:00', 0, 10, 500, 60, 15000, 30),"
         "(8, 'ML', 'ML', 2, '19:00', '07:00', 1, 10, 500, 60, 15000, 30),"
         "(9, 'D', 'D', 2, '08:00', '17:00', 0, 10, 500, 60, 15000, 30),"
-        "(10, 'S', 'S', 2, '13:00', '21:30', 0, 10, 500, 60, 15000, 30)"));
+        "(10, 'S', 'S', 2, '13:00', '21:30', 0, 10, 500, 60, 15000, 30),"
+        "(11, 'GP', 'GP', 2, '07:00', '15:00', 0, 10, 500, 60, 15000, 30),"
+        "(12, 'GS', 'GS', 2, '15:00', '23:00', 0, 10, 500, 60, 15000, 30),"
+        "(13, 'GM', 'GM', 2, '22:00', '06:00', 1, 15, 500, 60, 15000, 30),"
+        "(14, 'GA', 'GA', 2, '08:00', '12:00', 0, 0, 500, 60, 15000, 30),"
+        "(15, 'GB', 'GB', 2, '13:00', '17:00', 0, 5, 500, 60, 15000, 15)"));
 }
 
 // "CODE,CODE from-to": the lines of those shifts for employee 5 on the days
@@ -216,6 +221,25 @@ private Q_SLOTS:
         buatScan(QStringLiteral("11 15:03"));
         jalankan(pmTimed, QDateTime(QDate(2024, 3, 11), QTime(16, 0)));
         QCOMPARE(tertulis(), (QStringList{"10 H 10 21:55..11 06:04", "11 P 11 06:55..11 15:03"}));
+    }
+
+    // The download cycle runs the engine during the shifts: at noon a
+    // morning line has its arrival and a break, no departure yet. That is no
+    // early departure that would give the scans to a shorter line of the
+    // roster; the evening's run takes the departure.
+    void runDalamShift()
+    {
+        buatBaris(QStringLiteral("GP,GS,GM,GA,GB 14-16"));
+        for (const char *s : {"14 06:50", "14 15:05", "15 06:54", "15 10:42", "15 11:15"})
+            buatScan(QString::fromLatin1(s));
+        ScriptedMessages msgs;
+        jalankan(pmTimed, QDateTime(QDate(2024, 3, 15), QTime(12, 0)));
+        QCOMPARE(tertulis().first(), QStringLiteral("14 GP 14 06:50..14 15:05"));
+        QVERIFY2(tertulis().at(1).startsWith(QLatin1String("15 GP 15 06:54..")), qPrintable(tertulis().join(", ")));
+        jalankan(pmTimed, QDateTime(QDate(2024, 3, 15), QTime(13, 0)));
+        buatScan(QStringLiteral("15 15:08"));
+        jalankan(pmTimed, QDateTime(QDate(2024, 3, 15), QTime(18, 0)));
+        QCOMPARE(tertulis(), (QStringList{"14 GP 14 06:50..14 15:05", "15 GP 15 06:54..15 15:08"}));
     }
 
     // Scans outside every window are consumed and left for the review; the
