@@ -111,12 +111,16 @@ void HapusBarisTanpaShift()
 
 QList<int> KaryawanTanpaJadwalBaru(QSet<int> &Disebut)
 {
-    // One look-up by the employee key per employee with new scans: the
-    // server would turn "not exists" into a read of the whole table.
+    // The employees with scans, one index entry each (the check key's
+    // prefix); of those, the few without any line, by one look-up each;
+    // of those, the ones with a new scan. Reading the new scans first would
+    // read every scan waiting for a line, and those add up month by month.
+    // The server would turn "not exists" into a read of the whole table.
     auto rows = Rows(QStringLiteral("select s.idkaryawan from (select distinct idkaryawan from scan_log "
-                                    "force index (scan_log_proses) where proses = 0) s where (select j.idkaryawan "
-                                    "from att_jadwal_log j where j.idkaryawan = s.idkaryawan limit 1) is null "
-                                    "order by s.idkaryawan"));
+                                    "force index (scan_log_cek)) s where (select j.idkaryawan from att_jadwal_log j "
+                                    "where j.idkaryawan = s.idkaryawan limit 1) is null and (select w.idkaryawan "
+                                    "from scan_log w force index (scan_log_cek) where w.idkaryawan = s.idkaryawan "
+                                    "and w.proses = 0 limit 1) is not null order by s.idkaryawan"));
     QList<int> baru;
     for (rows->First(); !rows->Eof(); rows->Next()) {
         const int id = rows->FieldByName(QStringLiteral("idkaryawan"))->AsInteger();
