@@ -142,8 +142,10 @@ void TPresensiEngine::HitungPresensi()
         // Every new scan is classified afresh. Repeats merged into the scan
         // before them (proses 1 without a flag) stay merged; any other scan
         // without a flag becomes new again.
+        // Written as the index ranges it means: the scans waiting without a
+        // flag (0, 0, 0) are neither read nor locked.
         KyDB->ExecSQL(QStringLiteral("update scan_log force index (scan_log_proses) set masuk = 0, pulang = 0 "
-                                     "where proses = 0 and (masuk <> 0 or pulang <> 0)"));
+                                     "where proses = 0 and (masuk <> 0 or (masuk = 0 and pulang <> 0))"));
         if (m_mode == pmTimed)
             // Set-aside strays (10 with a check-in flag) lie outside the
             // index ranges named here, so the run neither reads nor locks
