@@ -27,7 +27,10 @@
 # KY_DB_BUFFER_POOL: the server's data cache (InnoDB buffer pool), 256M unless
 # set: room for a year of scans and schedule lines of 1,000 employees, which
 # the attendance engine reads every download cycle. The tests' throw-away
-# servers set it smaller.
+# servers set it smaller. The redo log is 128M: the engine's monthly run
+# writes back a month of schedule lines in one statement, and a small log
+# makes the server stop to flush in the middle of it (an existing data
+# folder's log is resized at its next start).
 set -euo pipefail
 
 lan=0
@@ -169,7 +172,7 @@ start() {
     --port="$port" --bind-address="$bind" --log-error="$log" --user="$(id -un)" \
     --sql-mode=NO_ENGINE_SUBSTITUTION --lower-case-table-names=1 \
     --character-set-server=utf8mb3 --collation-server=utf8mb3_general_ci \
-    --innodb-buffer-pool-size="${KY_DB_BUFFER_POOL:-256M}" --innodb-log-file-size=16M \
+    --innodb-buffer-pool-size="${KY_DB_BUFFER_POOL:-256M}" --innodb-log-file-size=128M \
     --skip-log-bin --max-connections=100 >/dev/null 2>&1 &
 
   # Wait for the socket; a fresh server gets its root password over it.
