@@ -48,12 +48,15 @@ QStringList DaftarBagian(const QList<int> &Ids)
     return out;
 }
 
+// The Julian day of the server's day 0 (TO_DAYS counts from it).
+constexpr qint64 kHariNolJulian = 1721060;
+
 // A time as a statement literal; a day count from the server's day 0.
 QString Teks(Detik T)
 {
     if (T == kTanpaWaktu)
         return QStringLiteral("NULL");
-    const QDate d = QDate::fromJulianDay(Hari(T) - 719528 + 2440588);
+    const QDate d = QDate::fromJulianDay(Hari(T) + kHariNolJulian);
     const int s = int(T - Detik(Hari(T)) * 86400);
     return QStringLiteral("'%1 %2:%3:%4'")
         .arg(d.toString(QStringLiteral("yyyy-MM-dd")))
@@ -121,10 +124,9 @@ void TPresensiEngine::HitungPresensi()
     } selesai;
     (void)selesai;
 
-    // The server's time counted as its TO_SECONDS counts (TO_DAYS is the
-    // Julian day less 1,721,060).
+    // The server's time counted as its TO_SECONDS counts.
     const QDateTime sekarang = KyDB->ServerTime();
-    m_sekarang = (sekarang.date().toJulianDay() - 1721060) * 86400 + sekarang.time().msecsSinceStartOfDay() / 1000;
+    m_sekarang = (sekarang.date().toJulianDay() - kHariNolJulian) * 86400 + sekarang.time().msecsSinceStartOfDay() / 1000;
     QList<int> tanpaJadwal;
     QStringList mustahil;
     QStringList tanpaTanggal;

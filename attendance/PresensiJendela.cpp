@@ -133,19 +133,19 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
     // an early departure, which a later run tells apart (the download cycle
     // runs the engine during the shifts). After an arrival the line already
     // has, the block's first scan is no arrival either.
-    auto biayaBlok = [&t, this](const Baris &b, int i, int k) {
+    auto sebelumAkhir = [this](const Baris &b, Detik T) { return b.jadwalpulang > m_sekarang && T < b.jadwalpulang; };
+    auto biayaBlok = [&t, &sebelumAkhir](const Baris &b, int i, int k) {
         const Detik tengah = Tengah(b);
         const bool masukLama = b.jammasuk != kTanpaWaktu;
         const bool pulangLama = b.jampulang != kTanpaWaktu && b.jampulang != b.jadwalpulang;
-        const bool belumBerakhir = b.jadwalpulang > m_sekarang;
         const Detik masuk = masukLama && b.jammasuk <= t.at(i) ? 0
                             : t.at(i) < tengah                 ? JarakMasuk(b, t.at(i))
                             : masukLama                        ? 0
                                                                : kTanpaPasangan;
-        const Detik pulang = belumBerakhir && t.at(k) < b.jadwalpulang ? 0
-                             : t.at(k) >= tengah                       ? JarakPulang(b, t.at(k))
-                             : pulangLama                              ? 0
-                                                                       : kTanpaPasangan;
+        const Detik pulang = sebelumAkhir(b, t.at(k)) ? 0
+                             : t.at(k) >= tengah       ? JarakPulang(b, t.at(k))
+                             : pulangLama              ? 0
+                                                      : kTanpaPasangan;
         return masuk + pulang;
     };
     // The lines that can take a scan.
@@ -192,7 +192,7 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
         const int masuk = t.at(i) < tengah && (b.jammasuk == kTanpaWaktu || b.jammasuk > t.at(i)) ? i : -1;
         // Before the end of a line not over yet, the scans after its
         // arrival stay new for the next run.
-        const bool tunggu = b.jadwalpulang > m_sekarang && t.at(j - 1) < b.jadwalpulang;
+        const bool tunggu = sebelumAkhir(b, t.at(j - 1));
         const int pulang = t.at(j - 1) >= tengah && !tunggu ? j - 1 : -1;
         for (int k = i; k < j; ++k) {
             diambil[k] = true;

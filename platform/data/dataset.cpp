@@ -85,18 +85,6 @@ int CanonicalId(FieldType t)
     return QMetaType::UnknownType;
 }
 
-// "HH:mm:ss" as the server sends a TIME, without the cost of a format parse.
-QVariant FastTime(const QString &s)
-{
-    if (s.size() == 8 && s.at(2) == QLatin1Char(':') && s.at(5) == QLatin1Char(':')) {
-        auto two = [&](int i) { return (s.at(i).unicode() - '0') * 10 + (s.at(i + 1).unicode() - '0'); };
-        const QTime t(two(0), two(3), two(6));
-        if (t.isValid())
-            return QVariant(t);
-    }
-    return DataField::ToCanonical(FieldType::Time, s);
-}
-
 bool IsCall(const QString &sql)
 {
     return sql.trimmed().left(5).compare(QLatin1String("call "), Qt::CaseInsensitive) == 0;
@@ -376,6 +364,21 @@ bool TextTime(const char *p, unsigned long n, QTime &out)
         return false;
     out = QTime(h, m, sec);
     return out.isValid();
+}
+
+// A TIME value of the driver: "HH:mm:ss" read as above, other forms
+// (durations, fractions) as the field reads any text.
+QVariant FastTime(const QString &s)
+{
+    if (s.size() == 8) {
+        char text[8];
+        for (int i = 0; i < 8; ++i)
+            text[i] = s.at(i).unicode() < 128 ? char(s.at(i).unicode()) : '?';
+        QTime t;
+        if (TextTime(text, 8, t))
+            return QVariant(t);
+    }
+    return DataField::ToCanonical(FieldType::Time, s);
 }
 
 // A DATETIME or TIMESTAMP text in another form, read as the driver reads it.
