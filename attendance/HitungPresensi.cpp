@@ -23,30 +23,9 @@ Detik Waktu(const QVariant &V)
     return V.isNull() ? kTanpaWaktu : V.toLongLong();
 }
 
-QString Daftar(const QList<int> &Ids)
-{
-    QStringList out;
-    out.reserve(Ids.size());
-    for (int id : Ids)
-        out << QString::number(id);
-    return out.join(QLatin1Char(','));
-}
-
-// Ids of a run in pieces for "in (...)": the server turns a longer list into
-// a join that reads every line and scan of the employees, however old.
-constexpr int kBagianDaftar = 500;
-
 // Employees of a run sharing the day of their first new scan, below which
 // their scans are read through the employee key.
 constexpr int kKelompokKecil = 50;
-
-QStringList DaftarBagian(const QList<int> &Ids)
-{
-    QStringList out;
-    for (qsizetype i = 0; i < Ids.size(); i += kBagianDaftar)
-        out << Daftar(Ids.mid(i, kBagianDaftar));
-    return out;
-}
 
 // The Julian day of the server's day 0 (TO_DAYS counts from it).
 constexpr qint64 kHariNolJulian = 1721060;
@@ -136,11 +115,14 @@ void TPresensiEngine::HitungPresensi()
     KyDB->ExecSQL(QStringLiteral("START TRANSACTION"));
     try {
         PresensiLangkah::HapusBarisTanpaShift();
-        if (m_mode == pmTimed)
-            tanpaJadwal = PresensiLangkah::KaryawanTanpaJadwalBaru(m_disebut);
+        QList<int> semuaTanpaJadwal;
+        if (m_mode == pmTimed) {
+            semuaTanpaJadwal = PresensiLangkah::KaryawanTanpaJadwal(&m_berjadwal);
+            tanpaJadwal = PresensiLangkah::BelumDisebut(semuaTanpaJadwal, m_disebut);
+        }
         mustahil = PresensiLangkah::SisihkanTanggalMustahil(m_mode, m_karyawan);
         if (m_mode == pmTimed)
-            tanpaTanggal = PresensiLangkah::TanggalTanpaJadwalBaru(m_tanggalDisebut);
+            tanpaTanggal = PresensiLangkah::TanggalTanpaJadwalBaru(m_tanggalDisebut, semuaTanpaJadwal);
         // Every new scan is classified afresh. Repeats merged into the scan
         // before them (proses 1 without a flag) stay merged; any other scan
         // without a flag becomes new again.
@@ -183,6 +165,7 @@ void TPresensiEngine::HitungPresensi()
         KyDB->ExecSQL(QStringLiteral("COMMIT"));
     } catch (...) {
         m_karyawanList.clear();
+        m_tetap.clear();
         try {
             KyDB->ExecSQL(QStringLiteral("ROLLBACK"));
         } catch (...) {
@@ -190,6 +173,8 @@ void TPresensiEngine::HitungPresensi()
         }
         throw;
     }
+    if (m_mode == pmTimed)
+        IngatMenunggu();
     m_karyawanList.clear();
     m_shift.clear();
     // Named after the transaction: the warning waits for the user.
@@ -231,20 +216,31 @@ void TPresensiEngine::Muat()
     where += m_mode == pmTimed ? QStringLiteral(" and idkaryawan <> 0") : QStringLiteral(" and idkaryawan = %1").arg(m_karyawan);
     QList<int> ids;
     QList<int> hariAwal;
+    // Per employee, the first new scan and a mark of the set of new scans
+    // (their number, sum and exclusive or of their row numbers), all from the
+    // new scans' index.
+    QHash<int, Menunggu> menunggu;
     {
-        QSqlQuery q = Baca(QStringLiteral("select idkaryawan, to_days(min(tanggal)) from scan_log "
-                                          "force index (scan_log_proses) where %1 "
+        QSqlQuery q = Baca(QStringLiteral("select idkaryawan, to_days(min(tanggal)), "
+                                          "to_seconds(min(timestamp(tanggal, jam))), count(*), sum(absen), "
+                                          "bit_xor(absen) from scan_log force index (scan_log_proses) where %1 "
                                           "group by idkaryawan order by idkaryawan")
                                .arg(where));
         while (q.next()) {
             ids << q.value(0).toInt();
             hariAwal << q.value(1).toInt();
+            if (m_mode == pmTimed)
+                menunggu.insert(ids.constLast(), Menunggu{q.value(1).toInt(), q.value(2).toLongLong(),
+                                                          {q.value(3).toLongLong(), q.value(4).toLongLong(),
+                                                           q.value(5).toLongLong()}});
         }
     }
-    if (ids.isEmpty())
+    if (ids.isEmpty()) {
+        m_tetap.clear();
         return;
+    }
     if (m_mode == pmTimed) {
-        const QSet<int> tetap = TetapMenunggu(ids, *std::min_element(hariAwal.cbegin(), hariAwal.cend()));
+        const QSet<int> tetap = TetapMenunggu(menunggu);
         for (qsizetype i = ids.size() - 1; i >= 0; --i)
             if (tetap.contains(ids.at(i))) {
                 ids.removeAt(i);
@@ -334,59 +330,60 @@ void TPresensiEngine::Muat()
 // The employees of the timed engine whose new scans would all be left new
 // by the classification, so that a run would change nothing of theirs: no
 // scan of theirs is a repeat of another one, and none can find a line. A
-// scan finds none when no line the run would read (from two days before
-// Awal, the first day of all new scans) starts or ends at or after the
-// employee's first new scan, and, for a scan after a check-out of its day,
-// its day has no line. Such employees are not read at all: a run after a
-// download without new scans of theirs does not read again, employee by
-// employee, the scans waiting for lines that are not there yet.
-QSet<int> TPresensiEngine::TetapMenunggu(const QList<int> &Ids, int Awal)
+// scan finds none when no line the run would read (from two days before the
+// employee's first new scan) starts or ends at or after the employee's first
+// new scan, and, for a scan after a check-out of its day, its day has no
+// line. Such employees are not read at all: a run after a download without
+// new scans of theirs does not read again, employee by employee, the scans
+// waiting for lines that are not there yet.
+//
+// An employee found waiting keeps the mark of those new scans: while they
+// are the same and no line of theirs is dated on or after their first
+// waiting day, the next runs look at their lines only (one entry) and not at
+// their scans again.
+QSet<int> TPresensiEngine::TetapMenunggu(const QHash<int, Menunggu> &Baru)
 {
     const QString baru = QStringLiteral("w.proses = 0 and w.masuk = 0 and w.pulang = 0 and w.idkaryawan <> 0");
     const QString waktu = QStringLiteral("timestamp(w.tanggal, w.jam)");
-    QSet<int> out(Ids.cbegin(), Ids.cend());
+    QList<int> urut = Baru.keys();
+    std::sort(urut.begin(), urut.end());
+    QSet<int> out(urut.cbegin(), urut.cend());
+    // Found waiting before with the same new scans.
+    QSet<int> dikenal;
+    for (int id : std::as_const(urut)) {
+        const auto t = m_tetap.constFind(id);
+        if (t != m_tetap.cend() && t->tanda == Baru.value(id).tanda)
+            dikenal.insert(id);
+    }
     {
-        // Per employee, the first new scan and its day; then, through the
-        // lines' key, one line of theirs from two days before that day on
-        // that starts or ends at or after that scan. Each look stops at the
-        // first such line, so scans waiting since long ago cost no more than
-        // recent ones: the lines in between are not read.
-        QHash<int, QPair<int, Detik>> awal;
-        {
-            QSqlQuery q = Baca(QStringLiteral("select w.idkaryawan, to_days(min(w.tanggal)), to_seconds(min(%2)) "
-                                              "from scan_log w force index (scan_log_proses) where %1 "
-                                              "group by w.idkaryawan")
-                                   .arg(baru, waktu));
-            while (q.next())
-                awal.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toLongLong()});
-        }
-        QList<int> urut(Ids);
-        std::sort(urut.begin(), urut.end());
+        // Through the lines' key, one line of the employee from two days
+        // before the first new scan's day on that starts or ends at or after
+        // that scan. Each look stops at the first such line, so scans waiting
+        // since long ago cost no more than recent ones: the lines in between
+        // are not read. For an employee found waiting before, also a line
+        // dated on or after that day: with it, the employee is read again.
         for (qsizetype i = 0; i < urut.size(); i += kBagianDaftar) {
             QStringList bagian;
             for (int id : urut.mid(i, kBagianDaftar)) {
-                const auto a = awal.constFind(id);
-                if (a == awal.cend())
-                    continue;
-                const QString t = Teks(a->second);
+                const Menunggu &m = Baru[id];
                 bagian << QStringLiteral("(select idkaryawan from att_jadwal_log force index (PRIMARY) "
                                          "where idkaryawan = %1 and tanggal >= from_days(%2) "
-                                         "and (jadwalmasuk >= %3 or jadwalpulang >= %3) limit 1)")
+                                         "and (jadwalmasuk >= %3 or jadwalpulang >= %3%4) limit 1)")
                               .arg(id)
-                              .arg(std::max(a->first, Awal) - 2)
-                              .arg(t);
+                              .arg(m.hari - 2)
+                              .arg(Teks(m.waktu),
+                                   dikenal.contains(id) ? QStringLiteral(" or tanggal >= from_days(%1)").arg(m.hari)
+                                                        : QString());
             }
-            if (bagian.isEmpty())
-                continue;
             QSqlQuery q = Baca(bagian.join(QStringLiteral(" union all ")));
             while (q.next())
                 out.remove(q.value(0).toInt());
         }
     }
-    if (out.isEmpty())
-        return out;
-    QList<int> calon(out.cbegin(), out.cend());
-    std::sort(calon.begin(), calon.end());
+    QList<int> calon;
+    for (int id : std::as_const(urut))
+        if (out.contains(id) && !dikenal.contains(id))
+            calon << id;
     // Repeats: a scan of the employee at most kDetikUlangan before (times of
     // day stay inside their day: it lies on the same day or the one before).
     // After a check-out of the same day: the day's lines.
@@ -410,7 +407,35 @@ QSet<int> TPresensiEngine::TetapMenunggu(const QList<int> &Ids, int Awal)
         while (q.next())
             out.remove(q.value(0).toInt());
     }
+    m_tetap.clear();
+    for (int id : std::as_const(out))
+        m_tetap.insert(id, Baru.value(id));
     return out;
+}
+
+// The employees this run read and left with new scans: the classification
+// found no line for those scans and no scan they repeat, so the next run
+// need not look at them again while they stay the same (see TetapMenunggu).
+void TPresensiEngine::IngatMenunggu()
+{
+    for (const Pegawai &k : std::as_const(m_karyawanList)) {
+        Menunggu m;
+        qint64 jumlah = 0;
+        for (const Scan &s : k.scans) {
+            if (s.proses != 0 || s.masuk != 0 || s.pulang != 0)
+                continue;
+            if (jumlah == 0 || s.t < m.waktu) {
+                m.hari = s.hari;
+                m.waktu = s.t;
+            }
+            ++jumlah;
+            m.tanda[1] += s.absen;
+            m.tanda[2] ^= s.absen;
+        }
+        m.tanda[0] = jumlah;
+        if (jumlah > 0)
+            m_tetap.insert(k.id, m);
+    }
 }
 
 void TPresensiEngine::MuatScanSebelumnya(Pegawai &K)

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <array>
 #include <functional>
 
 class QLabel;
@@ -49,9 +50,19 @@ public:
 
 private:
     void Muat();
-    /// Of the timed engine's employees with new scans Ids (the first new
-    /// scan on day Awal), those a run would leave unchanged.
-    QSet<int> TetapMenunggu(const QList<int> &Ids, int Awal);
+    /// An employee's new scans: the day and time of the first, and a mark
+    /// of the set (number, sum and exclusive or of the row numbers).
+    struct Menunggu
+    {
+        int hari = 0;
+        Presensi::Detik waktu = 0;
+        std::array<qint64, 3> tanda{};
+    };
+    /// Of the timed engine's employees with new scans, those a run would
+    /// leave unchanged.
+    QSet<int> TetapMenunggu(const QHash<int, Menunggu> &Baru);
+    /// After a run: remembers the employees it read whose new scans it left.
+    void IngatMenunggu();
     void MuatBaris(Presensi::Pegawai &K, int DariHari, int SampaiHari);
     /// Reads the employee's last check-in and check-out stored before the
     /// scans of the run, once, when a check-out needs them.
@@ -88,6 +99,10 @@ private:
     QSet<int> m_disebut;
     /// Days without any line already named to the user.
     QSet<QString> m_tanggalDisebut;
+    /// Employees with new scans found with a line (not looked up again).
+    QSet<int> m_berjadwal;
+    /// The employees the last run left waiting, with their new scans then.
+    QHash<int, Menunggu> m_tetap;
 
     // One run's data.
     QVector<Presensi::Pegawai> m_karyawanList;

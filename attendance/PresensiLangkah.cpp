@@ -109,27 +109,54 @@ void HapusBarisTanpaShift()
     KyDB->ExecSQL(QStringLiteral("delete from att_jadwal_log where idshift = 0"));
 }
 
-QList<int> KaryawanTanpaJadwalBaru(QSet<int> &Disebut)
+QList<int> KaryawanTanpaJadwal(QSet<int> *Berjadwal)
 {
-    // The employees with scans, one index entry each (the check key's
-    // prefix); of those, the few without any line, by one look-up each;
-    // of those, the ones with a new scan. Reading the new scans first would
-    // read every scan waiting for a line, and those add up month by month.
-    // The server would turn "not exists" into a read of the whole table.
-    auto rows = Rows(QStringLiteral("select s.idkaryawan from (select distinct idkaryawan from scan_log "
-                                    "force index (scan_log_cek)) s where (select j.idkaryawan from att_jadwal_log j "
-                                    "where j.idkaryawan = s.idkaryawan limit 1) is null and (select w.idkaryawan "
-                                    "from scan_log w force index (scan_log_cek) where w.idkaryawan = s.idkaryawan "
-                                    "and w.proses = 0 limit 1) is not null order by s.idkaryawan"));
+    // The employees with a new scan, from the new scans' index alone (every
+    // index of scan_log holds the employee: it is part of the table's key);
+    // of those not known to have lines, the ones with a line, from the
+    // lines' employee index. An employee once found with a line is not
+    // looked up again by the same engine.
+    QList<int> calon;
+    {
+        QSqlQuery q = Baca(QStringLiteral("select distinct idkaryawan from scan_log force index (scan_log_proses) "
+                                          "where proses = 0 order by idkaryawan"));
+        while (q.next()) {
+            const int id = q.value(0).toInt();
+            if (!(Berjadwal && Berjadwal->contains(id)))
+                calon << id;
+        }
+    }
+    QSet<int> ada;
+    for (const QString &bagian : DaftarBagian(calon)) {
+        QSqlQuery q = Baca(QStringLiteral("select distinct idkaryawan from att_jadwal_log "
+                                          "force index (att_jadwal_log_idkaryawan) where idkaryawan in (%1)")
+                               .arg(bagian));
+        while (q.next())
+            ada.insert(q.value(0).toInt());
+    }
+    if (Berjadwal)
+        Berjadwal->unite(ada);
+    QList<int> tanpa;
+    for (int id : std::as_const(calon))
+        if (!ada.contains(id))
+            tanpa << id;
+    return tanpa;
+}
+
+QList<int> BelumDisebut(const QList<int> &Ids, QSet<int> &Disebut)
+{
     QList<int> baru;
-    for (rows->First(); !rows->Eof(); rows->Next()) {
-        const int id = rows->FieldByName(QStringLiteral("idkaryawan"))->AsInteger();
+    for (int id : Ids)
         if (!Disebut.contains(id)) {
             Disebut.insert(id);
             baru << id;
         }
-    }
     return baru;
+}
+
+QList<int> KaryawanTanpaJadwalBaru(QSet<int> &Disebut)
+{
+    return BelumDisebut(KaryawanTanpaJadwal(nullptr), Disebut);
 }
 
 void SebutTanpaJadwal(const QList<int> &Ids)
@@ -172,21 +199,29 @@ void SebutTanggalMustahil(const QStringList &Scans)
                + teks.join(QStringLiteral("\r\n")));
 }
 
-QStringList TanggalTanpaJadwalBaru(QSet<QString> &Disebut)
+QStringList TanggalTanpaJadwalBaru(QSet<QString> &Disebut, const QList<int> &TanpaJadwal)
 {
+    // The days of the waiting scans of employees with lines, from the new
+    // scans' index alone; of the days not named yet, those without a line,
+    // one look into the lines' day index each.
+    QString menunggu = QStringLiteral("proses = 0 and masuk = 0 and pulang = 0 and idkaryawan <> 0");
+    if (!TanpaJadwal.isEmpty())
+        menunggu += QStringLiteral(" and idkaryawan not in (%1)").arg(Daftar(TanpaJadwal));
+    QStringList sudah;
+    for (const QString &d : Disebut)
+        sudah << QStringLiteral("'%1'").arg(QDate::fromString(d, QStringLiteral("dd-MM-yyyy")).toString(Qt::ISODate));
+    if (!sudah.isEmpty())
+        menunggu += QStringLiteral(" and tanggal not in (%1)").arg(sudah.join(QLatin1Char(',')));
     QSqlQuery q = Baca(QStringLiteral(
-        "select date_format(d.tanggal, '%d-%m-%Y') from (select distinct s.tanggal from scan_log s "
-        "force index (scan_log_proses) where s.proses = 0 and s.masuk = 0 and s.pulang = 0 and s.idkaryawan <> 0 "
-        "and (select k.idkaryawan from att_jadwal_log k where k.idkaryawan = s.idkaryawan limit 1) is not null) d "
-        "where (select j.tanggal from att_jadwal_log j force index (att_jadwal_log_tanggal) "
-        "where j.tanggal = d.tanggal limit 1) is null order by d.tanggal"));
+        "select date_format(d.tanggal, '%d-%m-%Y') from (select distinct tanggal from scan_log "
+        "force index (scan_log_proses) where %1) d where (select j.tanggal from att_jadwal_log j "
+        "force index (att_jadwal_log_tanggal) where j.tanggal = d.tanggal limit 1) is null order by d.tanggal")
+                           .arg(menunggu));
     QStringList baru;
     while (q.next()) {
         const QString d = q.value(0).toString();
-        if (!Disebut.contains(d)) {
-            Disebut.insert(d);
-            baru << d;
-        }
+        Disebut.insert(d);
+        baru << d;
     }
     return baru;
 }

@@ -16,7 +16,12 @@ inline constexpr const char *kTanggalMungkin = "2000-01-01";
 void HapusBarisTanpaShift();
 
 /// The ids of employees with new scans and no line at all (also enrolment 0,
-/// a test finger) that are not yet in Disebut; they are added to it.
+/// a test finger). Berjadwal, where given, holds the employees already found
+/// with a line: they are not looked up again, and those found now are added.
+QList<int> KaryawanTanpaJadwal(QSet<int> *Berjadwal);
+/// Of Ids, those not yet in Disebut; they are added to it.
+QList<int> BelumDisebut(const QList<int> &Ids, QSet<int> &Disebut);
+/// The employees with new scans and no line at all not yet in Disebut.
 QList<int> KaryawanTanpaJadwalBaru(QSet<int> &Disebut);
 /// The warning that names them.
 void SebutTanpaJadwal(const QList<int> &Ids);
@@ -30,8 +35,9 @@ void SebutTanggalMustahil(const QStringList &Scans);
 
 /// The days of new scans on which nobody has a line, as dd-MM-yyyy, that are
 /// not yet in Disebut; they are added to it. Such scans keep waiting. Scans
-/// of employees without any line are left out: those employees are named.
-QStringList TanggalTanpaJadwalBaru(QSet<QString> &Disebut);
+/// of employees without any line (TanpaJadwal) are left out: those employees
+/// are named.
+QStringList TanggalTanpaJadwalBaru(QSet<QString> &Disebut, const QList<int> &TanpaJadwal);
 /// The warning that names them.
 void SebutTanggalTanpaJadwal(const QStringList &Days);
 

@@ -63,6 +63,27 @@ inline QString Num(int V)
     return QString::number(V);
 }
 
+inline QString Daftar(const QList<int> &Ids)
+{
+    QStringList out;
+    out.reserve(Ids.size());
+    for (int id : Ids)
+        out << QString::number(id);
+    return out.join(QLatin1Char(','));
+}
+
+/// Ids in pieces for "in (...)": the server turns a longer list into a join
+/// that reads every line and scan of the employees, however old.
+inline constexpr qsizetype kBagianDaftar = 500;
+
+inline QStringList DaftarBagian(const QList<int> &Ids)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < Ids.size(); i += kBagianDaftar)
+        out << Daftar(Ids.mid(i, kBagianDaftar));
+    return out;
+}
+
 /// A date-time column as a "yyyy-mm-dd hh:nn:ss" text, and a date column as
 /// "yyyy-mm-dd", so that values travel back into statements unchanged.
 inline QString DT(const QString &Column)

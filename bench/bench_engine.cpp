@@ -181,6 +181,11 @@ void Tahunan(int Employees)
         const QString judul = QStringLiteral("month %1 (%2): first run").arg(m + 1).arg(awal.toString(QStringLiteral("yyyy-MM")));
         Laporan(qPrintable(judul), Jalankan(engine), "<= 15 s");
         Laporan("  second run, nothing new", Jalankan(engine), "<= 1.5 s");
+        std::printf("  scans still new after the month: %d\n",
+                    KyDB->GetData(QStringLiteral("select count(*) from scan_log where proses = 0 and masuk = 0 "
+                                                 "and pulang = 0"),
+                                  ftInteger)
+                        .toInt());
     }
 }
 

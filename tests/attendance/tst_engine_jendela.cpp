@@ -223,6 +223,48 @@ private Q_SLOTS:
         QCOMPARE(tertulis(), (QStringList{"10 H 10 21:55..11 06:04", "11 P 11 06:55..11 15:03"}));
     }
 
+    // The download window keeps one engine from run to run, and that engine
+    // does not look again at the scans it found waiting while they and the
+    // lines after them stay as they were. Each step gives what a new engine
+    // gives: a line made later for the day of a scan after a check-out of
+    // that day (a night's departure), and a line made for the days of
+    // waiting scans.
+    void satuMesin()
+    {
+        QStringList langkah[2];
+        for (int tetap = 0; tetap < 2; ++tetap) {
+            AttendanceFixture::KosongkanPresensi(kDb);
+            buatShift();
+            ScriptedMessages msgs;
+            TPresensiEngine mesin(pmTimed);
+            auto jalan = [&](int hari, int jam) {
+                KyDB->SetServerTime(QDateTime(QDate(2024, 3, hari), QTime(jam, 0)));
+                if (tetap) {
+                    mesin.HitungPresensi();
+                } else {
+                    TPresensiEngine baru(pmTimed);
+                    baru.HitungPresensi();
+                }
+                langkah[tetap] << tertulis().join(QStringLiteral(", ")) + QStringLiteral(" | ")
+                                      + flags().join(QLatin1Char(' '));
+            };
+            buatBaris(QStringLiteral("H 10"));
+            for (const char *s : {"10 21:55", "11 06:04", "11 16:30", "13 07:01", "13 15:02"})
+                buatScan(QString::fromLatin1(s));
+            jalan(13, 18);
+            jalan(13, 19);
+            buatBaris(QStringLiteral("P 11"));
+            jalan(13, 20);
+            jalan(13, 21);
+            buatBaris(QStringLiteral("P 13"));
+            jalan(13, 22);
+        }
+        QCOMPARE(langkah[1], langkah[0]);
+        QCOMPARE(langkah[1].first(), QStringLiteral("10 H 10 21:55..11 06:04 | 1/0/1 0/1/1 0/0/0 0/0/0 0/0/0"));
+        QVERIFY2(langkah[1].at(2) != langkah[1].at(1), qPrintable(langkah[1].at(2)));
+        QVERIFY2(langkah[1].last().contains(QLatin1String("13 P 13 07:01..13 15:02")), qPrintable(langkah[1].last()));
+    }
+
     // The download cycle runs the engine during the shifts: at noon a
     // morning line has its arrival and a break, no departure yet. That is no
     // early departure that would give the scans to a shorter line of the
