@@ -240,19 +240,54 @@ void TPresensiEngine::PertahankanAturan(Pegawai &K, const Pegawai &Aturan)
         return (b.jammasuk != kTanpaWaktu ? JarakMasuk(b, b.jammasuk) : kTanpaPasangan)
                + (pulang ? JarakPulang(b, b.jampulang) : kTanpaPasangan);
     };
+    // Lines that took the rules' times, with the departure the windows had
+    // given them.
+    QVector<QPair<int, Detik>> diganti;
     for (const Baris &a : Aturan.lines) {
         if (!a.ubah || BarisBertentangan(a))
             continue;
-        for (Baris &b : K.lines)
+        for (int i = 0; i < K.lines.size(); ++i) {
+            Baris &b = K.lines[i];
             if (b.hari == a.hari && b.idshift == a.idshift) {
                 if (biaya(a) >= biaya(b))
                     break;
+                diganti.append({i, b.jampulang});
                 b.jammasuk = a.jammasuk;
                 b.jampulang = a.jampulang;
-                for (int i = 0; i < 5; ++i)
-                    b.param[i] = a.param[i];
+                for (int p = 0; p < 5; ++p)
+                    b.param[p] = a.param[p];
                 b.ubah = true;
                 break;
             }
+        }
+    }
+    // A departure given up for the rules' earlier one frees its scan. Where
+    // that scan lies in the arrival window of the next line, before the
+    // arrival the windows gave it, it is now that line's first scan: its
+    // arrival (a break between two lines of a day: 12:29 leaves the first,
+    // 12:36 arrives at the second, 12:43 is the break's other scan).
+    auto dipakai = [&K](Detik t) {
+        return std::any_of(K.lines.cbegin(), K.lines.cend(),
+                           [t](const Baris &b) { return b.jammasuk == t || b.jampulang == t; });
+    };
+    for (const auto &[i, lepas] : std::as_const(diganti)) {
+        const Baris &b = K.lines.at(i);
+        if (lepas == kTanpaWaktu || b.jampulang == kTanpaWaktu || b.jampulang >= lepas || dipakai(lepas))
+            continue;
+        int berikut = -1;
+        for (int j = 0; j < K.lines.size(); ++j) {
+            const Baris &n = K.lines.at(j);
+            if (AdaJendela(n) && n.jadwalmasuk > b.jadwalmasuk
+                && (berikut < 0 || n.jadwalmasuk < K.lines.at(berikut).jadwalmasuk))
+                berikut = j;
+        }
+        if (berikut < 0 || std::any_of(diganti.cbegin(), diganti.cend(), [berikut](const auto &d) { return d.first == berikut; }))
+            continue;
+        Baris &n = K.lines[berikut];
+        if (n.jammasuk != kTanpaWaktu && lepas < n.jammasuk && lepas >= n.jadwalmasuk - kDetikSebelumMulai
+            && lepas < Tengah(n)) {
+            n.jammasuk = lepas;
+            n.ubah = true;
+        }
     }
 }

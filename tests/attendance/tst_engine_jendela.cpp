@@ -205,6 +205,28 @@ private Q_SLOTS:
         }
     }
 
+    // Two lines of a day with a break scan pair between them (12:29 leaves
+    // the first line, 12:36 arrives at the second, 12:43 is the break's
+    // other scan). The rules cut there and the employee's other days send
+    // them to the windows, which cut after 12:36; the first line keeps the
+    // rules' departure, and the scan it frees is the second line's first
+    // scan, so its arrival.
+    void jedaDuaBaris()
+    {
+        buatBaris(QStringLiteral("GA,GB 11-13"));
+        for (const char *s : {"11 07:37:52", "11 12:01:30", "11 17:36:52", "11 17:39:13", "12 07:46:10", "12 12:14:51",
+                              "12 12:47:48", "12 17:01:40", "13 07:35:24", "13 12:29:41", "13 12:36:24", "13 12:43:11",
+                              "13 17:31:46"})
+            buatScan(QString::fromLatin1(s));
+        ScriptedMessages msgs;
+        const QStringList diharap{"11 GA 11 07:37..11 12:01", "11 GB -..11 17:36",      "12 GA 12 07:46..12 12:14",
+                                  "12 GB 12 12:47..12 17:01", "13 GA 13 07:35..13 12:29", "13 GB 13 12:36..13 17:31"};
+        jalankan(pmTimed, QDateTime(QDate(2024, 3, 14), QTime(12, 0)));
+        QCOMPARE(tertulis(), diharap);
+        jalankan(pmTimed, QDateTime(QDate(2024, 3, 14), QTime(13, 0)));
+        QCOMPARE(tertulis(), diharap);
+    }
+
     // The timed engine: a scan after the last line, on a day whose lines are
     // not made yet, is no late departure of that line (a night with a break
     // after midnight): it waits for its line and then takes it.
