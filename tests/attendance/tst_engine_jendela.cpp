@@ -284,6 +284,10 @@ private Q_SLOTS:
         QCOMPARE(langkah[1], langkah[0]);
         QCOMPARE(langkah[1].first(), QStringLiteral("10 H 10 21:55..11 06:04 | 1/0/1 0/1/1 0/0/0 0/0/0 0/0/0"));
         QVERIFY2(langkah[1].at(2) != langkah[1].at(1), qPrintable(langkah[1].at(2)));
+        // 16:30 lies at the end of the new line's late window (15:00 + 1.5 h):
+        // its departure, the arrival missing.
+        QCOMPARE(langkah[1].at(2),
+                 QStringLiteral("10 H 10 21:55..11 06:04, 11 P -..11 16:30 | 1/0/1 0/1/1 0/1/1 0/0/0 0/0/0"));
         QVERIFY2(langkah[1].last().contains(QLatin1String("13 P 13 07:01..13 15:02")), qPrintable(langkah[1].last()));
     }
 
