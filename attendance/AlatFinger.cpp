@@ -38,6 +38,9 @@ QString AlasanAlat(DeviceFailure Kind)
         return QStringLiteral("Alat menolak permintaan koneksi");
     case DeviceFailure::Broken:
         return QStringLiteral("Transfer data dengan alat terputus");
+    case DeviceFailure::Layout:
+        return QStringLiteral("Susunan data scan dari alat tidak dapat dipastikan: alat tidak memberi jumlah data "
+                              "yang cocok dan isinya dapat dibaca dengan lebih dari satu cara atau tidak sama sekali");
     case DeviceFailure::None:
         break;
     }

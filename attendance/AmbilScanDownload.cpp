@@ -12,8 +12,10 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QThread>
 #include <QTime>
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -54,31 +56,103 @@ int simpanBatch(TKySQL &sql)
     return KyDB->GetData(QStringLiteral("SELECT ROW_COUNT()"), ftInteger).toInt();
 }
 
-/// Reads every record of the terminal into scan_log, commits and then
-/// clears the terminal.
-void transfer(IFingerDevice &sdkFP, const QVariant &IdDevice, const TAmbilScanHost &Host, TUnduhScan &Hasil)
+/// The server's number for a deadlock: two clients storing the same scans
+/// at once (two computers downloading one terminal).
+constexpr int kDeadlock = 1213;
+/// How often a store that met a deadlock is run again.
+constexpr int kCobaDeadlock = 4;
+/// A terminal clock further than this from the computers' is named.
+constexpr qint64 kJamAlatSelisihDetik = 24 * 3600;
+
+struct Tolak
+{
+    QString nomor, waktu, alasan;
+};
+
+/// One scan read, kept compactly until it is stored.
+struct Scan
+{
+    qint32 id;
+    quint16 y;
+    quint8 m, d, h, n, s;
+};
+
+bool deadlock(const std::exception &e)
+{
+    const auto *db = dynamic_cast<const EDatabaseError *>(&e);
+    return db && db->ErrorCode() == kDeadlock;
+}
+
+/// Stores the scans and the records set aside in one transaction. scan_log's
+/// unique key decides what is new.
+void simpan(const QList<Scan> &scans, const QList<Tolak> &tolak, const QVariant &IdDevice, TUnduhScan &Hasil)
+{
+    if (KyDB->GetData(QStringLiteral("select @@in_transaction"), ftInteger).toInt() == 0)
+        KyDB->ExecSQL(QStringLiteral("START TRANSACTION"));
+    TKySQL sql;
+    sql.TableName = QStringLiteral("scan_log");
+    sql.SQLMode = TKySQL::smInsertIgnore;
+    sql.SetFields({QStringLiteral("idkaryawan"), QStringLiteral("tanggal"), QStringLiteral("jam")});
+    Hasil.Disimpan = 0;
+    Hasil.Disisihkan.clear();
+    for (const Scan &c : scans) {
+        // The texts of QuoteDate("yyyy-mm-dd") and QuoteTime("hh:nn:ss"),
+        // made directly: a large log has a million of them.
+        sql.AddRow({QString::number(c.id), QString::asprintf("'%04d-%02d-%02d'", c.y, c.m, c.d),
+                    QString::asprintf("'%02d:%02d:%02d'", c.h, c.n, c.s)});
+        if (sql.Rows.size() >= kBatch)
+            Hasil.Disimpan += simpanBatch(sql);
+    }
+    Hasil.Disimpan += simpanBatch(sql);
+    // Records that are no scan of an employee stay where a user can see
+    // them, once each.
+    const QString diambil = FormatDT(QStringLiteral("yyyy-mm-dd hh:nn:ss"), KyDB->ServerTime());
+    for (const Tolak &t : tolak) {
+        // The table's character set keeps no 4-byte characters (an emoji
+        // typed into the terminal): they are written as U+ codes and the
+        // reason says so, instead of the whole download failing.
+        const QString nomor = TeksTersimpan(t.nomor);
+        const QString alasan = nomor == t.nomor ? t.alasan
+                                                : t.alasan + QStringLiteral("; teks memuat karakter yang tidak dapat "
+                                                                            "disimpan database (ditulis sebagai U+kode)");
+        KyDB->ExecSQL(QStringLiteral("INSERT INTO `scan_log_tolak` (`iddevice`, `nomor`, `waktu`, `diambil`, "
+                                     "`alasan`) SELECT :dev, :nomor, :waktu, :diambil, :alasan FROM DUAL "
+                                     "WHERE NOT EXISTS (SELECT 1 FROM `scan_log_tolak` WHERE `iddevice` <=> :dev2 "
+                                     "AND `nomor` = :nomor2 AND `waktu` = :waktu2)"),
+                      {{QStringLiteral("dev"), IdDevice},
+                       {QStringLiteral("nomor"), nomor.left(50)},
+                       {QStringLiteral("waktu"), t.waktu},
+                       {QStringLiteral("diambil"), diambil},
+                       {QStringLiteral("alasan"), alasan.left(200)},
+                       {QStringLiteral("dev2"), IdDevice},
+                       {QStringLiteral("nomor2"), nomor.left(50)},
+                       {QStringLiteral("waktu2"), t.waktu}});
+        Hasil.Disisihkan << QStringLiteral("%1 (%2)").arg(nomor, t.waktu);
+    }
+    KyDB->ExecSQL(QStringLiteral("COMMIT"));
+}
+
+/// Reads every record of the terminal, stores them in one transaction and
+/// then clears the terminal, when it was locked for the read (Terkunci),
+/// every record read is stored and its clock is near the computers'.
+void transfer(IFingerDevice &sdkFP, bool Terkunci, const QVariant &IdDevice, const TAmbilScanHost &Host,
+              TUnduhScan &Hasil)
 {
     try {
-        if (KyDB->GetData(QStringLiteral("select @@in_transaction"), ftInteger).toInt() == 0)
-            KyDB->ExecSQL(QStringLiteral("START TRANSACTION"));
-        TKySQL sql;
-        sql.TableName = QStringLiteral("scan_log");
-        sql.SQLMode = TKySQL::smInsertIgnore;
-        sql.SetFields({QStringLiteral("idkaryawan"), QStringLiteral("tanggal"), QStringLiteral("jam")});
-        struct Tolak
-        {
-            QString nomor, waktu, alasan;
-        };
+        QList<Scan> scans;
         QList<Tolak> tolak;
-        // A date-time after this is no scan yet: the terminal's clock or the
-        // computers' (this one, the server) plus a day of leeway for clocks
-        // that run apart. The terminal's is asked only when needed. Compared
-        // as fields: a million records, no time zone arithmetic each.
-        QDateTime batas = std::max(QDateTime::currentDateTime(), KyDB->ServerTime()).addDays(1);
+        // A date-time after this is no scan yet: the computers' clocks (this
+        // one, the server) plus a day of leeway for clocks that run apart.
+        // The terminal's own clock never moves it: a terminal clock gone
+        // astray is what it guards against. Compared as fields: a million
+        // records, no time zone arithmetic each.
+        const QDateTime komputer = std::max(QDateTime::currentDateTime(), KyDB->ServerTime());
+        const QDateTime batas = komputer.addDays(1);
+        sdkFP.DeviceSetLatestTime(batas);
         auto setelahBatas = [&batas](const QDate &date, const QTime &time) {
             return date > batas.date() || (date == batas.date() && time > batas.time());
         };
-        bool jamAlatDibaca = false;
+        // The format's zero time: what an empty or misread record decodes to.
         const QDate awal(2000, 1, 1);
         if (sdkFP.DeviceReadLogs(kMesin)) {
             QString enroll;
@@ -89,13 +163,9 @@ void transfer(IFingerDevice &sdkFP, const QVariant &IdDevice, const TAmbilScanHo
                 const QDate date(y, m, d);
                 const QTime time(h, n, s, 0);
                 const auto waktu = [&] { return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", y, m, d, h, n, s); };
-                const bool sah = date.isValid() && time.isValid();
-                if (sah && setelahBatas(date, time) && !jamAlatDibaca) {
-                    jamAlatDibaca = true;
-                    if (const std::optional<QDateTime> alat = sdkFP.DeviceGetTime(kMesin))
-                        batas = std::max(batas, alat->addDays(1));
-                }
-                if (!sah || date < awal || setelahBatas(date, time)) {
+                const bool sah = date.isValid() && time.isValid() && date >= awal
+                                 && !(date == awal && time == QTime(0, 0)) && !setelahBatas(date, time);
+                if (!sah) {
                     // Read wrong, or a terminal clock gone astray: kept on the
                     // terminal, which is then not cleared.
                     Hasil.TidakWajar << QStringLiteral("%1 (%2)").arg(enroll, waktu());
@@ -105,42 +175,27 @@ void transfer(IFingerDevice &sdkFP, const QVariant &IdDevice, const TAmbilScanHo
                     tolak.append({enroll, waktu(), QStringLiteral("nomor karyawan tidak valid")});
                     continue;
                 }
-                // The texts of QuoteDate("yyyy-mm-dd") and QuoteTime("hh:nn:ss"),
-                // made directly: a large log has a million of them.
-                sql.AddRow({QString::number(id), QString::asprintf("'%04d-%02d-%02d'", y, m, d),
-                            QString::asprintf("'%02d:%02d:%02d'", h, n, s)});
-                if (sql.Rows.size() >= kBatch)
-                    Hasil.Disimpan += simpanBatch(sql);
+                scans.append({qint32(id), quint16(y), quint8(m), quint8(d), quint8(h), quint8(n), quint8(s)});
             }
-            Hasil.Disimpan += simpanBatch(sql);
         }
-        // Records that are no scan of an employee stay where a user can see
-        // them, once each.
-        const QString diambil = FormatDT(QStringLiteral("yyyy-mm-dd hh:nn:ss"), KyDB->ServerTime());
-        for (const Tolak &t : std::as_const(tolak)) {
-            // The table's character set keeps no 4-byte characters (an emoji
-            // typed into the terminal): they are written as U+ codes and the
-            // reason says so, instead of the whole download failing.
-            const QString nomor = TeksTersimpan(t.nomor);
-            const QString alasan = nomor == t.nomor
-                                       ? t.alasan
-                                       : t.alasan + QStringLiteral("; teks memuat karakter yang tidak dapat "
-                                                                   "disimpan database (ditulis sebagai U+kode)");
-            KyDB->ExecSQL(QStringLiteral("INSERT INTO `scan_log_tolak` (`iddevice`, `nomor`, `waktu`, `diambil`, "
-                                         "`alasan`) SELECT :dev, :nomor, :waktu, :diambil, :alasan FROM DUAL "
-                                         "WHERE NOT EXISTS (SELECT 1 FROM `scan_log_tolak` WHERE `iddevice` <=> :dev2 "
-                                         "AND `nomor` = :nomor2 AND `waktu` = :waktu2)"),
-                          {{QStringLiteral("dev"), IdDevice},
-                           {QStringLiteral("nomor"), nomor.left(50)},
-                           {QStringLiteral("waktu"), t.waktu},
-                           {QStringLiteral("diambil"), diambil},
-                           {QStringLiteral("alasan"), alasan.left(200)},
-                           {QStringLiteral("dev2"), IdDevice},
-                           {QStringLiteral("nomor2"), nomor.left(50)},
-                           {QStringLiteral("waktu2"), t.waktu}});
-            Hasil.Disisihkan << QStringLiteral("%1 (%2)").arg(nomor, t.waktu);
+        // A terminal clock far from the computers' stamps its scans wrong:
+        // they stay on the terminal until its clock is set.
+        if (const std::optional<QDateTime> alat = sdkFP.DeviceGetTime(kMesin);
+            alat && std::abs(alat->secsTo(komputer)) > kJamAlatSelisihDetik)
+            Hasil.JamAlat = FormatDT(QStringLiteral("dd/mm/yyyy hh:nn:ss"), *alat);
+        // Two computers storing the same scans at once may deadlock on
+        // scan_log's key: the server undoes one, which is run again.
+        for (int coba = 1;; ++coba) {
+            try {
+                simpan(scans, tolak, IdDevice, Hasil);
+                break;
+            } catch (const std::exception &e) {
+                if (!deadlock(e) || coba >= kCobaDeadlock)
+                    throw;
+                KyDB->ExecSQL(QStringLiteral("ROLLBACK"));
+                QThread::msleep(ulong(100 * coba));
+            }
         }
-        KyDB->ExecSQL(QStringLiteral("COMMIT"));
     } catch (const std::exception &e) {
         const bool hilang = LinkDatabaseHilang(e);
         try {
@@ -157,11 +212,15 @@ void transfer(IFingerDevice &sdkFP, const QVariant &IdDevice, const TAmbilScanHo
         Hasil.Disimpan = 0;
         Hasil.Disisihkan.clear();
         Hasil.TidakWajar.clear();
+        Hasil.JamAlat.clear();
         if (Host.OnGagal)
             Host.OnGagal();
+        const QString tidakDisimpan = QStringLiteral(".\r\nData scan tidak disimpan dan data di alat tidak dihapus.");
         if (const auto *alat = dynamic_cast<const EDeviceError *>(&e))
-            WarningMsg(AlasanAlat(alat->Kind()) + QStringLiteral(".\r\nData scan tidak disimpan dan data di alat "
-                                                                 "tidak dihapus."));
+            WarningMsg(AlasanAlat(alat->Kind()) + tidakDisimpan);
+        else if (deadlock(e))
+            WarningMsg(QStringLiteral("Komputer lain sedang menyimpan data scan dari alat yang sama") + tidakDisimpan
+                       + QStringLiteral(" Coba lagi sebentar lagi."));
         else
             KyDB->HandleException(Host.Sender, e);
         return;
@@ -174,6 +233,19 @@ void transfer(IFingerDevice &sdkFP, const QVariant &IdDevice, const TAmbilScanHo
         Hasil.Hasil = THasilAmbilScan::TidakDihapus;
         Hasil.Alasan = QStringLiteral("%1 catatan dengan tanggal tidak wajar; data di alat tidak dihapus")
                            .arg(Hasil.TidakWajar.size());
+        return;
+    }
+    if (!Hasil.JamAlat.isEmpty()) {
+        Hasil.Hasil = THasilAmbilScan::TidakDihapus;
+        Hasil.Alasan = QStringLiteral("jam alat menunjukkan %1, jauh dari jam komputer; setel jam alat")
+                           .arg(Hasil.JamAlat);
+        return;
+    }
+    // A terminal that could not be locked may have taken scans during the
+    // read, which a clear would erase unread.
+    if (!Terkunci) {
+        Hasil.Hasil = THasilAmbilScan::TidakDihapus;
+        Hasil.Alasan = QStringLiteral("alat tidak dapat dikunci selama pengunduhan");
         return;
     }
     try {
@@ -235,6 +307,13 @@ QString TeksTersimpan(const QString &Text)
     return out;
 }
 
+QString RingkasanUnduh(const TUnduhScan &Hasil)
+{
+    if (Hasil.Hasil != THasilAmbilScan::Selesai && Hasil.Hasil != THasilAmbilScan::TidakDihapus)
+        return QString();
+    return QStringLiteral("%1 data dibaca dari alat, %2 scan baru disimpan").arg(Hasil.Dibaca).arg(Hasil.Disimpan);
+}
+
 QString CatatanUnduh(const TUnduhScan &Hasil)
 {
     QStringList lines;
@@ -251,6 +330,8 @@ QString CatatanUnduh(const TUnduhScan &Hasil)
                                 "tidak akan disimpan dua kali.")
                      .arg(Hasil.Alasan);
     }
+    if (Hasil.Hasil == THasilAmbilScan::TidakDihapus && !Hasil.TidakWajar.isEmpty() && !Hasil.JamAlat.isEmpty())
+        lines << QStringLiteral("Jam alat menunjukkan %1, jauh dari jam komputer; setel jam alat.").arg(Hasil.JamAlat);
     if (!Hasil.Disisihkan.isEmpty()) {
         QStringList shown = Hasil.Disisihkan.mid(0, 10);
         if (Hasil.Disisihkan.size() > 10)
@@ -307,8 +388,8 @@ TUnduhScan AmbilScanDariAlat(IFingerDevice &sdkFP, bool &FTerkoneksi, const QStr
             if (FTerkoneksi) {
                 hasil.Alasan.clear();
                 caption(QStringLiteral("Mengunduh..."));
-                sdkFP.DeviceEnable(kMesin, false);
-                transfer(sdkFP, IdDevice, Host, hasil);
+                const bool terkunci = sdkFP.DeviceEnable(kMesin, false);
+                transfer(sdkFP, terkunci, IdDevice, Host, hasil);
             }
         }
     } catch (...) {

@@ -27,6 +27,7 @@ struct TUnduhScan
     QStringList Disisihkan; // records set aside: "number (date time)" as read
     QStringList TidakWajar; // records with a date-time that cannot be a scan, kept on the terminal
     QString Alasan;         // why the terminal could not be used or cleared
+    QString JamAlat;        // the terminal's clock where it is far from the computers'
 };
 
 /// The window that runs a download: how it shows progress and results. The
@@ -57,11 +58,15 @@ struct TAmbilScanHost
 /// so a download after a clear that failed stores nothing twice. A record
 /// whose enrolment number is not a positive employee number is set aside in
 /// scan_log_tolak with its text as read and the reason; the valid ones are
-/// stored. The terminal is cleared only when every record has a plausible
-/// date-time (a real date from 2000 on, at most a day after the terminal's or
-/// the computers' clock); otherwise the others are stored, the terminal keeps
+/// stored. The terminal is cleared only when it was locked for the read,
+/// every record has a plausible date-time (a real date after the format's
+/// zero time 2000-01-01 00:00:00, at most a day after the computers' clocks,
+/// this one's and the server's) and the terminal's clock is within a day of
+/// theirs; otherwise the plausible ones are stored, the terminal keeps
 /// everything and the result says why. A declined or failed clear is
-/// reported as such, never as success.
+/// reported as such, never as success. A store that meets another
+/// computer's download of the same terminal (a deadlock) is run again, and
+/// said in plain words when it still cannot be done.
 ///
 /// Failures of the transfer are rolled back and shown (terminal failures in
 /// Indonesian); the terminal keeps its records then. The closing steps
@@ -70,6 +75,10 @@ struct TAmbilScanHost
 /// the closing steps is passed on to the caller after them.
 TUnduhScan AmbilScanDariAlat(IFingerDevice &sdkFP, bool &FTerkoneksi, const QString &IPAddress, const QString &Port,
                              const QVariant &IdDevice, const TAmbilScanHost &Host);
+
+/// "N data dibaca dari alat, N scan baru disimpan" for a download that read
+/// the terminal; empty for one that did not.
+QString RingkasanUnduh(const TUnduhScan &Hasil);
 
 /// The remarks of a download that a user must read (records set aside, a
 /// terminal that was not cleared or not reached); empty when there are none.

@@ -185,7 +185,7 @@ void TfrmAmbilDataFinger::AmbilDataFingerSpot()
     FHasilAmbil = FUnduh.Hasil;
     if (FHasilAmbil == THasilAmbilScan::TidakDihapus)
         lbl2->setText(kUnduhGagal);
-    QStringList catatan{m_koneksi, CatatanUnduh(FUnduh)};
+    QStringList catatan{m_koneksi, RingkasanUnduh(FUnduh), CatatanUnduh(FUnduh)};
     catatan.removeAll(QString());
     lblCatatan->setText(catatan.join(QStringLiteral("\r\n")));
     if (FHasilAmbil == THasilAmbilScan::AlamatKosong)

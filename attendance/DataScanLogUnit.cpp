@@ -233,10 +233,7 @@ void TfrmDataScanLog::actAmbilScanExecute()
     // The counts stay on the window after the message box is closed; a
     // transfer rolled back stored nothing and has none to show.
     if (hasil.Hasil == THasilAmbilScan::Selesai || hasil.Hasil == THasilAmbilScan::TidakDihapus)
-        lblHasilUnduh->setText(QStringLiteral("%1 data dibaca dari alat, %2 scan baru disimpan, %3 disisihkan")
-                                   .arg(hasil.Dibaca)
-                                   .arg(hasil.Disimpan)
-                                   .arg(hasil.Disisihkan.size()));
+        lblHasilUnduh->setText(RingkasanUnduh(hasil) + QStringLiteral(", %1 disisihkan").arg(hasil.Disisihkan.size()));
     const QString catatan = CatatanUnduh(hasil);
     if (!catatan.isEmpty() && hasil.Hasil != THasilAmbilScan::TidakTerkoneksi)
         WarningMsg(catatan);

@@ -15,6 +15,7 @@ enum class DeviceFailure {
     CommKey,    // the terminal wants a communication key the program does not have
     Declined,   // the terminal answered the connect with an error
     Broken,     // the transfer broke off: dropped link, damaged or senseless packet
+    Layout,     // the records came whole, but in no layout that can be told for certain
 };
 
 /// A failure while talking to a fingerprint terminal: the terminal stopped
@@ -69,6 +70,10 @@ public:
         Q_UNUSED(MachineNumber);
         return std::nullopt;
     }
+    /// The latest date-time a record may carry to be taken as read right;
+    /// where the terminal leaves its record layout open, the layout whose
+    /// records all are plausible by it is the one read.
+    virtual void DeviceSetLatestTime(const QDateTime &Latest) { Q_UNUSED(Latest); }
     /// Erases the terminal's attendance records.
     virtual bool DeviceClearLogs(int MachineNumber) = 0;
     /// Makes the terminal reload its own tables after a change.

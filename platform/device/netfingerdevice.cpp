@@ -1,11 +1,14 @@
 #include "netfingerdevice.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QNetworkDatagram>
 #include <QTcpSocket>
 #include <QThread>
 #include <QUdpSocket>
 #include <algorithm>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -14,7 +17,17 @@
 
 using namespace TerminalCodec;
 
+Q_LOGGING_CATEGORY(lcDevice, "ky.device", QtWarningMsg)
+
 namespace {
+/// The largest list a terminal may announce (a million records of the
+/// largest layout are 40 MB).
+constexpr quint32 kMaxListBytes = 256u * 1024 * 1024;
+/// The largest single template.
+constexpr quint32 kMaxTemplateBytes = 0xFFFF;
+/// The data of one datagram of a list over UDP.
+constexpr int kUdpPiece = 1024;
+
 QByteArray le16(quint16 v)
 {
     QByteArray b;
@@ -87,6 +100,7 @@ void NetFingerDevice::closeLink()
 
 void NetFingerDevice::fail(const QString &what, DeviceFailure kind)
 {
+    qCDebug(lcDevice, "failed: %s", qUtf8Printable(what));
     closeLink();
     resetReads();
     throw EDeviceError(QStringLiteral("Fingerprint terminal %1: %2").arg(m_peer, what), kind);
@@ -126,6 +140,7 @@ bool NetFingerDevice::DeviceConnect(const QString &IPAddress, int Port)
     DeviceDisconnect();
     resetReads();
     m_peer = IPAddress.trimmed() + QLatin1Char(':') + QString::number(Port);
+    m_answerMs = -1;
     m_lastFailure = DeviceFailure::None;
     m_lastConnectError.clear();
     const QHostAddress address = ParseAddress(IPAddress);
@@ -178,6 +193,7 @@ void NetFingerDevice::handshake()
 void NetFingerDevice::sendPacket(quint16 command, const QByteArray &data, quint16 reply)
 {
     const QByteArray payload = BuildPayload(command, m_session, reply, data);
+    qCDebug(lcDevice, "-> command %u, reply %u, %lld bytes", command, reply, qlonglong(data.size()));
     if (m_tcp) {
         m_tcp->write(Frame(payload));
         while (m_tcp->bytesToWrite() > 0) {
@@ -248,6 +264,8 @@ std::optional<NetFingerDevice::Packet> NetFingerDevice::receiveWithin(int timeou
         const std::optional<Packet> p = ParsePayload(*payload, &sumOk);
         if (!p)
             fail(QStringLiteral("a packet shorter than its header"));
+        qCDebug(lcDevice, "<- answer %u, reply %u, %lld bytes%s", p ? p->Command : 0, p ? p->Reply : 0,
+                p ? qlonglong(p->Data.size()) : 0LL, sumOk ? "" : ", bad checksum");
         if (!sumOk)
             fail(QStringLiteral("a damaged packet (checksum)"));
         if (p->Command == CmdRegEvent) {
@@ -286,6 +304,7 @@ NetFingerDevice::Packet NetFingerDevice::request(quint16 command, const QByteArr
             ++m_reply;
             return *p;
         }
+        qCDebug(lcDevice, "command %u unanswered, try %d of %d", command, attempt, attempts());
         if (attempt >= attempts())
             fail(QStringLiteral("no answer after %1 tries").arg(attempt),
                  m_reply == 0 ? DeviceFailure::NoAnswer : DeviceFailure::Broken);
@@ -300,12 +319,12 @@ bool NetFingerDevice::command(quint16 cmd, const QByteArray &data)
     return request(cmd, data).Command == AckOk;
 }
 
-std::optional<QByteArray> NetFingerDevice::receiveData(quint32 size, quint16 reply)
+std::optional<QByteArray> NetFingerDevice::receiveData(quint32 size, quint16 reply, const QDeadlineTimer &deadline)
 {
     QByteArray out;
-    out.reserve(qsizetype(size));
+    out.reserve(qsizetype(size)); // the caller checked it against what it asked for
     for (;;) {
-        const std::optional<Packet> next = receiveWithin(attemptTimeout());
+        const std::optional<Packet> next = receiveWithin(int(std::max<qint64>(0, deadline.remainingTime())));
         if (!next) {
             if (m_udp)
                 return std::nullopt; // a datagram was lost: the caller asks again
@@ -315,9 +334,9 @@ std::optional<QByteArray> NetFingerDevice::receiveData(quint32 size, quint16 rep
         if (p.Reply != reply)
             continue;
         if (p.Command == CmdData) {
-            out.append(p.Data);
-            if (quint32(out.size()) > size)
+            if (quint32(out.size()) + quint32(p.Data.size()) > size)
                 fail(QStringLiteral("more data than announced"));
+            out.append(p.Data);
             continue;
         }
         if (p.Command == AckOk) {
@@ -331,6 +350,95 @@ std::optional<QByteArray> NetFingerDevice::receiveData(quint32 size, quint16 rep
     }
 }
 
+void NetFingerDevice::readChunkTcp(quint32 offset, quint32 size, QByteArray &out)
+{
+    const quint16 rn = m_reply;
+    sendPacket(CmdDataRdy, le32(offset) + le32(size), rn);
+    const QDeadlineTimer deadline(m_replyTimeout);
+    for (;;) {
+        const std::optional<Packet> p = receiveWithin(int(std::max<qint64>(0, deadline.remainingTime())));
+        if (!p)
+            fail(QStringLiteral("no answer within %1 ms").arg(m_replyTimeout));
+        if (p->Reply != rn)
+            continue;
+        ++m_reply;
+        if (p->Command == CmdData) {
+            // Some firmware answers a chunk at once with its data.
+            if (quint32(p->Data.size()) != size)
+                fail(QStringLiteral("a data chunk of %1 bytes where %2 were asked").arg(p->Data.size()).arg(size));
+            out.append(p->Data);
+            return;
+        }
+        if (p->Command != CmdPrepareData || p->Data.size() < 4)
+            fail(QStringLiteral("no data after the ready signal (code %1)").arg(p->Command));
+        const quint32 announced = Get32(p->Data.constData());
+        if (announced == 0 || announced > size)
+            fail(QStringLiteral("a data chunk of %1 bytes where %2 were asked").arg(announced).arg(size));
+        out.append(*receiveData(announced, rn, deadline));
+        return;
+    }
+}
+
+void NetFingerDevice::readPieceUdp(quint32 offset, quint32 size, QByteArray &out)
+{
+    // A datagram carries no offset: a piece is one datagram of data, placed
+    // by the reply number of the request that asked for it. Every try gets
+    // a reply number of its own; an answer to any try of this piece counts,
+    // one to another piece (late, or sent twice) is dropped.
+    constexpr int kMaxTries = 16;
+    constexpr double kMinWaitMs = 25;
+    const QDeadlineTimer deadline(m_replyTimeout);
+    QList<QPair<quint16, QElapsedTimer>> tries;
+    for (int attempt = 1; attempt <= kMaxTries; ++attempt) {
+        const quint16 rn = m_reply++;
+        QElapsedTimer sent;
+        sent.start();
+        tries.append({rn, sent});
+        if (attempt > 1)
+            qCDebug(lcDevice, "piece at %u (%u bytes) asked again, try %d", offset, size, attempt);
+        sendPacket(CmdDataRdy, le32(offset) + le32(size), rn);
+        // Until the terminal has shown its pace, the first try waits as long
+        // as any command; then a few times its slowest recent answer, longer
+        // with each try, never past the piece's deadline.
+        const double base = m_answerMs < 0 ? attemptTimeout() : std::max(kMinWaitMs, 4 * m_answerMs);
+        const qint64 wait = qint64(std::min<double>(m_replyTimeout, base * (1 << std::min(attempt - 1, 4))));
+        QDeadlineTimer tryDue(std::min(wait, std::max<qint64>(0, deadline.remainingTime())));
+        for (;;) {
+            const std::optional<Packet> p = receiveWithin(int(std::max<qint64>(0, tryDue.remainingTime())));
+            if (!p)
+                break;
+            const auto mine = std::find_if(tries.cbegin(), tries.cend(),
+                                           [&](const auto &t) { return t.first == p->Reply; });
+            if (mine == tries.cend())
+                continue; // an answer to an earlier piece, late or sent twice
+            if (p->Command == CmdData) {
+                if (quint32(p->Data.size()) != size)
+                    fail(QStringLiteral("a datagram of %1 bytes where one of %2 was asked")
+                             .arg(p->Data.size())
+                             .arg(size));
+                std::memcpy(out.data() + offset, p->Data.constData(), size);
+                const double took = double(mine->second.elapsed());
+                // The slowest recent answer, forgotten slowly.
+                m_answerMs = std::max(took, m_answerMs * 0.9);
+                return;
+            }
+            if (p->Command == CmdPrepareData) {
+                if (p->Data.size() < 4 || Get32(p->Data.constData()) != size)
+                    fail(QStringLiteral("a data chunk of %1 bytes where %2 were asked")
+                             .arg(p->Data.size() < 4 ? 0 : Get32(p->Data.constData()))
+                             .arg(size));
+                continue;
+            }
+            if (p->Command == AckOk)
+                continue; // the end of the answer: its data may still come, out of order
+            fail(QStringLiteral("no data after the ready signal (code %1)").arg(p->Command));
+        }
+        if (deadline.hasExpired())
+            fail(QStringLiteral("a data piece not complete within %1 ms").arg(m_replyTimeout));
+    }
+    fail(QStringLiteral("a data piece lost %1 times").arg(kMaxTries));
+}
+
 QByteArray NetFingerDevice::readLarge(const QByteArray &what)
 {
     const Packet first = request(CmdDataWrrq, what);
@@ -339,37 +447,23 @@ QByteArray NetFingerDevice::readLarge(const QByteArray &what)
     if (first.Command != AckOk || first.Data.size() < 5)
         fail(QStringLiteral("the terminal refused the read (code %1)").arg(first.Command));
     const quint32 total = Get32(first.Data.constData() + 1);
+    // Checked before anything is reserved: a million records of the largest
+    // layout take 40 MB.
+    if (total > kMaxListBytes)
+        fail(QStringLiteral("the terminal announces a list of %1 bytes").arg(total));
+    qCDebug(lcDevice, "list of %u bytes announced", total);
     QByteArray out;
-    out.reserve(qsizetype(total));
-    int tries = 0;
-    while (quint32(out.size()) < total) {
-        const quint32 chunk = std::min<quint32>(quint32(m_chunkSize), total - quint32(out.size()));
-        sendPacket(CmdDataRdy, le32(quint32(out.size())) + le32(chunk), m_reply);
-        std::optional<QByteArray> got;
-        QDeadlineTimer deadline(attemptTimeout());
-        std::optional<Packet> prep;
-        do
-            prep = receiveWithin(int(std::max<qint64>(0, deadline.remainingTime())));
-        while (prep && prep->Reply != m_reply);
-        if (prep) {
-            if (prep->Command != CmdPrepareData || prep->Data.size() < 4)
-                fail(QStringLiteral("no data after the ready signal (code %1)").arg(prep->Command));
-            const quint32 size = Get32(prep->Data.constData());
-            if (size == 0 || size > chunk)
-                fail(QStringLiteral("a data chunk of %1 bytes where %2 were asked").arg(size).arg(chunk));
-            got = receiveData(size, m_reply);
-        } else if (!m_udp) {
-            fail(QStringLiteral("no answer within %1 ms").arg(m_replyTimeout));
+    if (m_udp) {
+        out.resize(qsizetype(total));
+        const quint32 piece = quint32(std::min(m_chunkSize, kUdpPiece));
+        for (quint32 at = 0; at < total; at += piece)
+            readPieceUdp(at, std::min(piece, total - at), out);
+    } else {
+        out.reserve(qsizetype(total));
+        while (quint32(out.size()) < total) {
+            const quint32 at = quint32(out.size());
+            readChunkTcp(at, std::min<quint32>(quint32(m_chunkSize), total - at), out);
         }
-        ++m_reply;
-        if (!got) {
-            // A lost datagram of this chunk: the chunk is asked for again.
-            if (++tries >= attempts())
-                fail(QStringLiteral("a data chunk lost %1 times").arg(tries));
-            continue;
-        }
-        tries = 0;
-        out.append(*got);
     }
     request(CmdFreeData);
     return out;
@@ -394,6 +488,100 @@ std::optional<quint32> NetFingerDevice::recordCount(int at)
     return Get32(p.Data.constData() + at);
 }
 
+namespace {
+/// The terminals' time stamp of a date-time (seconds in months of 31 days).
+quint32 stampOf(const QDateTime &when)
+{
+    const QDate d = when.date();
+    const QTime t = when.time();
+    if (d.year() < 2000)
+        return 0;
+    return quint32(((((d.year() - 2000) * 12 + d.month() - 1) * 31 + d.day() - 1) * 24 + t.hour()) * 60
+                   + t.minute())
+               * 60
+           + quint32(t.second());
+}
+
+/// True when a record of the given layout can be a scan: a user named, a
+/// real date-time from Earliest to Latest.
+bool plausibleRecord(const char *entry, int size, quint32 earliest, quint32 latest)
+{
+    const AttendanceRecord r = DecodeAttendance(entry, size);
+    if (r.Time == 0 || r.Time < earliest || r.Time > latest)
+        return false;
+    const TimeFields t = DecodeTime(r.Time);
+    if (!QDate::isValid(t.Year, t.Month, t.Day))
+        return false;
+    if (size == AttendanceRecordSizeShort)
+        return r.UserSn != 0;
+    if (size == AttendanceRecordSizeExtended)
+        return Get32(entry) != 0;
+    // The id text: printable, ended by zeros only.
+    const char *id = entry + 2;
+    int n = 0;
+    while (n < UserIdWidth && id[n] != '\0') {
+        if (uchar(id[n]) < 0x20 || id[n] == 0x7f)
+            return false;
+        ++n;
+    }
+    if (n == 0)
+        return false;
+    for (int i = n; i < UserIdWidth; ++i)
+        if (id[i] != '\0')
+            return false;
+    return true;
+}
+} // namespace
+
+int NetFingerDevice::logLayout(const QByteArray &data, std::optional<quint32> count)
+{
+    static constexpr int kSizes[] = {AttendanceRecordSize, AttendanceRecordSizeExtended, AttendanceRecordSizeShort};
+    const quint32 bytes = ListSize(data);
+    if (data.size() < 4 || qsizetype(bytes) != data.size() - 4)
+        fail(QStringLiteral("attendance list of %1 bytes says it holds %2").arg(data.size()).arg(bytes));
+    if (bytes == 0)
+        return AttendanceRecordSize;
+    if (count && *count > 0)
+        for (int size : kSizes)
+            if (quint64(*count) * quint64(size) == bytes) {
+                qCDebug(lcDevice, "attendance layout %d bytes from %u records", size, *count);
+                return size;
+            }
+    // The count is missing or fits no layout: every layout that divides the
+    // list is tried, and only one whose records are all plausible is taken.
+    // Scans from the twenty years before the limit: records read in the
+    // wrong layout decode to times of the year 2000 or past the limit.
+    const QDateTime limit = m_latest.isValid() ? m_latest : QDateTime::currentDateTime().addDays(1);
+    const quint32 latest = stampOf(limit);
+    const quint32 earliest = std::max<quint32>(1, stampOf(limit.addYears(-20)));
+    QList<int> plausible;
+    QStringList tried;
+    for (int size : kSizes) {
+        if (bytes % quint32(size) != 0)
+            continue;
+        tried << QString::number(size);
+        bool all = true;
+        for (qsizetype pos = 4; all && pos < data.size(); pos += size)
+            all = plausibleRecord(data.constData() + pos, size, earliest, latest);
+        if (all)
+            plausible << size;
+    }
+    qCDebug(lcDevice, "attendance list of %u bytes, record count %s: layouts tried %s, plausible in %d", bytes,
+            count ? qPrintable(QString::number(*count)) : "not told", qPrintable(tried.join(QLatin1Char(','))),
+            int(plausible.size()));
+    if (plausible.size() == 1)
+        return plausible.first();
+    const QString told = count ? QStringLiteral("%1 records").arg(*count) : QStringLiteral("no record count");
+    if (plausible.isEmpty())
+        fail(QStringLiteral("attendance list of %1 bytes (%2): no layout gives plausible records").arg(bytes).arg(told),
+             DeviceFailure::Layout);
+    fail(QStringLiteral("attendance list of %1 bytes (%2): %3 layouts give plausible records")
+             .arg(bytes)
+             .arg(told)
+             .arg(plausible.size()),
+         DeviceFailure::Layout);
+}
+
 bool NetFingerDevice::DeviceReadLogs(int)
 {
     m_logs.clear();
@@ -402,11 +590,7 @@ bool NetFingerDevice::DeviceReadLogs(int)
         return false;
     const std::optional<quint32> count = recordCount(FreeSizesLogsAt);
     QByteArray data = readLarge(ReadRequestAttendance());
-    const quint32 size = ListSize(data);
-    m_logSize = PickRecordSize(size, count,
-                               {AttendanceRecordSize, AttendanceRecordSizeExtended, AttendanceRecordSizeShort});
-    if (data.size() < 4 || qsizetype(size) != data.size() - 4 || m_logSize == 0)
-        fail(QStringLiteral("attendance list of %1 bytes in an unknown layout").arg(data.size()));
+    m_logSize = logLayout(data, count);
     data.remove(0, 4);
     m_logs = std::move(data);
     // The short layout names the user by sn only; the user list maps it.
@@ -547,14 +731,21 @@ bool NetFingerDevice::DeviceGetTemplate(int, const QString &EnrollNumber, int Fi
     } else {
         // One finger of one user, asked for on its own.
         sendPacket(CmdUserTempRrq, le16(u->Sn) + char(FingerIndex), m_reply);
+        const QDeadlineTimer deadline(m_replyTimeout);
         Packet p;
-        do
-            p = receive(m_replyTimeout);
-        while (p.Reply != m_reply);
+        do {
+            const std::optional<Packet> next = receiveWithin(int(std::max<qint64>(0, deadline.remainingTime())));
+            if (!next)
+                fail(QStringLiteral("no answer within %1 ms").arg(m_replyTimeout));
+            p = *next;
+        } while (p.Reply != m_reply);
         if (p.Command == CmdData) {
             found.Template = p.Data;
         } else if (p.Command == CmdPrepareData && p.Data.size() >= 4) {
-            const std::optional<QByteArray> data = receiveData(Get32(p.Data.constData()), m_reply);
+            const quint32 announced = Get32(p.Data.constData());
+            if (announced > kMaxTemplateBytes)
+                fail(QStringLiteral("the terminal announces a template of %1 bytes").arg(announced));
+            const std::optional<QByteArray> data = receiveData(announced, m_reply, deadline);
             if (!data)
                 fail(QStringLiteral("a template arrived in part"));
             found.Template = *data;

@@ -4,6 +4,8 @@
 #include "terminalcodec.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -20,7 +22,18 @@ class QUdpSocket;
 /// binary protocol: TCP first, UDP when the terminal refuses TCP (older
 /// firmware). Calls block the calling thread until the terminal answers,
 /// never longer than the timeouts: ConnectTimeout for opening the link and
-/// the connect answer, ReplyTimeout for each packet after it.
+/// the connect answer, ReplyTimeout for each answer after it (one deadline
+/// per answer: packets of other requests do not extend it).
+///
+/// Over UDP a large list is asked for in pieces of one datagram each, so
+/// that every datagram's place in the list is the offset its request named:
+/// datagrams that come out of order, twice or late are placed right or
+/// dropped, and a lost one costs one small request again. The wait before a
+/// piece is asked again follows how fast the terminal has been answering.
+///
+/// The command and answer of every exchange are logged under the category
+/// "ky.device" (debug level, off by default): codes, reply numbers, sizes
+/// and retries, never the data itself.
 ///
 /// The attendance records, users and templates are read whole (in chunks
 /// for a large list) by DeviceReadLogs, DeviceReadUsers and
@@ -45,8 +58,10 @@ public:
         m_udpAttempts = std::max(1, Attempts);
         m_udpAttemptTimeout = AttemptMs;
     }
-    /// The largest piece of a large list asked for at once.
-    void SetChunkSize(int bytes) { m_chunkSize = bytes; }
+    /// The largest piece of a large list asked for at once (over UDP at
+    /// most one datagram's data).
+    void SetChunkSize(int bytes) { m_chunkSize = std::max(1, bytes); }
+    void DeviceSetLatestTime(const QDateTime &Latest) override { m_latest = Latest; }
 
     bool IsConnected() const;
     /// True when the link runs over UDP.
@@ -102,7 +117,17 @@ private:
     QByteArray readLarge(const QByteArray &what);
     /// After a prepare packet: the data packets up to Size bytes and the final
     /// OK; nullopt over UDP when a datagram of it did not come in time.
-    std::optional<QByteArray> receiveData(quint32 size, quint16 reply);
+    std::optional<QByteArray> receiveData(quint32 size, quint16 reply, const QDeadlineTimer &deadline);
+    /// One chunk of a large list over TCP, appended to Out.
+    void readChunkTcp(quint32 offset, quint32 size, QByteArray &out);
+    /// One piece of a large list over UDP (one datagram of data), written
+    /// into Out at Offset; asked again until it came or its deadline passed.
+    void readPieceUdp(quint32 offset, quint32 size, QByteArray &out);
+    /// The record size of the attendance list Data (size word first):
+    /// from the terminal's record count where it fits exactly one layout,
+    /// else the one layout under which every record is plausible. Raises
+    /// when no layout or more than one remains.
+    int logLayout(const QByteArray &data, std::optional<quint32> count);
     /// A counter of the terminal's free-sizes reply (At its byte offset), or
     /// nullopt when the terminal does not answer it.
     std::optional<quint32> recordCount(int At);
@@ -124,6 +149,10 @@ private:
     int m_chunkSize = 0xFFC0;
     int m_udpAttempts = 4;
     int m_udpAttemptTimeout = 1500;
+    /// How long the terminal took for its slowest recent answer (ms, over
+    /// UDP); the wait for a piece follows it. Negative: nothing seen yet.
+    double m_answerMs = -1;
+    QDateTime m_latest;
     QString m_peer;
     DeviceFailure m_lastFailure = DeviceFailure::None;
     QString m_lastConnectError;

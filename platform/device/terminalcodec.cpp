@@ -163,11 +163,24 @@ QString FieldText(const char *p, int width)
     int n = 0;
     while (n < width && p[n] != '\0')
         ++n;
-    const QByteArray raw(p, n);
+    QByteArray raw(p, n);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(raw);
+    QString text = utf8.decode(raw);
     if (!utf8.hasError())
         return text;
+    // A field the terminal filled to the brim may end in the middle of a
+    // character: its whole characters are kept, the cut one dropped.
+    qsizetype lead = raw.size() - 1;
+    while (lead > 0 && lead > raw.size() - 4 && (uchar(raw[lead]) & 0xC0) == 0x80)
+        --lead;
+    const uchar first = uchar(raw.isEmpty() ? 0 : raw[lead]);
+    const int length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    if (length > 1 && raw.size() - lead < length) {
+        QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = whole.decode(QByteArrayView(raw).first(lead));
+        if (!whole.hasError())
+            return text;
+    }
     return QString::fromLatin1(raw);
 }
 

@@ -202,7 +202,9 @@ void Put32(QByteArray &out, quint32 v);
 /// A fixed-width, zero-padded text field; a text that is too long is cut at
 /// a character boundary so that at least one terminating zero remains.
 QByteArray FixedText(const QString &text, int width);
-/// The text of a zero-terminated field (UTF-8, or Latin-1 when it is not).
+/// The text of a zero-terminated field (UTF-8, or Latin-1 when it is not);
+/// a UTF-8 character cut off at the field's end is dropped, the characters
+/// before it kept.
 QString FieldText(const char *p, int width);
 
 /// A dotted IPv4 address whose groups may be written with leading zeros

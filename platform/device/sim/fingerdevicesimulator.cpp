@@ -178,24 +178,60 @@ void FingerDeviceSimulator::onUdpReady()
             s = new Session;
             m_udpSessions.insert(peer, s);
         }
+        {
+            QMutexLocker lock(&m_mutex);
+            if (lostOnTheWay())
+                continue; // the command never arrived
+        }
         bool close = false;
         const QList<QByteArray> replies = handle(*s, d.data(), true, close);
-        for (const QByteArray &r : replies) {
-            bool lost = false;
-            {
-                QMutexLocker lock(&m_mutex);
-                ++m_udpSent;
-                lost = m_loseEvery > 0 && m_udpSent % m_loseEvery == 0;
-            }
-            if (!lost)
-                m_udp->writeDatagram(r, d.senderAddress(), d.senderPort());
-        }
+        for (const QByteArray &r : replies)
+            sendUdp(r, d.senderAddress(), d.senderPort());
         if (close && !s->Dead) {
             delete m_udpSessions.take(peer);
             QMutexLocker lock(&m_mutex);
             m_enabled = true;
         }
     }
+}
+
+bool FingerDeviceSimulator::lostOnTheWay()
+{
+    if (m_lossPercent <= 0)
+        return false;
+    // A small generator of its own (xorshift), so that a seed gives the
+    // same losses on every run.
+    m_lossState ^= m_lossState << 13;
+    m_lossState ^= m_lossState >> 17;
+    m_lossState ^= m_lossState << 5;
+    return int(m_lossState % 100) < m_lossPercent;
+}
+
+void FingerDeviceSimulator::sendUdp(const QByteArray &datagram, const QHostAddress &to, quint16 port)
+{
+    QList<Held> out;
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_udpSent;
+        if (m_losePrepareEvery > 0 && SimWire::Read(datagram)->Command == CmdPrepareData
+            && ++m_prepares % m_losePrepareEvery == 0)
+            return;
+        if ((m_loseEvery > 0 && m_udpSent % m_loseEvery == 0) || lostOnTheWay())
+            return;
+        const int copies = m_duplicateEvery > 0 && m_udpSent % m_duplicateEvery == 0 ? 2 : 1;
+        if (m_reorderEvery > 0 && m_udpSent % m_reorderEvery == 0 && !m_held) {
+            m_held = Held{datagram, to, port};
+            return;
+        }
+        for (int i = 0; i < copies; ++i)
+            out.append({datagram, to, port});
+        if (m_held) {
+            out.append(*m_held);
+            m_held.reset();
+        }
+    }
+    for (const Held &h : std::as_const(out))
+        m_udp->writeDatagram(h.Datagram, h.To, h.Port);
 }
 
 QString FingerDeviceSimulator::commandName(quint16 code, const QByteArray &data)
@@ -341,6 +377,8 @@ QList<QByteArray> FingerDeviceSimulator::handle(Session &s, const QByteArray &pa
         m_enabled = true;
         return {reply(s, AckOk, rn)};
     case CmdDisableDevice:
+        if (m_declineDisable)
+            return {reply(s, AckError, rn)};
         m_enabled = false;
         return {reply(s, AckOk, rn)};
     case CmdRefreshData:
@@ -348,10 +386,12 @@ QList<QByteArray> FingerDeviceSimulator::handle(Session &s, const QByteArray &pa
     case CmdRegEvent:
         return {reply(s, AckOk, rn)};
     case CmdGetFreeSizes: {
+        if (!m_countTold)
+            return {reply(s, AckUnknown, rn)};
         QByteArray sizes(FreeSizesSize, '\0');
         QByteArray users, logs;
         PutU32(users, quint32(m_users.size()));
-        PutU32(logs, quint32(m_logs.size() / 40));
+        PutU32(logs, quint32(m_logs.size() / 40 + m_countOff));
         sizes.replace(FreeSizesUsersAt, 4, users);
         sizes.replace(FreeSizesLogsAt, 4, logs);
         return {reply(s, AckOk, rn, sizes)};
@@ -387,6 +427,10 @@ QList<QByteArray> FingerDeviceSimulator::handle(Session &s, const QByteArray &pa
         const quint32 size = SimWire::U32(data, 4);
         if (qsizetype(offset) >= s.Out.size() || size == 0)
             return {reply(s, AckError, rn)};
+        if (m_chunkAsData) {
+            ++s.DataSent;
+            return {reply(s, CmdData, rn, s.Out.mid(offset, size))};
+        }
         return dataReplies(s, rn, s.Out.mid(offset, size), udp, Close);
     }
     case CmdFreeData:
@@ -707,4 +751,45 @@ void FingerDeviceSimulator::SetDeclineClear(bool on)
 void FingerDeviceSimulator::SetSilent(bool on)
 {
     setLocked(m_silent, on);
+}
+
+void FingerDeviceSimulator::SetUdpLoss(int Percent, quint32 Seed)
+{
+    QMutexLocker lock(&m_mutex);
+    m_lossPercent = Percent;
+    m_lossState = Seed == 0 ? 1 : Seed;
+}
+
+void FingerDeviceSimulator::SetUdpReorder(int EveryNth)
+{
+    setLocked(m_reorderEvery, EveryNth);
+}
+
+void FingerDeviceSimulator::SetUdpDuplicate(int EveryNth)
+{
+    setLocked(m_duplicateEvery, EveryNth);
+}
+
+void FingerDeviceSimulator::SetLosePrepare(int EveryNth)
+{
+    QMutexLocker lock(&m_mutex);
+    m_losePrepareEvery = EveryNth;
+    m_prepares = 0;
+}
+
+void FingerDeviceSimulator::SetLogCountTold(bool Told, int Off)
+{
+    QMutexLocker lock(&m_mutex);
+    m_countTold = Told;
+    m_countOff = Off;
+}
+
+void FingerDeviceSimulator::SetChunkAsData(bool on)
+{
+    setLocked(m_chunkAsData, on);
+}
+
+void FingerDeviceSimulator::SetDeclineDisable(bool on)
+{
+    setLocked(m_declineDisable, on);
 }

@@ -30,7 +30,9 @@ class QUdpSocket;
 /// Faults can be switched on: TCP refused (older firmware, UDP only), the
 /// connect declined, a communication key required, replies late, data
 /// packets with a wrong checksum, the link dropped after some data packets or at a
-/// given command, clears declined, silence, UDP replies lost. It checks the
+/// given command, clears declined, silence, UDP replies lost; datagrams lost
+/// at random, reordered or sent twice, prepare packets lost, the record count
+/// missing or wrong, chunks answered at once with their data. It checks the
 /// session id of every command after the connect (a wrong one is answered
 /// "unauthorised"). Every command it receives is
 /// logged by name in order, so tests can prove what was and was not sent.
@@ -112,10 +114,29 @@ public:
     void SetDropOnCommand(const QString &Name, int Nth);
     /// Clears of records and data are answered with an error.
     void SetDeclineClear(bool on);
+    /// The lock of keypad and scanner is answered with an error.
+    void SetDeclineDisable(bool on);
     /// Nothing is ever answered.
     void SetSilent(bool on);
     /// Every Nth UDP datagram the terminal sends is lost on the way (0: none).
     void SetLoseUdpReplies(int EveryNth);
+    /// Datagrams lost at random on the way, both ways: Percent of them,
+    /// drawn from Seed (0: none).
+    void SetUdpLoss(int Percent, quint32 Seed = 1);
+    /// Every Nth datagram the terminal sends is held back and sent after the
+    /// next one (0: never).
+    void SetUdpReorder(int EveryNth);
+    /// Every Nth datagram the terminal sends goes out twice (0: never).
+    void SetUdpDuplicate(int EveryNth);
+    /// Every Nth prepare packet of a data transfer over UDP is lost (0: none).
+    void SetLosePrepare(int EveryNth);
+    /// What the terminal answers for its number of attendance records: the
+    /// true number plus Off, or (Told false) nothing, like firmware that
+    /// does not know the question.
+    void SetLogCountTold(bool Told, int Off = 0);
+    /// A chunk asked for is answered at once with one data packet (no
+    /// prepare packet, no closing acknowledgement).
+    void SetChunkAsData(bool on);
     /// The terminal's own clock (answered to the time read); invalid: the
     /// computer's clock.
     void SetClock(const QDateTime &When);
@@ -124,6 +145,10 @@ private:
     struct Session;
     void onTcpConnection();
     void onUdpReady();
+    /// Sends a datagram through the switched-on faults of the way.
+    void sendUdp(const QByteArray &datagram, const QHostAddress &to, quint16 port);
+    /// True when the next datagram is lost on the way (the lock held).
+    bool lostOnTheWay();
     /// The replies to one request payload; Close asks for the link to end
     /// after them (or, with Drop, without sending anything more).
     QList<QByteArray> handle(Session &s, const QByteArray &payload, bool udp, bool &Close);
@@ -172,8 +197,25 @@ private:
     int m_dropNth = 0;
     int m_dropSeen = 0;
     bool m_declineClear = false;
+    bool m_declineDisable = false;
     bool m_silent = false;
     int m_loseEvery = 0;
     int m_udpSent = 0;
+    int m_lossPercent = 0;
+    quint32 m_lossState = 1; // the loss draws' generator
+    int m_reorderEvery = 0;
+    int m_duplicateEvery = 0;
+    int m_losePrepareEvery = 0;
+    int m_prepares = 0;
+    bool m_countTold = true;
+    int m_countOff = 0;
+    bool m_chunkAsData = false;
+    struct Held
+    {
+        QByteArray Datagram;
+        QHostAddress To;
+        quint16 Port = 0;
+    };
+    std::optional<Held> m_held;
     QDateTime m_clock;
 };

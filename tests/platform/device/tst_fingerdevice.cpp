@@ -237,6 +237,11 @@ private Q_SLOTS:
         QTest::newRow("28 bytes, captured") << 28
                                             << QByteArray::fromHex("074c0100ffffff3a434841504152524f0000000000010000074c0000")
                                             << 0x4c07 << "19463" << "CHAPARRO" << 0 << false;
+        // "Ångström" cut by the terminal after eight bytes, in the middle of
+        // the second "ö" (c3 b6): the whole characters before it stay.
+        QTest::newRow("28 bytes, name cut inside a character")
+            << 28 << QByteArray::fromHex("0100000000000000c3856e67737472c3000000000001000007000000")
+            << 1 << "7" << "Ångstr" << 0 << true;
     }
     void userRecordsByHand()
     {
@@ -408,7 +413,9 @@ private Q_SLOTS:
         const QStringList cmds = sim.Commands();
         QCOMPARE(cmds.mid(0, 6), (QStringList{"CONNECT", "OPTIONS_WRQ", "REG_EVENT", "DISABLEDEVICE",
                                               "GET_FREE_SIZES", "DATA_WRRQ attendance"}));
-        QCOMPARE(cmds.count(QStringLiteral("DATA_RDY")), 6);
+        // Over UDP each piece is one datagram of 1,024 bytes, so that its
+        // place in the list is the one its request named.
+        QCOMPARE(cmds.count(QStringLiteral("DATA_RDY")), udp ? 20 : 6);
         QCOMPARE(cmds.mid(cmds.size() - 5),
                  (QStringList{"FREE_DATA", "CLEAR_ATTLOG", "REFRESHDATA", "ENABLEDEVICE", "EXIT"}));
     }
@@ -539,21 +546,29 @@ private Q_SLOTS:
         QCOMPARE(QTime(t.Hour, t.Minute, t.Second), QTime(9, 39));
     }
 
-    // Large logs arrive whole and exact: every id and time.
+    // Large logs arrive whole and exact, every id and time, also through
+    // the faults of a real network and of older firmware.
     void largeLogsExact_data()
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<bool>("udp");
-        QTest::addColumn<int>("loseEvery");
-        QTest::newRow("100,000 records, TCP") << 100000 << false << 0;
-        QTest::newRow("30,000 records, UDP") << 30000 << true << 0;
-        QTest::newRow("30,000 records, UDP, every 150th datagram lost") << 30000 << true << 150;
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("100,000 records, TCP") << 100000 << false << "";
+        QTest::newRow("30,000 records, UDP") << 30000 << true << "";
+        QTest::newRow("30,000 records, UDP, every 150th datagram lost") << 30000 << true << "lose150";
+        QTest::newRow("30,000 records, UDP, 5 % of datagrams lost both ways") << 30000 << true << "loss5";
+        QTest::newRow("30,000 records, UDP, every 7th datagram after the next") << 30000 << true << "reorder";
+        QTest::newRow("30,000 records, UDP, every 5th datagram twice") << 30000 << true << "duplicate";
+        QTest::newRow("30,000 records, UDP, every 3rd prepare packet lost") << 30000 << true << "prepare";
+        QTest::newRow("30,000 records, UDP, 5 % lost, reordered and doubled") << 30000 << true << "all";
+        QTest::newRow("3,000 records, TCP, chunks answered at once with data") << 3000 << false << "asdata";
+        QTest::newRow("3,000 records, UDP, chunks answered at once with data") << 3000 << true << "asdata";
     }
     void largeLogsExact()
     {
         QFETCH(int, count);
         QFETCH(bool, udp);
-        QFETCH(int, loseEvery);
+        QFETCH(QString, fault);
         Sim sim;
         const quint16 port = sim.Start();
         udpOnly(sim, udp);
@@ -562,7 +577,12 @@ private Q_SLOTS:
         auto dev = client();
         dev->SetUdpRetries(4, 200);
         QVERIFY(dev->DeviceConnect(QStringLiteral("127.0.0.1"), port));
-        sim.SetLoseUdpReplies(loseEvery);
+        sim.SetLoseUdpReplies(fault == "lose150" ? 150 : 0);
+        sim.SetUdpLoss(fault == "loss5" || fault == "all" ? 5 : 0, 20241215);
+        sim.SetUdpReorder(fault == "reorder" ? 7 : fault == "all" ? 11 : 0);
+        sim.SetUdpDuplicate(fault == "duplicate" ? 5 : fault == "all" ? 13 : 0);
+        sim.SetLosePrepare(fault == "prepare" ? 3 : 0);
+        sim.SetChunkAsData(fault == "asdata");
         QVERIFY(dev->DeviceReadLogs(1));
         QString enroll;
         int verify, inout, y, m, d, h, n, s, work, i = 0;
@@ -578,6 +598,60 @@ private Q_SLOTS:
             ++i;
         }
         QCOMPARE(i, count);
+    }
+
+    // The record layout comes from the terminal's record count; where the
+    // count is missing or fits no layout, from the one layout whose records
+    // all can be scans. Otherwise nothing is read.
+    void layoutNeverGuessed_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("countTold");
+        QTest::addColumn<int>("countOff");
+        QTest::addColumn<QString>("lastRecord"); // empty: the read fails, nothing read
+        // 50 records of 8 bytes are 400 bytes, which 40 and 16 divide too.
+        QTest::newRow("8 bytes, 50 records, no count") << 8 << 50 << false << 0 << "1 2024-03-01 06:49:00";
+        QTest::newRow("8 bytes, 300 records, count one too many") << 8 << 300 << true << 1 << "1 2024-03-01 10:59:00";
+        QTest::newRow("8 bytes, 300 records, count one too few") << 8 << 300 << true << -1 << "1 2024-03-01 10:59:00";
+        QTest::newRow("16 bytes, 50 records, no count") << 16 << 50 << false << 0 << "1 2024-03-01 06:49:00";
+        QTest::newRow("40 bytes, 50 records, no count") << 40 << 50 << false << 0 << "1 2024-03-01 06:49:00";
+        QTest::newRow("40 bytes, 50 records, count told") << 40 << 50 << true << 0 << "1 2024-03-01 06:49:00";
+        // Every record decodes to a date after the limit under each layout.
+        QTest::newRow("records after the limit, no count: nothing read") << 40 << 50 << false << 0 << "";
+    }
+    void layoutNeverGuessed()
+    {
+        QFETCH(int, layout);
+        QFETCH(int, records);
+        QFETCH(bool, countTold);
+        QFETCH(int, countOff);
+        QFETCH(QString, lastRecord);
+        Sim sim;
+        const quint16 port = sim.Start();
+        sim.SetRecordLayout(layout, 72);
+        sim.SetLogCountTold(countTold, countOff);
+        sim.AddUser({QStringLiteral("1"), QStringLiteral("Ani")});
+        sim.AddLogs(records, 1, QDateTime(QDate(2024, 3, 1), QTime(6, 0)));
+        auto dev = client();
+        dev->DeviceSetLatestTime(lastRecord.isEmpty() ? QDateTime(QDate(2024, 2, 1), QTime(0, 0))
+                                                      : QDateTime(QDate(2024, 3, 2), QTime(0, 0)));
+        QVERIFY(dev->DeviceConnect(QStringLiteral("127.0.0.1"), port));
+        if (lastRecord.isEmpty()) {
+            try {
+                dev->DeviceReadLogs(1);
+                QFAIL("a layout that cannot be told was read");
+            } catch (const EDeviceError &e) {
+                QCOMPARE(e.Kind(), DeviceFailure::Layout);
+            }
+            QVERIFY(readAllLogs(*dev).isEmpty());
+            return;
+        }
+        QVERIFY(dev->DeviceReadLogs(1));
+        const QStringList logs = readAllLogs(*dev);
+        QCOMPARE(logs.size(), records);
+        QCOMPARE(logs.first(), QStringLiteral("1 2024-03-01 06:00:00"));
+        QCOMPARE(logs.last(), lastRecord);
     }
 
     // A terminal slower than the connect wait, over UDP, did not answer: it
