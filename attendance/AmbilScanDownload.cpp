@@ -15,7 +15,6 @@
 #include <QThread>
 #include <QTime>
 #include <algorithm>
-#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -146,7 +145,9 @@ void transfer(IFingerDevice &sdkFP, bool Terkunci, const QVariant &IdDevice, con
         // The terminal's own clock never moves it: a terminal clock gone
         // astray is what it guards against. Compared as fields: a million
         // records, no time zone arithmetic each.
-        const QDateTime komputer = std::max(QDateTime::currentDateTime(), KyDB->ServerTime());
+        const QDateTime sekarang = QDateTime::currentDateTime();
+        const QDateTime server = KyDB->ServerTime();
+        const QDateTime komputer = std::max(sekarang, server);
         const QDateTime batas = komputer.addDays(1);
         sdkFP.DeviceSetLatestTime(batas);
         auto setelahBatas = [&batas](const QDate &date, const QTime &time) {
@@ -178,10 +179,11 @@ void transfer(IFingerDevice &sdkFP, bool Terkunci, const QVariant &IdDevice, con
                 scans.append({qint32(id), quint16(y), quint8(m), quint8(d), quint8(h), quint8(n), quint8(s)});
             }
         }
-        // A terminal clock far from the computers' stamps its scans wrong:
-        // they stay on the terminal until its clock is set.
+        // A terminal clock more than a day from both computers' clocks
+        // stamps its scans wrong: they stay on the terminal until it is set.
         if (const std::optional<QDateTime> alat = sdkFP.DeviceGetTime(kMesin);
-            alat && std::abs(alat->secsTo(komputer)) > kJamAlatSelisihDetik)
+            alat && (*alat < std::min(sekarang, server).addSecs(-kJamAlatSelisihDetik)
+                     || *alat > komputer.addSecs(kJamAlatSelisihDetik)))
             Hasil.JamAlat = FormatDT(QStringLiteral("dd/mm/yyyy hh:nn:ss"), *alat);
         // Two computers storing the same scans at once may deadlock on
         // scan_log's key: the server undoes one, which is run again.

@@ -233,7 +233,8 @@ private Q_SLOTS:
         QVERIFY(m_sim->Logs().isEmpty()); // cleared after the commit, also when it was empty
         QTRY_COMPARE(m_sim->Commands(),
                      (QStringList{"CONNECT", "OPTIONS_WRQ", "REG_EVENT", "DISABLEDEVICE", "GET_FREE_SIZES",
-                                  "DATA_WRRQ attendance", "CLEAR_ATTLOG", "REFRESHDATA", "ENABLEDEVICE", "EXIT"}));
+                                  "DATA_WRRQ attendance", "GET_TIME", "CLEAR_ATTLOG", "REFRESHDATA", "ENABLEDEVICE",
+                                  "EXIT"}));
         QVERIFY(m_sim->Enabled());
         QVERIFY(!form->FTerkoneksi);
         QVERIFY(form->btnCari->isEnabled());
@@ -304,48 +305,141 @@ private Q_SLOTS:
                                 "1 123456789012345678901234 2024-05-06 07:00:00 nomor karyawan tidak valid|"
                                 "1 12U+1F600 2024-05-06 07:00:00 nomor karyawan tidak valid; teks memuat karakter "
                                 "yang tidak dapat disimpan database (ditulis sebagai U+kode)"));
-        QVERIFY2(form->lblCatatan->text().startsWith(QStringLiteral("2 data scan dengan nomor karyawan")),
+        // The second run read the two records added again, both set aside.
+        QVERIFY2(form->lblCatatan->text().startsWith(QStringLiteral("2 data dibaca dari alat, 0 scan baru disimpan\r\n"
+                                                                    "2 data scan dengan nomor karyawan")),
                  qPrintable(form->lblCatatan->text()));
         KyDB->ExecSQL(QStringLiteral("delete from scan_log_tolak"));
     }
 
-    // The terminal is cleared only when every record read can be a scan:
-    // otherwise the others are stored and the terminal keeps everything.
+    // The terminal is cleared only when every record read can be a scan and
+    // its clock is near the computers': otherwise the plausible records are
+    // stored and the terminal keeps everything. The server's clock is the
+    // fixture's 2024-05-06 10:20:30; the computer's is today's.
     void implausibleDatesKeepTheTerminal_data()
     {
-        QTest::addColumn<QString>("terminalClock"); // empty: the terminal does not tell
+        QTest::addColumn<QString>("terminalClock");
+        QTest::addColumn<QString>("odd"); // a second record, "id|date time"
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<bool>("cleared");
+        QTest::addColumn<QString>("catatan"); // how the remarks begin, after the counts
         QTest::newRow("a date years after both clocks: nothing cleared")
-            << "" << "1 2024-05-06 07:00:00" << false;
-        QTest::newRow("the terminal's clock is ahead: within a day of it, cleared")
-            << "2090-01-01 07:30:00" << "1 2024-05-06 07:00:00|2 2090-01-02 07:00:00" << true;
+            << "2024-05-06T10:00:00" << "2|2090-01-02 07:00:00" << "1 2024-05-06 07:00:00"
+            << "1 catatan dengan tanggal tidak wajar; data di alat tidak dihapus: 2 (2090-01-02 07:00:00)";
+        QTest::newRow("the format's zero time: not a scan, nothing cleared")
+            << "2024-05-06T10:00:00" << "2|2000-01-01 00:00:00" << "1 2024-05-06 07:00:00"
+            << "1 catatan dengan tanggal tidak wajar; data di alat tidak dihapus: 2 (2000-01-01 00:00:00)";
+        QTest::newRow("the terminal's clock years ahead: its scans kept there, the clock named")
+            << "2090-01-01T07:30:00" << "2|2090-01-01 07:00:00" << "1 2024-05-06 07:00:00"
+            << "1 catatan dengan tanggal tidak wajar; data di alat tidak dihapus: 2 (2090-01-01 07:00:00). Scan "
+               "lainnya sudah disimpan; periksa jam alat.\r\nJam alat menunjukkan 01/01/2090 07:30:00";
+        QTest::newRow("the terminal's clock years behind: stored, not cleared, the clock named")
+            << "2019-01-01T08:00:00" << "2|2019-01-01 07:00:00" << "1 2024-05-06 07:00:00|2 2019-01-01 07:00:00"
+            << "Data scan sudah disimpan, tetapi data di alat tidak terhapus (jam alat menunjukkan "
+               "01/01/2019 08:00:00, jauh dari jam komputer; setel jam alat)";
     }
     void implausibleDatesKeepTheTerminal()
     {
         QFETCH(QString, terminalClock);
+        QFETCH(QString, odd);
         QFETCH(QString, stored);
-        QFETCH(bool, cleared);
-        m_sim->SetClock(terminalClock.isEmpty() ? QDateTime(QDate(2024, 5, 6), QTime(10, 0))
-                                                : QDateTime::fromString(terminalClock, Qt::ISODate));
+        QFETCH(QString, catatan);
+        m_sim->SetClock(QDateTime::fromString(terminalClock, Qt::ISODate));
         addLog(*m_sim, "1", "2024-05-06 07:00:00");
-        addLog(*m_sim, "2", "2090-01-02 07:00:00");
+        addLog(*m_sim, odd.section('|', 0, 0), odd.section('|', 1));
         TfrmAmbilDataFinger *form = open(true);
         for (int run = 0; run < 2; ++run) {
             form->AmbilDataFingerSpot();
             QCOMPARE(scans(), stored);
         }
-        QCOMPARE(m_sim->LogCount(), cleared ? 0 : 2);
-        QCOMPARE(m_sim->Commands().contains(QStringLiteral("CLEAR_ATTLOG")), cleared);
-        QCOMPARE(form->FHasilAmbil, cleared ? THasilAmbilScan::Selesai : THasilAmbilScan::TidakDihapus);
-        if (!cleared) {
-            QVERIFY2(form->lblCatatan->text().startsWith(
-                         QStringLiteral("1 catatan dengan tanggal tidak wajar; data di alat tidak dihapus: 2 "
-                                        "(2090-01-02 07:00:00)")),
-                     qPrintable(form->lblCatatan->text()));
-            QCOMPARE(form->lbl2->text(), QStringLiteral("Proses Ambil Data Scan Finger ......."));
-        }
+        QCOMPARE(m_sim->LogCount(), 2);
+        QVERIFY(!m_sim->Commands().contains(QStringLiteral("CLEAR_ATTLOG")));
+        QCOMPARE(form->FHasilAmbil, THasilAmbilScan::TidakDihapus);
+        const QString counts = QStringLiteral("2 data dibaca dari alat, 0 scan baru disimpan\r\n");
+        QVERIFY2(form->lblCatatan->text().startsWith(counts + catatan), qPrintable(form->lblCatatan->text()));
+        QCOMPARE(form->lbl2->text(), QStringLiteral("Proses Ambil Data Scan Finger ......."));
         QCOMPARE(m_msgs->Texts(), QStringList());
+    }
+
+    // Faults of the network and of older firmware: the download is exact or
+    // changes nothing. Each row states what is stored and whether the
+    // terminal is cleared; 300 records of employees 1 to 3, one minute apart
+    // from 2024-05-01 00:00, make a list of several pieces.
+    void terminalFaultsStoreExactlyOrNothing_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("cleared");
+        QTest::addColumn<QString>("said"); // the start of the message or of the remarks after the counts
+        QTest::newRow("UDP, datagrams out of order: all stored, cleared") << "reorder" << 300 << true << "";
+        QTest::newRow("UDP, 5 % of datagrams lost: all stored, cleared") << "loss" << 300 << true << "";
+        QTest::newRow("UDP, datagrams twice: all stored once, cleared") << "duplicate" << 300 << true << "";
+        QTest::newRow("UDP, prepare packets lost: all stored, cleared") << "prepare" << 300 << true << "";
+        QTest::newRow("chunks answered at once with data: all stored, cleared") << "asdata" << 300 << true << "";
+        QTest::newRow("8-byte log without record count: all stored, cleared") << "nocount8" << 300 << true << "";
+        QTest::newRow("8-byte log, record count one off: all stored, cleared") << "offcount8" << 300 << true << "";
+        QTest::newRow("layout that cannot be told: nothing stored, nothing cleared, said why")
+            << "nolayout" << 0 << false << "Susunan data scan dari alat tidak dapat dipastikan";
+        QTest::newRow("terminal not locked: all stored, not cleared")
+            << "nolock" << 300 << false
+            << "Data scan sudah disimpan, tetapi data di alat tidak terhapus (alat tidak dapat dikunci";
+    }
+    void terminalFaultsStoreExactlyOrNothing()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, stored);
+        QFETCH(bool, cleared);
+        QFETCH(QString, said);
+        m_sim->AddUser({QStringLiteral("1"), QStringLiteral("Ani")});
+        m_sim->AddUser({QStringLiteral("2"), QStringLiteral("Budi")});
+        m_sim->AddUser({QStringLiteral("3"), QStringLiteral("Cahya")});
+        // Records after both clocks decode as nothing plausible under any layout.
+        m_sim->AddLogs(300, 3,
+                       fault == "nolayout" ? QDateTime(QDate(2090, 5, 1), QTime(0, 0))
+                                           : QDateTime(QDate(2024, 5, 1), QTime(0, 0)));
+        if (fault == "reorder" || fault == "loss" || fault == "duplicate" || fault == "prepare")
+            m_sim->SetTcpEnabled(false);
+        m_sim->SetUdpReorder(fault == "reorder" ? 3 : 0);
+        m_sim->SetUdpLoss(fault == "loss" ? 5 : 0, 7);
+        m_sim->SetUdpDuplicate(fault == "duplicate" ? 2 : 0);
+        m_sim->SetLosePrepare(fault == "prepare" ? 2 : 0);
+        m_sim->SetChunkAsData(fault == "asdata");
+        if (fault == "nocount8" || fault == "offcount8") {
+            m_sim->SetRecordLayout(8, 72);
+            m_sim->SetLogCountTold(fault == "offcount8", 1);
+        }
+        if (fault == "nolayout")
+            m_sim->SetLogCountTold(false);
+        m_sim->SetDeclineDisable(fault == "nolock");
+        TfrmAmbilDataFinger *form = open(true);
+        form->tmr1->stop();
+        form->AmbilDataFingerSpot();
+
+        QCOMPARE(KyDB->GetData(QStringLiteral("select count(*) from scan_log"), ftInteger).toInt(), stored);
+        if (stored > 0) {
+            QCOMPARE(KyDB->GetData(QStringLiteral("select concat(min(tanggal), ' ', min(jam), ' / ', max(tanggal), "
+                                                  "' ', max(jam), ' / ', count(distinct idkaryawan, tanggal, jam)) "
+                                                  "from scan_log"),
+                                   ftString)
+                         .toString(),
+                     QStringLiteral("2024-05-01 00:00:00 / 2024-05-01 04:59:00 / 300"));
+            QCOMPARE(KyDB->GetData(QStringLiteral("select count(*) from scan_log where idkaryawan not in (1, 2, 3)"),
+                                   ftInteger)
+                         .toInt(),
+                     0);
+        }
+        QCOMPARE(m_sim->LogCount(), cleared ? 0 : 300);
+        QCOMPARE(form->FHasilAmbil, cleared ? THasilAmbilScan::Selesai
+                                    : stored > 0 ? THasilAmbilScan::TidakDihapus
+                                                 : THasilAmbilScan::Gagal);
+        const QString shown = m_msgs->Texts().join(QLatin1Char('|'));
+        if (stored == 0) {
+            QVERIFY2(shown.startsWith(said), qPrintable(shown));
+        } else {
+            QCOMPARE(shown, QString());
+            const QString counts = QStringLiteral("300 data dibaca dari alat, 300 scan baru disimpan");
+            QVERIFY2(form->lblCatatan->text().startsWith(said.isEmpty() ? counts : counts + "\r\n" + said),
+                     qPrintable(form->lblCatatan->text()));
+        }
     }
 
     // Two clients downloading the same terminal's records at the same time
