@@ -1,5 +1,5 @@
 // Times a download of a large attendance log from the terminal simulator over
-// TCP into scan_log, the way the device-download window runs it: the records
+// TCP (and over UDP with 5 % of the datagrams lost both ways) into scan_log, the way the device-download window runs it: the records
 // read in pieces, stored in batches inside one transaction (only those not
 // yet stored), then the terminal cleared. Prints, per size, the time from the
 // connect to the cleared terminal, the scans stored and the process's peak
@@ -9,8 +9,10 @@
 //   KY_TEST_DB_PASSWORD=... QT_QPA_PLATFORM=offscreen ./bench_download [records...]
 //
 // Targets over TCP: 100,000 records within 3 s; 1,000,000 within 30 s (and
-// 300 MB). Each figure is printed with its target; a size over its target,
-// or a download that is not exact, makes the exit status 1.
+// 300 MB); over UDP at 5 % loss: 30,000 records within 10 s. A size written
+// "udp:N" runs over UDP at that loss. Each figure is printed with its target;
+// a size over its target, or a download that is not exact, makes the exit
+// status 1.
 
 #include "largepages.h"
 #include "AmbilScanDownload.h"
@@ -39,20 +41,26 @@ int main(int argc, char **argv)
     // As the program runs: the heap on large pages where the system allows.
     UseLargePages(argv);
     QApplication app(argc, argv);
-    QList<int> sizes;
+    QStringList sizes;
     for (int i = 1; i < argc; ++i)
-        sizes << QString::fromLatin1(argv[i]).toInt();
+        sizes << QString::fromLatin1(argv[i]);
     if (sizes.isEmpty())
-        sizes = {100000, 1000000};
+        sizes = {QStringLiteral("100000"), QStringLiteral("1000000"), QStringLiteral("udp:30000")};
     const QString db = QStringLiteral("bench_download");
     TestDb::OpenKyDB(db, TestDb::Schema::Tables);
     ScriptedMessages messages;
     int status = 0;
-    for (const int n : sizes) {
+    for (const QString &size : sizes) {
+        const bool udp = size.startsWith(QLatin1String("udp:"));
+        const int n = size.section(QLatin1Char(':'), -1).toInt();
         KyDB->ExecSQL(QStringLiteral("DELETE FROM scan_log"));
         FingerDeviceSimulator sim;
         const quint16 port = sim.Start();
         sim.AddLogs(n, 500, QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+        if (udp) {
+            sim.SetTcpEnabled(false);
+            sim.SetUdpLoss(5, 12345);
+        }
         // The terminal's part alone: the whole log read and decoded.
         QElapsedTimer r;
         r.start();
@@ -79,10 +87,10 @@ int main(int argc, char **argv)
         const int distinct =
             KyDB->GetData(QStringLiteral("SELECT COUNT(DISTINCT idkaryawan, tanggal, jam) FROM scan_log"), ftInteger)
                 .toInt();
-        const double target = n <= 100000 ? 3.0 * n / 100000 : 30.0 * n / 1000000;
+        const double target = udp ? 10.0 * n / 30000 : n <= 100000 ? 3.0 * n / 100000 : 30.0 * n / 1000000;
         const bool ok = hasil.Hasil == THasilAmbilScan::Selesai && stored == n && distinct == n && sim.LogCount() == 0;
-        std::printf("%9d records: %6.2f s (target %.1f s), %d stored, terminal %s, peak memory %ld MB%s\n", n,
-                    seconds, target, stored, sim.LogCount() == 0 ? "cleared" : "NOT cleared", PeakMb(),
+        std::printf("%9d records%s: %6.2f s (target %.1f s), %d stored, terminal %s, peak memory %ld MB%s\n", n,
+                    udp ? " over UDP, 5 % lost" : " over TCP", seconds, target, stored, sim.LogCount() == 0 ? "cleared" : "NOT cleared", PeakMb(),
                     !ok ? "  FAILED" : seconds > target ? "  OVER TARGET" : "");
         for (const QString &m : messages.Texts())
             std::printf("  message: %s\n", qPrintable(m));
