@@ -3,10 +3,75 @@
 #include "simwire.h"
 #include "terminalcodec.h"
 
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
+#include <functional>
 
 using namespace TerminalCodec;
+
+// A terminal that answers as a script says, over TCP, on a thread of its own:
+// for announcements and timings the simulator never makes. Answer gets each
+// request and returns the payloads to send; a reply number in Trickle starts
+// packets of another request every 50 ms after the answer.
+class ScriptedTerminal
+{
+public:
+    using Answer = std::function<QList<QByteArray>(const SimWire::Request &)>;
+    explicit ScriptedTerminal(Answer answer) : m_answer(std::move(answer))
+    {
+        m_thread.start();
+        m_context.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this] {
+                m_server = new QTcpServer(&m_context);
+                m_server->listen(QHostAddress::LocalHost);
+                m_port = m_server->serverPort();
+                QObject::connect(m_server, &QTcpServer::newConnection, &m_context, [this] {
+                    QTcpSocket *socket = m_server->nextPendingConnection();
+                    auto *stream = new SimWire::Unwrapper;
+                    QObject::connect(socket, &QObject::destroyed, [stream] { delete stream; });
+                    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, stream] {
+                        stream->Feed(socket->readAll());
+                        bool bad = false;
+                        while (const std::optional<QByteArray> payload = stream->Take(bad)) {
+                            const SimWire::Request req = *SimWire::Read(*payload);
+                            for (const QByteArray &out : m_answer(req))
+                                socket->write(SimWire::Wrap(out));
+                            if (req.Command == TerminalCodec::CmdDataRdy && Trickle) {
+                                auto *timer = new QTimer(socket);
+                                QObject::connect(timer, &QTimer::timeout, socket, [socket, req] {
+                                    socket->write(SimWire::Wrap(
+                                        SimWire::Payload(TerminalCodec::CmdData, 1, quint16(req.Reply + 7), "x")));
+                                });
+                                timer->start(50);
+                            }
+                        }
+                    });
+                });
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~ScriptedTerminal()
+    {
+        QMetaObject::invokeMethod(
+            &m_context, [this] { qDeleteAll(m_context.children()); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    quint16 Port() const { return m_port; }
+    bool Trickle = false;
+
+private:
+    Answer m_answer;
+    QThread m_thread;
+    QObject m_context;
+    QTcpServer *m_server = nullptr;
+    quint16 m_port = 0;
+};
 
 // The packet codec against the published test vectors, and the network
 // client against the terminal simulator over TCP and UDP: what travels, and
@@ -740,6 +805,74 @@ private Q_SLOTS:
         auto dev = client();
         QVERIFY(dev->DeviceConnect(QStringLiteral("127.0.0.1"), port));
         QCOMPARE(sim.Commands().mid(0, 2), (QStringList{"CONNECT", "AUTH"}));
+    }
+
+    // Sizes a terminal announces are checked before anything is reserved,
+    // and packets of other requests do not stretch the wait for an answer.
+    void announcementsAndTricklesRaise_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("a list of 4 GiB announced") << "list";
+        QTest::newRow("a single template of 2 GiB announced") << "template";
+        QTest::newRow("a chunk whose data never comes, other packets every 50 ms") << "trickle";
+    }
+    void announcementsAndTricklesRaise()
+    {
+        QFETCH(QString, fault);
+        using namespace SimWire;
+        ScriptedTerminal terminal([&fault](const Request &r) -> QList<QByteArray> {
+            const auto ok = [&r](const QByteArray &data = {}) { return Payload(AckOk, 1, r.Reply, data); };
+            switch (r.Command) {
+            case CmdGetFreeSizes: {
+                QByteArray sizes(FreeSizesSize, '\0');
+                sizes[FreeSizesUsersAt] = 1;
+                return {ok(sizes)};
+            }
+            case CmdDataWrrq:
+                if (r.Data.size() > 1 && r.Data.at(1) == 0x09) {
+                    User u;
+                    u.Sn = 1;
+                    u.Id = "7";
+                    return {Payload(CmdData, 1, r.Reply, List(PackUser(u, 72)))};
+                } else {
+                    QByteArray stat(1, '\0');
+                    PutU32(stat, fault == "list" ? 0xFFFFFFF0u : 4096u);
+                    PutU32(stat, fault == "list" ? 0xFFFFFFF0u : 4096u);
+                    PutU32(stat, 0);
+                    return {ok(stat)};
+                }
+            case CmdUserTempRrq: {
+                QByteArray prep;
+                PutU32(prep, 0x7FFFFFF0u);
+                PutU32(prep, 0);
+                return {Payload(CmdPrepareData, 1, r.Reply, prep)};
+            }
+            case CmdDataRdy: {
+                QByteArray prep;
+                PutU32(prep, U32(r.Data, 4));
+                PutU32(prep, 0);
+                return {Payload(CmdPrepareData, 1, r.Reply, prep)};
+            }
+            default:
+                return {ok()};
+            }
+        });
+        terminal.Trickle = fault == "trickle";
+        auto dev = client(500);
+        QVERIFY(dev->DeviceConnect(QStringLiteral("127.0.0.1"), terminal.Port()));
+        try {
+            if (fault == "template") {
+                int flag = 0, length = 0;
+                QString tmpl;
+                dev->DeviceGetTemplate(1, QStringLiteral("7"), 0, flag, tmpl, length);
+            } else {
+                dev->DeviceReadLogs(1);
+            }
+            QFAIL("the transfer was taken");
+        } catch (const EDeviceError &e) {
+            QCOMPARE(e.Kind(), DeviceFailure::Broken);
+        }
+        QVERIFY(!dev->IsConnected());
     }
 
     void brokenTransfersRaise_data()
