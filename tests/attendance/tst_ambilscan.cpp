@@ -29,7 +29,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
+#include <thread>
 
 // A TCP relay in front of the test's database server, on a thread of its own
 // (the program's statements block the test's thread): down, it cuts every
@@ -474,6 +479,60 @@ private Q_SLOTS:
                      .toInt(),
                  20000);
         QCOMPARE(m_sim->LogCount() + other.LogCount(), 0);
+    }
+
+    // Another computer storing the same scans holds the last one and then
+    // wants the first, which this download holds: the server undoes this
+    // download (the smaller transaction). It is run again, and once the
+    // other commits every scan is there once and the terminal is cleared.
+    void deadlockWithAnotherDownloadIsRunAgain()
+    {
+        m_sim->AddLogs(300, 3, QDateTime(QDate(2024, 5, 1), QTime(0, 0)));
+        const TestDb::Server server = TestDb::Settings();
+        QSemaphore ready;
+        QStringList errors;
+        std::thread other([&] {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("other"));
+                db.setHostName(server.host);
+                db.setPort(server.port);
+                db.setUserName(server.user);
+                db.setPassword(server.password);
+                db.setDatabaseName(m_db);
+                db.open();
+                QSqlQuery q(db);
+                const auto run = [&](const QString &sql) {
+                    if (!q.exec(sql))
+                        errors << q.lastError().text();
+                };
+                run(QStringLiteral("START TRANSACTION"));
+                run(QStringLiteral("INSERT INTO scan_log (idkaryawan, tanggal, jam) SELECT 9000 + seq, "
+                                   "'2020-01-01', '00:00:00' FROM seq_1_to_3000"));
+                run(QStringLiteral("INSERT INTO scan_log (idkaryawan, tanggal, jam) VALUES (3, '2024-05-01', '04:59:00')"));
+                ready.release();
+                QThread::msleep(1500); // the download now waits for that scan
+                run(QStringLiteral("INSERT INTO scan_log (idkaryawan, tanggal, jam) VALUES (1, '2024-05-01', '00:00:00')"));
+                QThread::msleep(500);
+                run(QStringLiteral("COMMIT"));
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        });
+        ready.acquire();
+        TfrmAmbilDataFinger *form = open(true);
+        form->tmr1->stop();
+        form->AmbilDataFingerSpot();
+        other.join();
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(m_msgs->Texts(), QStringList());
+        QCOMPARE(KyDB->GetData(QStringLiteral("select count(distinct idkaryawan, tanggal, jam) from scan_log "
+                                              "where tanggal = '2024-05-01'"),
+                               ftInteger)
+                     .toInt(),
+                 300);
+        QCOMPARE(form->FHasilAmbil, THasilAmbilScan::Selesai);
+        QVERIFY2(form->lblCatatan->text().startsWith(QStringLiteral("300 data dibaca dari alat, 298 scan baru disimpan")),
+                 qPrintable(form->lblCatatan->text()));
+        QCOMPARE(m_sim->LogCount(), 0);
     }
 
     void largeLogGoesInBatches()
