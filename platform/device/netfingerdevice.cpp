@@ -290,8 +290,11 @@ int NetFingerDevice::attempts() const
 NetFingerDevice::Packet NetFingerDevice::request(quint16 command, const QByteArray &data)
 {
     // Over UDP a lost command or answer is asked for again, each time under
-    // a new reply number so that a late answer to an earlier try is told
-    // apart; over TCP nothing is lost, and silence is a broken link.
+    // a new reply number; a late answer to an earlier try of this request
+    // is its answer too (a terminal slower than one try's wait), one to an
+    // earlier request is dropped. Over TCP nothing is lost, and silence is
+    // a broken link.
+    const quint16 first = m_reply;
     for (int attempt = 1;; ++attempt) {
         sendPacket(command, data, m_reply);
         QDeadlineTimer deadline(attemptTimeout());
@@ -299,7 +302,7 @@ NetFingerDevice::Packet NetFingerDevice::request(quint16 command, const QByteArr
             const std::optional<Packet> p = receiveWithin(int(std::max<qint64>(0, deadline.remainingTime())));
             if (!p)
                 break;
-            if (p->Reply != m_reply)
+            if (quint16(p->Reply - first) > quint16(m_reply - first))
                 continue; // a late answer to an earlier request
             ++m_reply;
             return *p;

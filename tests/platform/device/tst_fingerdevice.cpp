@@ -626,6 +626,7 @@ private Q_SLOTS:
         QTest::newRow("30,000 records, UDP, every 5th datagram twice") << 30000 << true << "duplicate";
         QTest::newRow("30,000 records, UDP, every 3rd prepare packet lost") << 30000 << true << "prepare";
         QTest::newRow("30,000 records, UDP, 5 % lost, reordered and doubled") << 30000 << true << "all";
+        QTest::newRow("100 records, UDP, every answer later than a try's wait") << 100 << true << "slow";
         QTest::newRow("3,000 records, TCP, chunks answered at once with data") << 3000 << false << "asdata";
         QTest::newRow("3,000 records, UDP, chunks answered at once with data") << 3000 << true << "asdata";
     }
@@ -648,6 +649,10 @@ private Q_SLOTS:
         sim.SetUdpDuplicate(fault == "duplicate" ? 5 : fault == "all" ? 13 : 0);
         sim.SetLosePrepare(fault == "prepare" ? 3 : 0);
         sim.SetChunkAsData(fault == "asdata");
+        if (fault == "slow") {
+            dev->SetReplyTimeout(3000);
+            sim.SetReplyDelay(300);
+        }
         QVERIFY(dev->DeviceReadLogs(1));
         QString enroll;
         int verify, inout, y, m, d, h, n, s, work, i = 0;
