@@ -382,7 +382,7 @@ void NetFingerDevice::readChunkTcp(quint32 offset, quint32 size, QByteArray &out
     }
 }
 
-void NetFingerDevice::readPieceUdp(quint32 offset, quint32 size, QByteArray &out)
+quint32 NetFingerDevice::readPieceUdp(quint32 offset, quint32 size, QByteArray &out)
 {
     // A datagram carries no offset: a piece is one datagram of data, placed
     // by the reply number of the request that asked for it. Every try gets
@@ -392,6 +392,7 @@ void NetFingerDevice::readPieceUdp(quint32 offset, quint32 size, QByteArray &out
     constexpr double kMinWaitMs = 25;
     const QDeadlineTimer deadline(m_replyTimeout);
     QList<QPair<quint16, QElapsedTimer>> tries;
+    quint32 smaller = 0;
     for (int attempt = 1; attempt <= kMaxTries; ++attempt) {
         const quint16 rn = m_reply++;
         QElapsedTimer sent;
@@ -415,6 +416,15 @@ void NetFingerDevice::readPieceUdp(quint32 offset, quint32 size, QByteArray &out
             if (mine == tries.cend())
                 continue; // an answer to an earlier piece, late or sent twice
             if (p->Command == CmdData) {
+                // A terminal that sends less per datagram than was asked
+                // sends the piece in parts whose order is not known: the
+                // piece is asked again in parts of that size.
+                if (quint32(p->Data.size()) < size && !p->Data.isEmpty()) {
+                    // The largest part of this answer tells the size (its
+                    // last part may be shorter and come first).
+                    smaller = std::max(smaller, quint32(p->Data.size()));
+                    continue;
+                }
                 if (quint32(p->Data.size()) != size)
                     fail(QStringLiteral("a datagram of %1 bytes where one of %2 was asked")
                              .arg(p->Data.size())
@@ -423,7 +433,7 @@ void NetFingerDevice::readPieceUdp(quint32 offset, quint32 size, QByteArray &out
                 const double took = double(mine->second.elapsed());
                 // The slowest recent answer, forgotten slowly.
                 m_answerMs = std::max(took, m_answerMs * 0.9);
-                return;
+                return size;
             }
             if (p->Command == CmdPrepareData) {
                 if (p->Data.size() < 4 || Get32(p->Data.constData()) != size)
@@ -432,9 +442,16 @@ void NetFingerDevice::readPieceUdp(quint32 offset, quint32 size, QByteArray &out
                              .arg(size));
                 continue;
             }
-            if (p->Command == AckOk)
+            if (p->Command == AckOk) {
+                if (smaller > 0)
+                    break;
                 continue; // the end of the answer: its data may still come, out of order
+            }
             fail(QStringLiteral("no data after the ready signal (code %1)").arg(p->Command));
+        }
+        if (smaller > 0) {
+            qCDebug(lcDevice, "datagrams of %u bytes: pieces made smaller", smaller);
+            return smaller;
         }
         if (deadline.hasExpired())
             fail(QStringLiteral("a data piece not complete within %1 ms").arg(m_replyTimeout));
@@ -458,9 +475,15 @@ QByteArray NetFingerDevice::readLarge(const QByteArray &what)
     QByteArray out;
     if (m_udp) {
         out.resize(qsizetype(total));
-        const quint32 piece = quint32(std::min(m_chunkSize, kUdpPiece));
-        for (quint32 at = 0; at < total; at += piece)
-            readPieceUdp(at, std::min(piece, total - at), out);
+        quint32 piece = quint32(std::min(m_chunkSize, kUdpPiece));
+        for (quint32 at = 0; at < total;) {
+            const quint32 asked = std::min(piece, total - at);
+            const quint32 got = readPieceUdp(at, asked, out);
+            if (got == asked)
+                at += got;
+            else
+                piece = got; // the same place again, in smaller pieces
+        }
     } else {
         out.reserve(qsizetype(total));
         while (quint32(out.size()) < total) {

@@ -122,7 +122,9 @@ private:
     void readChunkTcp(quint32 offset, quint32 size, QByteArray &out);
     /// One piece of a large list over UDP (one datagram of data), written
     /// into Out at Offset; asked again until it came or its deadline passed.
-    void readPieceUdp(quint32 offset, quint32 size, QByteArray &out);
+    /// Returns Size, or the smaller size of the terminal's datagrams (the
+    /// piece is then not written and must be asked in pieces of that size).
+    quint32 readPieceUdp(quint32 offset, quint32 size, QByteArray &out);
     /// The record size of the attendance list Data (size word first):
     /// from the terminal's record count where it fits exactly one layout,
     /// else the one layout under which every record is plausible. Raises

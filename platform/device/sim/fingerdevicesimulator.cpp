@@ -30,8 +30,6 @@ struct FingerDeviceSimulator::Session
 namespace {
 // Small lists come at once in one data packet; larger ones in pieces.
 constexpr int kSmall = 1024;
-// Data packets over UDP carry at most this much.
-constexpr int kUdpPiece = 1024;
 } // namespace
 
 FingerDeviceSimulator::FingerDeviceSimulator() = default;
@@ -303,7 +301,7 @@ QList<QByteArray> FingerDeviceSimulator::dataReplies(Session &s, quint16 replyNo
     PutU32(prep, quint32(data.size()));
     PutU32(prep, 0);
     out << reply(s, CmdPrepareData, replyNo, prep);
-    const int piece = udp ? kUdpPiece : int(std::max<qsizetype>(1, data.size()));
+    const int piece = udp ? m_udpPiece : int(std::max<qsizetype>(1, data.size()));
     for (qsizetype pos = 0; pos < data.size(); pos += piece) {
         if (m_dropAfterData >= 0 && s.DataSent >= m_dropAfterData) {
             s.Dead = true;
@@ -792,4 +790,9 @@ void FingerDeviceSimulator::SetChunkAsData(bool on)
 void FingerDeviceSimulator::SetDeclineDisable(bool on)
 {
     setLocked(m_declineDisable, on);
+}
+
+void FingerDeviceSimulator::SetUdpDatagramData(int Bytes)
+{
+    setLocked(m_udpPiece, std::max(1, Bytes));
 }

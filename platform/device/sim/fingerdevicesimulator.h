@@ -128,6 +128,9 @@ public:
     void SetUdpReorder(int EveryNth);
     /// Every Nth datagram the terminal sends goes out twice (0: never).
     void SetUdpDuplicate(int EveryNth);
+    /// The most data one datagram of a transfer over UDP carries (1,024
+    /// bytes by default, as terminals send).
+    void SetUdpDatagramData(int Bytes);
     /// Every Nth prepare packet of a data transfer over UDP is lost (0: none).
     void SetLosePrepare(int EveryNth);
     /// What the terminal answers for its number of attendance records: the
@@ -204,6 +207,7 @@ private:
     int m_lossPercent = 0;
     quint32 m_lossState = 1; // the loss draws' generator
     int m_reorderEvery = 0;
+    int m_udpPiece = 1024;
     int m_duplicateEvery = 0;
     int m_losePrepareEvery = 0;
     int m_prepares = 0;

@@ -627,6 +627,7 @@ private Q_SLOTS:
         QTest::newRow("30,000 records, UDP, every 3rd prepare packet lost") << 30000 << true << "prepare";
         QTest::newRow("30,000 records, UDP, 5 % lost, reordered and doubled") << 30000 << true << "all";
         QTest::newRow("100 records, UDP, every answer later than a try's wait") << 100 << true << "slow";
+        QTest::newRow("3,000 records, UDP, datagrams of 500 bytes, reordered") << 3000 << true << "small";
         QTest::newRow("3,000 records, TCP, chunks answered at once with data") << 3000 << false << "asdata";
         QTest::newRow("3,000 records, UDP, chunks answered at once with data") << 3000 << true << "asdata";
     }
@@ -645,7 +646,8 @@ private Q_SLOTS:
         QVERIFY(dev->DeviceConnect(QStringLiteral("127.0.0.1"), port));
         sim.SetLoseUdpReplies(fault == "lose150" ? 150 : 0);
         sim.SetUdpLoss(fault == "loss5" || fault == "all" ? 5 : 0, 20241215);
-        sim.SetUdpReorder(fault == "reorder" ? 7 : fault == "all" ? 11 : 0);
+        sim.SetUdpReorder(fault == "reorder" || fault == "small" ? 7 : fault == "all" ? 11 : 0);
+        sim.SetUdpDatagramData(fault == "small" ? 500 : 1024);
         sim.SetUdpDuplicate(fault == "duplicate" ? 5 : fault == "all" ? 13 : 0);
         sim.SetLosePrepare(fault == "prepare" ? 3 : 0);
         sim.SetChunkAsData(fault == "asdata");
