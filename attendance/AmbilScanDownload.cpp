@@ -111,9 +111,10 @@ void simpan(const QList<Scan> &scans, const QList<Tolak> &tolak, const QVariant 
         // typed into the terminal): they are written as U+ codes and the
         // reason says so, instead of the whole download failing.
         const QString nomor = TeksTersimpan(t.nomor);
-        const QString alasan = nomor == t.nomor ? t.alasan
-                                                : t.alasan + QStringLiteral("; teks memuat karakter yang tidak dapat "
-                                                                            "disimpan database (ditulis sebagai U+kode)");
+        const QString alasan = nomor == t.nomor
+                                   ? t.alasan
+                                   : t.alasan + QStringLiteral("; teks memuat karakter yang tidak dapat disimpan "
+                                                               "database (ditulis sebagai U+kode)");
         KyDB->ExecSQL(QStringLiteral("INSERT INTO `scan_log_tolak` (`iddevice`, `nomor`, `waktu`, `diambil`, "
                                      "`alasan`) SELECT :dev, :nomor, :waktu, :diambil, :alasan FROM DUAL "
                                      "WHERE NOT EXISTS (SELECT 1 FROM `scan_log_tolak` WHERE `iddevice` <=> :dev2 "

@@ -1,9 +1,10 @@
 // Times a download of a large attendance log from the terminal simulator over
-// TCP (and over UDP with 5 % of the datagrams lost both ways) into scan_log, the way the device-download window runs it: the records
-// read in pieces, stored in batches inside one transaction (only those not
-// yet stored), then the terminal cleared. Prints, per size, the time from the
-// connect to the cleared terminal, the scans stored and the process's peak
-// memory (the simulator's copy of the log included).
+// TCP (and over UDP with 5 % of the datagrams lost both ways) into scan_log,
+// the way the device-download window runs it: the records read in pieces,
+// stored in batches inside one transaction (only those not yet stored), then
+// the terminal cleared. Prints, per size, the time from the connect to the
+// cleared terminal, the scans stored and the process's peak memory (the
+// simulator's copy of the log included).
 //
 //   KY_TEST_DB_HOST=127.0.0.1 KY_TEST_DB_PORT=... KY_TEST_DB_USER=root
 //   KY_TEST_DB_PASSWORD=... QT_QPA_PLATFORM=offscreen ./bench_download [records...]

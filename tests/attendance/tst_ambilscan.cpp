@@ -235,6 +235,10 @@ private Q_SLOTS:
         QCOMPARE(scans(), stored);
         QCOMPARE(m_msgs->Texts(), QStringList());
         QCOMPARE(form->lbl2->text(), QStringLiteral("Proses Ambil Data Scan Finger Selesai......."));
+        // What was read and what was new, as the scan list says it.
+        QCOMPARE(form->lblCatatan->text(), QStringLiteral("%1 data dibaca dari alat, %2 scan baru disimpan")
+                                               .arg(records.size())
+                                               .arg(stored.isEmpty() ? 0 : stored.count(QLatin1Char('|')) + 1));
         QVERIFY(m_sim->Logs().isEmpty()); // cleared after the commit, also when it was empty
         QTRY_COMPARE(m_sim->Commands(),
                      (QStringList{"CONNECT", "OPTIONS_WRQ", "REG_EVENT", "DISABLEDEVICE", "GET_FREE_SIZES",
@@ -508,10 +512,12 @@ private Q_SLOTS:
                 run(QStringLiteral("START TRANSACTION"));
                 run(QStringLiteral("INSERT INTO scan_log (idkaryawan, tanggal, jam) SELECT 9000 + seq, "
                                    "'2020-01-01', '00:00:00' FROM seq_1_to_3000"));
-                run(QStringLiteral("INSERT INTO scan_log (idkaryawan, tanggal, jam) VALUES (3, '2024-05-01', '04:59:00')"));
+                run(QStringLiteral("INSERT INTO scan_log (idkaryawan, tanggal, jam) "
+                                   "VALUES (3, '2024-05-01', '04:59:00')"));
                 ready.release();
                 QThread::msleep(1500); // the download now waits for that scan
-                run(QStringLiteral("INSERT INTO scan_log (idkaryawan, tanggal, jam) VALUES (1, '2024-05-01', '00:00:00')"));
+                run(QStringLiteral("INSERT INTO scan_log (idkaryawan, tanggal, jam) "
+                                   "VALUES (1, '2024-05-01', '00:00:00')"));
                 QThread::msleep(500);
                 run(QStringLiteral("COMMIT"));
             }
@@ -530,8 +536,9 @@ private Q_SLOTS:
                      .toInt(),
                  300);
         QCOMPARE(form->FHasilAmbil, THasilAmbilScan::Selesai);
-        QVERIFY2(form->lblCatatan->text().startsWith(QStringLiteral("300 data dibaca dari alat, 298 scan baru disimpan")),
-                 qPrintable(form->lblCatatan->text()));
+        QVERIFY2(
+            form->lblCatatan->text().startsWith(QStringLiteral("300 data dibaca dari alat, 298 scan baru disimpan")),
+            qPrintable(form->lblCatatan->text()));
         QCOMPARE(m_sim->LogCount(), 0);
     }
 
