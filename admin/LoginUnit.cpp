@@ -284,6 +284,33 @@ void UpgradeDatabase()
     // 9. Tables of the creation script the database lacks (a work table an
     //    older version dropped, a table of a later release).
     KyDB->CreateMissingTables();
+
+    // 10. The attendance reports are opened by the right "Laporan Presensi".
+    HakLaporanPresensi();
+}
+
+void HakLaporanPresensi()
+{
+    // Until now the schedules' right (menu 10) opened the attendance reports:
+    // every level that may open the schedules gets its rights of menu 10 on
+    // menu 13 as well, once per database, so that no level loses a report it
+    // could print. The step is marked as done, so that rights taken away
+    // later stay taken away.
+    KyDB->ExecSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS upgrade_langkah (langkah varchar(50) NOT NULL, "
+                                 "tanggal datetime DEFAULT NULL, PRIMARY KEY (langkah)) ENGINE=InnoDB DEFAULT CHARSET=utf8"));
+    if (hasRow(QStringLiteral("select 1 from upgrade_langkah where langkah = 'hak laporan presensi'")))
+        return;
+    KyDB->ExecSQL(QStringLiteral(
+        "update user_hakakses t join user_hakakses s on s.idlevel = t.idlevel and s.idmenu = 10 and s.status = 1 "
+        "set t.status = 1, t.tambah = greatest(t.tambah, s.tambah), t.ubah = greatest(t.ubah, s.ubah), "
+        "t.hapus = greatest(t.hapus, s.hapus), t.cetak = greatest(t.cetak, s.cetak) where t.idmenu = 13"));
+    KyDB->ExecSQL(QStringLiteral(
+        "insert ignore into user_hakakses (idlevel, idmenu, status, tambah, ubah, hapus, cetak) "
+        "select idlevel, 13, 1, tambah, ubah, hapus, cetak from user_hakakses where idmenu = 10 and status = 1"));
+    KyDB->ExecSQL(QStringLiteral("insert into upgrade_langkah (langkah, tanggal) values ('hak laporan presensi', now())"));
+    // The user logging in now has the rights read before the step.
+    if (UserLogin.Hak[10].testFlag(haStatus))
+        UserLogin.Hak[13] |= UserLogin.Hak[10];
 }
 
 // --- password change ----------------------------------------------------------------------

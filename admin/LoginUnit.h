@@ -59,6 +59,10 @@ bool TampilLogin();
 /// three setting rows. Each step changes nothing once its work is done.
 void UpgradeDatabase();
 
+/// The upgrade step that gives the right "Laporan Presensi" (menu 13) to the
+/// levels that may open the schedules (menu 10); it runs once per database.
+void HakLaporanPresensi();
+
 /// The password-change dialog of the logged-in user; the new password is sent
 /// as a bound value.
 class TfrmGantiPassword : public TfrmDialog

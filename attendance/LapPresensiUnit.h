@@ -38,7 +38,8 @@ class TfrmLaporanPresensi : public TfrmLap
 public:
     explicit TfrmLaporanPresensi(QWidget *parent = nullptr, QObject *owner = qApp);
 
-    static constexpr int IdMenuBuka = 10;
+    /// "Laporan Presensi": opening the window and printing from it.
+    static constexpr int IdMenuBuka = 13;
     enum TJenis { lpDataPresensi = 0, lpSidikJari = 1, lpResume = 2 };
 
     QAction *mniLapDataPresensi = nullptr;

@@ -54,7 +54,7 @@ const std::array<TRibbonItem, 30> RibbonItems{{
     {P2, "Presensi", "Jadwal Karyawan", "_JadwalKaryawan", C3, 10, NIcon::Schedule},
     {P2, "Presensi", "Data Scan", "_DataScan", C3, 12, NIcon::Scan},
     {P2, "Presensi", "Data Presensi", "_DataPresensi", C3, 12, NIcon::Clock},
-    {P2, "Presensi", "Laporan Presensi", "_LaporanPresensi", C3, 10, NIcon::Report},
+    {P2, "Presensi", "Laporan Presensi", "_LaporanPresensi", C3, 13, NIcon::Report},
     {P3, "Penggajian", "Item Gaji", "_ItemGaji", C4, 14, NIcon::Sheet},
     {P3, "Penggajian", "Gaji Pokok", "_GajiPokok", C4, 24, NIcon::Money},
     {P3, "Penggajian", "Tunjangan", "_Tunjangan", C3, 18, NIcon::Plus},

@@ -8,6 +8,7 @@
 
 #include <QVariantList>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -239,6 +240,71 @@ QString SQLDetail()
         "SELECT periodegaji, kunci, statusdibayarkan, idslip, idkaryawan, nikkaryawan, namakaryawan, jabatan, "
         "iditemgaji, namaitemgaji, if(jenis = 'potongan', -1 * nominalshift, nominalshift) AS nominalshift, "
         "jumlahshift, nomorurut, jenis, wajib FROM daftargajikaryawan WHERE kunci = ~kunci ORDER BY nomorurut");
+}
+
+QString KaryawanTertinggal()
+{
+    // What the computation needs before an employee gets a base line (and
+    // with it allowances and deductions): a position, education and status,
+    // the position ticked for "Gaji Pokok" or "Shift Masuk" in the pay items,
+    // and a base salary or a per-shift rate above 0.
+    std::unique_ptr<DataSet> q(KyDB->GetROQuery(QStringLiteral(
+        "SELECT k.nik, k.nama, j.nama AS jabatan, j.idjabatan IS NULL AS tanpajabatan, "
+        "k.idpddkn IS NULL AS tanpapendidikan, k.idstatuskaryawan IS NULL AS tanpastatus, "
+        "EXISTS (SELECT 1 FROM py_itemgaji_detail d WHERE d.idjabatan = k.idjabatan AND d.iditemgaji = 1 "
+        "AND d.jenis = 'penerimaan') AS itempokok, "
+        "EXISTS (SELECT 1 FROM py_itemgaji_detail d WHERE d.idjabatan = k.idjabatan AND d.iditemgaji = 2 "
+        "AND d.jenis = 'penerimaan') AS itemshift, "
+        "COALESCE(k.gajipokok, 0) > 0 AS adagaji, "
+        "EXISTS (SELECT 1 FROM hitungpershift h WHERE h.idstatuskaryawan = k.idstatuskaryawan "
+        "AND h.idpendidikan = k.idpddkn AND FIND_IN_SET(k.idjabatan, h.idjabatan) > 0 AND h.pershift > 0) AS adatarif "
+        "FROM mst_karyawan k LEFT JOIN mst_jabatan j ON j.idjabatan = k.idjabatan "
+        "WHERE k.statusaktif = 'aktif' AND k.idkaryawan <> 1 "
+        "AND NOT EXISTS (SELECT 1 FROM daftargajikaryawan g WHERE g.idkaryawan = k.idkaryawan) "
+        "ORDER BY k.nama, k.nik")));
+    constexpr int kTampil = 15;
+    QStringList baris;
+    int jumlah = 0;
+    for (q->First(); !q->Eof(); q->Next(), ++jumlah) {
+        if (jumlah >= kTampil)
+            continue;
+        auto ya = [&](const char *kolom) { return q->FieldByName(QLatin1String(kolom))->AsInteger() != 0; };
+        QStringList kosong;
+        if (ya("tanpajabatan"))
+            kosong << QStringLiteral("Jabatan");
+        if (ya("tanpapendidikan"))
+            kosong << QStringLiteral("Pendidikan");
+        if (ya("tanpastatus"))
+            kosong << QStringLiteral("Status Karyawan");
+        QStringList kurang;
+        if (!kosong.isEmpty())
+            kurang << kosong.join(QStringLiteral(", ")) + QStringLiteral(" belum diisi");
+        const bool pokok = ya("itempokok");
+        const bool shift = ya("itemshift");
+        if (!ya("tanpajabatan") && !pokok && !shift)
+            kurang << QStringLiteral("jabatan \"%1\" belum dicentang pada Item Gaji \"Gaji Pokok\" atau "
+                                     "\"Shift Masuk\"")
+                          .arg(q->FieldByName(QStringLiteral("jabatan"))->AsString());
+        const bool dibayarPokok = pokok && ya("adagaji");
+        const bool dibayarShift = shift && ya("adatarif");
+        if (pokok && !dibayarPokok && !dibayarShift)
+            kurang << QStringLiteral("Gaji Pokok masih 0");
+        if (shift && !dibayarShift && !dibayarPokok)
+            kurang << QStringLiteral("tarif Hitungan Per Shift belum ada untuk status, pendidikan dan jabatannya");
+        if (kurang.isEmpty())
+            kurang << QStringLiteral("tidak ada item gaji yang bernilai");
+        const QString nik = q->FieldByName(QStringLiteral("nik"))->AsString();
+        baris << QStringLiteral("- %1%2: %3")
+                     .arg(nik.isEmpty() ? QString() : nik + QLatin1Char(' '),
+                          q->FieldByName(QStringLiteral("nama"))->AsString(), kurang.join(QStringLiteral("; ")));
+    }
+    if (jumlah == 0)
+        return QString();
+    if (jumlah > kTampil)
+        baris << QStringLiteral("... dan %1 karyawan lainnya").arg(jumlah - kTampil);
+    return QStringLiteral("%1 karyawan aktif tidak masuk daftar gaji karena datanya belum lengkap:\n\n%2")
+        .arg(jumlah)
+        .arg(baris.join(QLatin1Char('\n')));
 }
 
 } // namespace DaftarGaji

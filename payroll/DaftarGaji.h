@@ -45,6 +45,12 @@ void TerapkanTransTunjanganPotongan(int IdKaryawan, const TPeriodeGaji &Periode)
 /// transtunjanganpotongan row and its line of the last computation.
 void HapusBarisTambahan(int IdKaryawan, int IdItem, const QString &Jenis);
 
+/// The active employees the last run left out of the list (no line at all,
+/// paid or unpaid), each with what the pay rules miss in their data, as a
+/// message for the clerk; empty when nobody was left out. The built-in
+/// administrator person (employee 1) is not counted.
+QString KaryawanTertinggal();
+
 /// The list query: one row per key with the take-home pay, restricted by the
 /// filter fragments (each " and ..." or empty).
 QString SQLDaftar(const QString &FilterKaryawan, const QString &FilterJabatan, const QString &FilterStatus);

@@ -12,6 +12,7 @@
 #include "listgrid.h"
 #include "updatesql.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -138,10 +139,16 @@ void TfrmDetailKaryawan::btnSimpanClick()
         WarningMsg(tolak);
         return;
     }
+    const int jumlah = KyDB->GetData(QStringLiteral("select count(*) from %1 where idjabatan = :jabatan").arg(FTabel),
+                                     {{QStringLiteral("jabatan"), FIdJabatan}}, ftInteger)
+                           .toInt();
     // An item that is not stored yet has no id: its values stay in the work
     // table, and storing the item writes them under the id it gets.
     if (FIdItem.trimmed().isEmpty()) {
+        const QString dicatat =
+            QStringLiteral("Nilai %1 karyawan dicatat; tersimpan saat %2 ini disimpan").arg(jumlah).arg(FJenis);
         CloseForm();
+        InfoMsg(dicatat);
         return;
     }
     const QVariantMap p{{QStringLiteral("jabatan"), FIdJabatan},
@@ -161,6 +168,7 @@ void TfrmDetailKaryawan::btnSimpanClick()
                       .arg(FKolom.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), FTabel),
                   insert);
     CloseForm();
+    InfoMsg(QStringLiteral("Nilai %1 karyawan berhasil disimpan").arg(jumlah));
 }
 
 TfrmDetailTunjangan::TfrmDetailTunjangan(QWidget *parent, QObject *owner)
@@ -205,12 +213,26 @@ T *TampilDetail(QPointer<T> &Instance, int IdMenu, const QVariant &IdJabatan, co
         Instance = CreateForm<T>(nullptr, qApp);
         Instance->setAttribute(Qt::WA_DeleteOnClose);
         Instance->Buka(IdJabatan.toString(), IdItem.toString(), Jenis.toString());
+    } else if (Instance->FIdJabatan != IdJabatan.toString() || Instance->FIdItem != IdItem.toString()
+               || Instance->FJenis != Jenis.toString()) {
+        // Open for another position: what was typed there stays in the work
+        // table, and the window lists the position asked for.
+        Instance->qryDetail->CheckBrowseMode();
+        Instance->Buka(IdJabatan.toString(), IdItem.toString(), Jenis.toString());
     }
     Instance->show();
     Instance->raise();
     return Instance;
 }
 } // namespace
+
+bool DetailKaryawanTerbuka()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<TfrmDetailKaryawan *>(w) && w->isVisible())
+            return true;
+    return false;
+}
 
 TfrmDetailTunjangan *TampilDetailTunjangan(const QVariant &IdJabatan, const QVariant &IdTunjangan,
                                            const QVariant &Jenis)

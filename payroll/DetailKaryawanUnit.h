@@ -14,7 +14,9 @@ class QPushButton;
 /// employees of the position and its value columns are edited in place (typed
 /// into the cell; a row is written to the work table when the cursor leaves
 /// it), and "Simpan" replaces the stored rows of that position, item and kind
-/// with the work table's rows (NULL values as 0) and closes. It keeps the
+/// with the work table's rows (NULL values as 0), closes and says for how many
+/// employees it stored values (for an item not stored yet: that the values
+/// are kept until the item is stored). It keeps the
 /// position, item id and kind it was opened with, as text.
 class TfrmDetailKaryawan : public TfrmBase
 {
@@ -73,8 +75,13 @@ protected:
     QString Periksa() const override;
 };
 
+/// Whether a detail window of employee values is open; while it is, the
+/// values typed into it live only in the owner window's work table.
+bool DetailKaryawanTerbuka();
+
 /// Shows the allowance amounts of a position (menu 18, open right); an open
-/// window is only shown again, for its first position.
+/// window is shown again, listing the position asked for (a pending edit of
+/// the position it showed is written to the work table first).
 TfrmDetailTunjangan *TampilDetailTunjangan(const QVariant &IdJabatan, const QVariant &IdTunjangan,
                                            const QVariant &Jenis);
 /// The same for the deduction values (menu 19).

@@ -295,7 +295,9 @@ void THitungGaji::potongan(int n)
 void THitungGaji::slipGaji()
 {
     // "Shift Masuk" pays the attended shifts up to the standard; the count
-    // stays as counted. Lines without an amount stay out of the pay list.
+    // stays as counted. Lines without an amount (for "Shift Masuk": without a
+    // rate) stay out of the pay list; a "Shift Masuk" line of no shift stays,
+    // with the amount 0, so that the slip shows the shifts were counted.
     const QString periode = m_berikutnya ? m_d2 : m_d1;
     KyDB->ExecSQL(QStringLiteral(
                       "INSERT INTO slipgajikaryawan (periodegaji, idkaryawan, nikkaryawan, namakaryawan, jabatan, "
@@ -304,7 +306,7 @@ void THitungGaji::slipGaji()
                       "namaitemgaji, nominal, jumlahshift, wajib, jenis, nomorurut, idjabatan FROM "
                       "(SELECT s.*, IF(s.namaitemgaji = 'Shift Masuk', "
                       "IF(s.jumlahshift >= s.minshift, s.minshift, s.jumlahshift) * s.nominalshift, s.nominalshift) "
-                      "AS nominal FROM shiftmasukkaryawan s WHERE s.nominalshift > 0) x WHERE x.nominal > 0")
+                      "AS nominal FROM shiftmasukkaryawan s WHERE s.nominalshift > 0) x")
                       .arg(periode));
 }
 

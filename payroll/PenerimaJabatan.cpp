@@ -1,5 +1,6 @@
 #include "PenerimaJabatan.h"
 
+#include "DetailKaryawanUnit.h"
 #include "KyComponents.h"
 #include "KyDBModule.h"
 #include "KyFunctions.h"
@@ -129,8 +130,17 @@ void TfrmPenerimaJabatan::dsDaftarDataChange(DataField *Field)
     if (!qryPilihJabatan->Connection())
         return; // before creation
     UpdateActions();
-    if (FReload == 1)
+    // A move to another row (or a new one) rebuilds the selector; a change of
+    // a field of the row being edited keeps the positions ticked so far.
+    if (FReload == 1 && !Field)
         BuatPilihJabatan(IdSekarang());
+}
+
+bool TfrmPenerimaJabatan::BangunUlangNilai() const
+{
+    // Values typed for a row not stored yet, or into a detail window still
+    // open, live only in the work table: rebuilding it would drop them.
+    return IdSekarang().isValid() && !DetailKaryawanTerbuka();
 }
 
 void TfrmPenerimaJabatan::actEditExecute()

@@ -61,6 +61,9 @@ public:
     /// The selector's current position when it is ticked; otherwise "Jabatan
     /// Belum Dipilih" is shown and the value is invalid.
     QVariant JabatanDipilih() const;
+    /// Whether the detail button may rebuild the employee values from the
+    /// stored rows: only for a stored row and while no detail window is open.
+    bool BangunUlangNilai() const;
 
     void actEditExecute() override;
     void UpdateActions() override;

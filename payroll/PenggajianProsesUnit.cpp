@@ -392,6 +392,11 @@ void TfrmPenggajianProses::actFilterExecute()
     THitungGaji(FPeriode.Mulai, FPeriode.Selesai, FPeriode.Berikutnya, FItemGaji, FTunjangan, FPotongan).Hitung();
     DaftarGaji::Isi(FPeriode);
     BuatFilter();
+    // An active employee never drops out of the list unnoticed: the clerk is
+    // told who is missing and which data the pay rules still need.
+    const QString tertinggal = DaftarGaji::KaryawanTertinggal();
+    if (!tertinggal.isEmpty())
+        WarningMsg(tertinggal);
 }
 
 void TfrmPenggajianProses::BuatFilter()

@@ -169,7 +169,8 @@ void TfrmPotongan::btnDetailClick()
     const QVariant jabatan = JabatanDipilih();
     if (!jabatan.isValid())
         return;
-    IsiDetailPotongan();
+    if (BangunUlangNilai())
+        IsiDetailPotongan();
     // Employees without values start from the default values in the boxes.
     kNilai.IsiBawaan(jabatan, {qryDaftar->FieldByName(QStringLiteral("persen"))->AsString(),
                                qryDaftar->FieldByName(QStringLiteral("rupiah"))->AsString()});

@@ -133,7 +133,8 @@ void TfrmTunjangan::btnDetailClick()
     const QVariant jabatan = JabatanDipilih();
     if (!jabatan.isValid())
         return;
-    IsiDetailTunjangan();
+    if (BangunUlangNilai())
+        IsiDetailTunjangan();
     // Employees without an amount start from the default amount in the box.
     kNilai.IsiBawaan(jabatan, {qryDaftar->FieldByName(QStringLiteral("nilai"))->AsString()});
     TampilDetailTunjangan(jabatan.toString(), IdSekarang().toString(), QStringLiteral("tunjangan"));

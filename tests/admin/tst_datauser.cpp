@@ -39,6 +39,7 @@ private Q_SLOTS:
     void newUserPasswordIsStoredAsDigestAndLogsIn_data();
     void newUserPasswordIsStoredAsDigestAndLogsIn();
     void passwordControlsFollowState();
+    void newUserStartsWithoutLevel();
     void editKeepsDigestUnlessGantiPassword();
     void guards_data();
     void guards();
@@ -260,6 +261,33 @@ void tst_DataUser::guards()
         QVERIFY(!f->cbxLevelAkses->isEnabled());
         QVERIFY(!f->btnCariUserLevel->isEnabled());
     }
+}
+
+// A new user's level is chosen, never taken over from the row shown before
+// (the logged-in administrator's own, whose level box is locked): the box
+// starts empty and open for a choice, and Simpan asks for it.
+void tst_DataUser::newUserStartsWithoutLevel()
+{
+    UserLogin.IdUser = 1;
+    UserLogin.IdLevel = 1;
+    QVERIFY(TampilDataUser());
+    TfrmDataUser *f = nullptr;
+    for (const TWindowRegistry::Entry &e : TWindowRegistry::Forms())
+        if (auto *u = qobject_cast<TfrmDataUser *>(e.Form.data()))
+            f = u;
+    QVERIFY(f);
+    f->resize(1000, 600);
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QCOMPARE(f->cbxLevelAkses->currentText(), QStringLiteral("Administrator"));
+    QTest::mouseClick(f->btnTambah, Qt::LeftButton);
+    QCOMPARE(f->qryDaftar->State(), DataSetState::Insert);
+    QVERIFY(f->cbxLevelAkses->isEnabled());
+    QCOMPARE(f->cbxLevelAkses->currentText(), QString());
+    Type(f->edtUsername, QStringLiteral("budi"));
+    Type(f->edtNama, QStringLiteral("Budi"));
+    QTest::mouseClick(f->btnPost, Qt::LeftButton);
+    QCOMPARE(m_msg->Texts(), QStringList{QStringLiteral("Nama Level harus diisi")});
+    QCOMPARE(TestDb::Exec("select count(*) from `user`", m_db).toInt(), 3);
 }
 
 void tst_DataUser::requiredFields_data()

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void upgradeAddsScanDuplicateCheck();
     void upgradeAddsEngineIndexes();
     void upgradeFillsDepartmentsAndMarks();
+    void upgradeGivesLaporanPresensiOnce();
     void gantiPassword_data();
     void gantiPassword();
     void reminderRows();
@@ -74,7 +75,7 @@ void tst_Login::init()
     // A fresh schema per case: the carried creation script and the reset.
     KyDB->ExecScript(mmoSQLCreateDatabase(), QStringLiteral(";"));
     KyDB->ExecScript(mmoSQLKosongkan(), QStringLiteral(";"));
-    for (const char *t : {"prosesscan", "setambilfile"})
+    for (const char *t : {"prosesscan", "setambilfile", "upgrade_langkah"})
         KyDB->ExecSQL(QStringLiteral("drop table if exists ") + QString::fromLatin1(t));
     SeedHakAkses(1);
     // The device table of the employees' foreign key comes with the attendance
@@ -354,6 +355,35 @@ void tst_Login::upgradeFillsDepartmentsAndMarks()
                  .toString(),
              QStringLiteral("A1=3,A2=1,A3=0,A4=null"));
     QCOMPARE(KyDB->GetData(QStringLiteral("select tanggal from prosesscan"), ftDateTime).toDateTime(), clock);
+}
+
+// Levels that may open the schedules (menu 10) get their rights of menu 10 on
+// "Laporan Presensi" (13) at the first login, the user logging in included; a
+// right taken away afterwards stays away.
+void tst_Login::upgradeGivesLaporanPresensiOnce()
+{
+    KyDB->ExecSQL(QStringLiteral("insert into user_level (idlevel, namalevel) values (3, 'Operator'), "
+                                 "(4, 'Gaji'), (5, 'Lama')"));
+    SeedHakAkses(3);
+    SeedHakAkses(4);
+    KyDB->ExecSQL(QStringLiteral("update user_hakakses set status = 1, cetak = 1 where idlevel = 3 and idmenu = 10"));
+    KyDB->ExecSQL(QStringLiteral("update user_hakakses set ubah = 1 where idlevel = 4 and idmenu = 10"));
+    // A level of an older database without a row for menu 13.
+    KyDB->ExecSQL(QStringLiteral("insert into user_hakakses (idlevel, idmenu, status, tambah, ubah, hapus, cetak) "
+                                 "values (5, 10, 1, 0, 0, 0, 0)"));
+    addUser(6, QStringLiteral("opr"), QStringLiteral("md5('')"), 3, 1);
+    const QString hak13 = QStringLiteral(
+        "select group_concat(concat(idlevel, ':', status, tambah, ubah, hapus, cetak) order by idlevel) "
+        "from user_hakakses where idmenu = 13");
+
+    QVERIFY(tryLogin(QStringLiteral("opr"), QString()));
+    QCOMPARE(UserLogin.Hak[13], THakSet(haStatus | haCetak));
+    QCOMPARE(KyDB->GetData(hak13, ftString).toString(), QStringLiteral("1:11111,3:10001,4:00000,5:10000"));
+
+    KyDB->ExecSQL(QStringLiteral("update user_hakakses set status = 0, cetak = 0 where idlevel = 3 and idmenu = 13"));
+    QVERIFY(tryLogin(QStringLiteral("opr"), QString()));
+    QCOMPARE(UserLogin.Hak[13], THakSet());
+    QCOMPARE(KyDB->GetData(hak13, ftString).toString(), QStringLiteral("1:11111,3:00000,4:00000,5:10000"));
 }
 
 void tst_Login::gantiPassword_data()

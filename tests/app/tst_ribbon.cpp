@@ -99,7 +99,7 @@ void tst_Ribbon::addRows()
     row("Presensi", "Presensi", "Jadwal Karyawan", "_JadwalKaryawan", "3. Presensi", 10);
     row("Presensi", "Presensi", "Data Scan", "_DataScan", "3. Presensi", 12);
     row("Presensi", "Presensi", "Data Presensi", "_DataPresensi", "3. Presensi", 12);
-    row("Presensi", "Presensi", "Laporan Presensi", "_LaporanPresensi", "3. Presensi", 10);
+    row("Presensi", "Presensi", "Laporan Presensi", "_LaporanPresensi", "3. Presensi", 13);
     row("Penggajian", "Penggajian", "Item Gaji", "_ItemGaji", "4. Penggajian", 14);
     row("Penggajian", "Penggajian", "Gaji Pokok", "_GajiPokok", "4. Penggajian", 24);
     row("Penggajian", "Penggajian", "Tunjangan", "_Tunjangan", "3. Presensi", 18);

@@ -9,6 +9,7 @@
 #include "reportrenderer.h"
 #include "scriptedmessages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void requiredChoices();
     void printed_data();
     void printed();
+    void openedByRightOfLaporanPresensi_data();
+    void openedByRightOfLaporanPresensi();
 
 private:
     TfrmLaporanPresensi *Buka();
@@ -51,7 +54,7 @@ private:
 void tst_LapPresensi::initTestCase()
 {
     Open(m_db);
-    UserLogin.Hak[10] = kSemuaHak;
+    UserLogin.Hak[TfrmLaporanPresensi::IdMenuBuka] = kSemuaHak;
     ReportPath = qEnvironmentVariable("KY_FIXTURES") + QStringLiteral("/../../reports/");
     for (const char *sql : {
              "INSERT INTO mst_departemen (iddepartemen, namadepartemen) VALUES (42, 'Gizi')",
@@ -231,4 +234,34 @@ void tst_LapPresensi::printed()
 }
 
 QTEST_MAIN(tst_LapPresensi)
+// The window opens for the right "Laporan Presensi" (13), whatever the level
+// may do with the schedules (10).
+void tst_LapPresensi::openedByRightOfLaporanPresensi_data()
+{
+    QTest::addColumn<int>("menu");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Laporan Presensi") << 13 << true;
+    QTest::newRow("Jadwal only") << 10 << false;
+}
+
+void tst_LapPresensi::openedByRightOfLaporanPresensi()
+{
+    QFETCH(int, menu);
+    QFETCH(bool, opens);
+    const THakAkses semula = UserLogin.Hak;
+    ClearHakAkses(UserLogin.Hak);
+    UserLogin.Hak[menu] = THakSet(haStatus);
+    const bool dibuka = TampilLaporanPresensi();
+    UserLogin.Hak = semula;
+    TfrmLaporanPresensi *form = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<TfrmLaporanPresensi *>(w))
+            form = f;
+    const bool ada = form != nullptr;
+    delete form;
+    QCOMPARE(dibuka, opens);
+    QCOMPARE(ada, opens);
+    QCOMPARE(m_msg->Texts(), opens ? QStringList() : QStringList{QStringLiteral("Anda tidak diperkenankan mengakses menu ini")});
+}
+
 #include "tst_lappresensi.moc"

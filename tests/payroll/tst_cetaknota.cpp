@@ -2,10 +2,14 @@
 #include "KyFunctions.h"
 #include "PPH21Unit.h"
 #include "payslipfixture.h"
+#include "reportexport.h"
 #include "scriptedmessages.h"
+#include "../platform/report/ziptestreader.h"
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace PaySlipFixture;
@@ -72,6 +76,7 @@ private slots:
     void slip21cmSideBySide_data();
     void slip21cmSideBySide();
     void slip21cmAttendanceCounts();
+    void slip21cmAmountsAreNumbersInSpreadsheet();
     void allowanceTotalsRenameDeductions();
     void messages();
     void printsToPdf_data();
@@ -136,6 +141,37 @@ void tst_CetakNota::slip21cmAttendanceCounts()
                                  "FROM (")
                   + GetSQLNota(2, QStringLiteral(" where a.idkaryawan = 1 ")) + QStringLiteral(") s")),
              QStringList{"123-456|BRI|22|2|1|1|1"});
+}
+
+// Exported to a spreadsheet, the 21 cm slip's amounts are numbers a sheet can
+// add, each shown with thousands separators; a line of amount 0 is the number 0.
+void tst_CetakNota::slip21cmAmountsAreNumbersInSpreadsheet()
+{
+    KyDB->ExecSQL("UPDATE daftargajikaryawan SET nominalshift = 0, jumlahshift = 0 "
+                  "WHERE idkaryawan = 2 AND namaitemgaji = 'Shift Masuk'");
+    SlipGaji21cm(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    ScriptedMessages msg;
+    RenderedReport printed;
+    CetakNota(2, QStringLiteral(" where a.idkaryawan = 2 "), 1,
+              [&](const RenderedReport &r, const QString &) { printed = r; });
+    QCOMPARE(printed.PageCount(), 1);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("slip.xlsx"));
+    ReportExport::ToXlsx(printed, file);
+    const QString sheet = QString::fromUtf8(ZipTestReader::Member(file, QStringLiteral("xl/worksheets/sheet1.xml")));
+    QVERIFY(!sheet.isEmpty());
+    // A number cell has no type (a text cell is t="s") and its value.
+    QStringList numbers;
+    const QRegularExpression cell(QStringLiteral("<c r=\"[A-Z]+\\d+\"(?: s=\"\\d+\")?><v>([-0-9.]+)</v></c>"));
+    for (auto m = cell.globalMatch(sheet); m.hasNext();)
+        numbers << m.next().captured(1);
+    for (const char *amount : {"0", "50000", "50000", "1000", "2000", "3000", "4000", "5000", "100000", "15000"})
+        QVERIFY2(numbers.removeOne(QLatin1String(amount)),
+                 qPrintable(QStringLiteral("%1 is not a number cell in:\n%2").arg(QLatin1String(amount), sheet)));
+    const QString strings = QString::fromUtf8(ZipTestReader::Member(file, QStringLiteral("xl/sharedStrings.xml")));
+    QVERIFY2(!strings.contains(QStringLiteral("50.000")) && !strings.contains(QStringLiteral("50,000")),
+             qPrintable(strings));
+    QVERIFY(ZipTestReader::Member(file, QStringLiteral("xl/styles.xml")).contains("#,##0"));
 }
 
 void tst_CetakNota::allowanceTotalsRenameDeductions()

@@ -24,7 +24,7 @@ private Q_SLOTS:
     void builtInItems_data();
     void builtInItems();
     void storedPositionsFollowTicks();
-    void fieldChangeRebuildsSelector();
+    void fieldChangeKeepsTicks();
     void nameRequired();
 
 private:
@@ -148,15 +148,18 @@ void tst_ItemGaji::storedPositionsFollowTicks()
     QCOMPARE(Rows(rows), QStringList());
 }
 
-void tst_ItemGaji::fieldChangeRebuildsSelector()
+void tst_ItemGaji::fieldChangeKeepsTicks()
 {
     TfrmItemGaji *f = Buka();
     QVERIFY(f->qryDaftar->Locate(QStringLiteral("iditemgaji"), 2));
     f->actEdit->trigger();
     Pilih(f, 34);
     QCOMPARE(Terpilih(), QStringList{"34"});
-    // A change of a field rebuilds the selector from the stored rows.
+    // A change of another field of the row keeps the positions ticked so far.
     f->qryDaftar->FieldByName(QStringLiteral("macam"))->SetValue(QStringLiteral("tidak paten"));
+    QCOMPARE(Terpilih(), QStringList{"34"});
+    // Cancelling goes back to the stored positions.
+    f->qryDaftar->Cancel();
     QCOMPARE(Terpilih(), QStringList());
 }
 

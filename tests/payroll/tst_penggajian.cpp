@@ -271,7 +271,7 @@ void TestPenggajian::shiftMasuk_data()
     QTest::newRow("18 shifts under the standard: every shift paid, no extra")
         << 18 << "1800000.0000/18.0000" << "";
     QTest::newRow("exactly the standard") << 22 << "2200000.0000/22.0000" << "";
-    QTest::newRow("no shift worked: the zero line stays out") << 0 << "" << "";
+    QTest::newRow("no shift worked: the line stays with amount 0") << 0 << "0.0000/0.0000" << "";
 }
 
 void TestPenggajian::shiftMasuk()

@@ -100,6 +100,7 @@ private slots:
     void cleanup() { delete m_form.data(); }
 
     void jalankanDanStatusTombol();
+    void karyawanTertinggalDisebut();
     void hapusBarisTambahan();
     void filterStatusBayar();
     void bayarMemakaiJabatanDanPeriode();
@@ -174,6 +175,47 @@ void TestPenggajianWindow::jalankanDanStatusTombol()
     m_form->qryDetail->Next();
     QCOMPARE(m_form->qryDetail->FieldByName(QStringLiteral("namaitemgaji"))->AsString(), QStringLiteral("Bonus"));
     QVERIFY(m_form->btnhapus1->isEnabled());
+}
+
+// An active employee the pay rules cannot pay is named after "Filter" with
+// what is missing; once the data is complete the employee is listed.
+void TestPenggajianWindow::karyawanTertinggalDisebut()
+{
+    const auto bersih = qScopeGuard([] {
+        sql(QStringLiteral("DELETE FROM mst_karyawan WHERE idkaryawan BETWEEN 4 AND 7"));
+        sql(QStringLiteral("DELETE FROM mst_jabatan WHERE idjabatan = 35"));
+    });
+    sql(QStringLiteral("INSERT INTO mst_jabatan (idjabatan, nama, iddepartemen, minshift, harikerjastandar) "
+                       "VALUES (35, 'Kasir', 2, 0, 22)"));
+    sql(QStringLiteral("INSERT INTO mst_karyawan (idkaryawan, nik, nama, idjabatan, idstatuskaryawan, idpddkn, "
+                       "gajipokok, tglmasuk, statusaktif) VALUES "
+                       "(4, 'C01', 'Citra', 34, NULL, NULL, 4000000, '2020-01-01', 'aktif'), "
+                       "(5, 'D01', 'Dedi', 35, 1, 9, 4000000, '2020-01-01', 'aktif'), "
+                       "(6, 'E01', 'Eka', 34, 1, 9, 0, '2020-01-01', 'aktif'), "
+                       "(7, 'F01', 'Fajar', NULL, NULL, NULL, 0, '2020-01-01', 'non aktif')"));
+    ScriptedMessages pesan;
+    QTest::mouseClick(m_form->btnFilter, Qt::LeftButton);
+    QCOMPARE(pesan.Texts(),
+             QStringList{QStringLiteral(
+                 "3 karyawan aktif tidak masuk daftar gaji karena datanya belum lengkap:\n\n"
+                 "- C01 Citra: Pendidikan, Status Karyawan belum diisi\n"
+                 "- D01 Dedi: jabatan \"Kasir\" belum dicentang pada Item Gaji \"Gaji Pokok\" atau \"Shift Masuk\"\n"
+                 "- E01 Eka: Gaji Pokok masih 0")});
+    QCOMPARE(daftar(m_form).size(), 2);
+
+    // Citra's education and status filled in, Dedi's position ticked.
+    sql(QStringLiteral("UPDATE mst_karyawan SET idstatuskaryawan = 1, idpddkn = 9 WHERE idkaryawan = 4"));
+    sql(QStringLiteral("INSERT INTO py_itemgaji_detail (idjabatan, iditemgaji, jenis, idkaryawan) "
+                       "VALUES (35, 1, 'penerimaan', 0)"));
+    const auto item = qScopeGuard([] { sql(QStringLiteral("DELETE FROM py_itemgaji_detail WHERE idjabatan = 35")); });
+    pesan.Clear();
+    QTest::mouseClick(m_form->btnFilter, Qt::LeftButton);
+    QCOMPARE(pesan.Texts(),
+             QStringList{QStringLiteral("1 karyawan aktif tidak masuk daftar gaji karena datanya belum lengkap:\n\n"
+                                        "- E01 Eka: Gaji Pokok masih 0")});
+    QVERIFY(daftar(m_form).contains(QStringLiteral("x-4|4000000")));
+    QVERIFY(daftar(m_form).contains(QStringLiteral("x-5|4000000")));
+    QVERIFY(m_form->grab().save(QDir::temp().filePath(QStringLiteral("payroll-window-tertinggal.png"))));
 }
 
 void TestPenggajianWindow::hapusBarisTambahan()

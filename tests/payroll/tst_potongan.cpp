@@ -148,7 +148,7 @@ void tst_Potongan::detailWindowStoresBothValues()
     Pilih(f, 34);
     f->btnDetail->click();
     QCOMPARE(m_msg->Count(), 1);
-    TfrmDetailPotongan *d = TampilDetailPotongan(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("x"));
+    TfrmDetailPotongan *d = TampilDetailPotongan(QStringLiteral("34"), QStringLiteral("21"), QStringLiteral("potongan"));
     QVERIFY(d);
     QCOMPARE(d->FIdJabatan, QStringLiteral("34"));
     QCOMPARE(d->qryDetail->RecordCount(), 1);
@@ -156,7 +156,7 @@ void tst_Potongan::detailWindowStoresBothValues()
     QVERIFY(QTest::qWaitForWindowActive(d));
     Ketik(d->dbgDetail, 0, QStringLiteral("nilaipotonganrupiah"), QStringLiteral("60.000"));
     QTest::mouseClick(d->btnSimpan, Qt::LeftButton);
-    QCOMPARE(m_msg->Count(), 1);
+    QCOMPARE(m_msg->Last(), QStringLiteral("Nilai 1 karyawan berhasil disimpan"));
     QCOMPARE(Stored(QStringLiteral("21")), QStringList{"34|4|0.0000|0.0000|60000.0000"});
 }
 
@@ -169,7 +169,7 @@ void tst_Potongan::detailWindowRefusesPercentAndAmount()
     f->actEdit->trigger();
     Pilih(f, 34);
     f->btnDetail->click();
-    TfrmDetailPotongan *d = TampilDetailPotongan(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("x"));
+    TfrmDetailPotongan *d = TampilDetailPotongan(QStringLiteral("34"), QStringLiteral("21"), QStringLiteral("potongan"));
     QVERIFY(d);
     const QStringList before = Stored(QStringLiteral("21"));
     QVERIFY(QTest::qWaitForWindowActive(d));

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void furtherPositionGetsZeroWhenAmountsExist();
     void detailButtonNeedsTickedPosition();
     void detailWindowStoresPositionAmounts();
+    void newAllowanceKeepsTicksAndTypedAmounts();
     void typedAmounts_data();
     void typedAmounts();
     void nameRequired();
@@ -151,9 +152,8 @@ void tst_Tunjangan::detailWindowStoresPositionAmounts()
     f->btnDetail->click();
     QCOMPARE(m_msg->Texts(), QStringList());
     QPointer<TfrmDetailTunjangan> d =
-        TampilDetailTunjangan(QStringLiteral("99"), QStringLiteral("99"), QStringLiteral("x"));
+        TampilDetailTunjangan(QStringLiteral("33"), QStringLiteral("20"), QStringLiteral("tunjangan"));
     QVERIFY(d);
-    // Opened again it stays on its first position.
     QCOMPARE(d->FIdJabatan, QStringLiteral("33"));
     QCOMPARE(d->FIdItem, QStringLiteral("20"));
     // The default amount fills only the employees without one.
@@ -174,9 +174,59 @@ void tst_Tunjangan::detailWindowStoresPositionAmounts()
     QVERIFY(!(d->dsDetail->flags(d->dsDetail->index(0, d->dsDetail->ColumnOf(QStringLiteral("nama"))))
               & Qt::ItemIsEditable));
     QTest::mouseClick(d->btnSimpan, Qt::LeftButton);
-    QCOMPARE(m_msg->Texts().join(QLatin1Char('\n')), QString());
+    QCOMPARE(m_msg->Texts().join(QLatin1Char('\n')), QStringLiteral("Nilai 3 karyawan berhasil disimpan"));
     QCOMPARE(Stored(QStringLiteral("20")), (QStringList{"33|2|12500.5000", "33|3|30000.0000", "33|4|45000.0000"}));
     QVERIFY(!d || !d->isVisible());
+}
+
+// A new allowance: changing "Terima" keeps the ticked positions; the detail
+// window follows the position it is asked for; amounts typed for a position
+// stay until the allowance is stored, which stores them.
+void tst_Tunjangan::newAllowanceKeepsTicksAndTypedAmounts()
+{
+    TfrmTunjangan *f = Buka();
+    f->actInsert->trigger();
+    QTest::keyClicks(f->edtNamaTunjangan, QStringLiteral("Tunjangan Jaga"));
+    f->qryDaftar->FieldByName(QStringLiteral("nilai"))->SetValue(QStringLiteral("30000"));
+    Pilih(f, 33);
+    Pilih(f, 34);
+    QCOMPARE(f->cbxTerima->currentText(), QStringLiteral("Bulanan"));
+    f->cbxTerima->setFocus();
+    QTest::keyClick(f->cbxTerima, Qt::Key_Down);
+    QCOMPARE(f->qryDaftar->FieldByName(QStringLiteral("terima"))->AsString().toLower(), QStringLiteral("shift"));
+    QCOMPARE(Terpilih(), (QStringList{"33", "34"}));
+
+    auto detail = [f](int IdJabatan) {
+        f->qryPilihJabatan->Locate(QStringLiteral("idjabatan"), IdJabatan);
+        QTest::mouseClick(f->btnDetail, Qt::LeftButton);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<TfrmDetailTunjangan *>(w); d && d->isVisible())
+                return QPointer<TfrmDetailTunjangan>(d);
+        return QPointer<TfrmDetailTunjangan>();
+    };
+    QPointer<TfrmDetailTunjangan> d = detail(33);
+    QVERIFY(d);
+    QCOMPARE(d->qryDetail->RecordCount(), 3);
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    Ketik(d->dbgDetail, 2, QStringLiteral("nilaitunjangan"), QStringLiteral("45.000"));
+    // Asked for position 34 while it is open: it lists 34 (employee 4 alone).
+    QCOMPARE(detail(34).data(), d.data());
+    QCOMPARE(d->FIdJabatan, QStringLiteral("34"));
+    QCOMPARE(d->qryDetail->RecordCount(), 1);
+    QTest::mouseClick(d->btnSimpan, Qt::LeftButton);
+    QCOMPARE(m_msg->Texts(), QStringList{QStringLiteral("Nilai 1 karyawan dicatat; tersimpan saat tunjangan ini disimpan")});
+    QVERIFY(!d || !d->isVisible());
+    // Back on 33: the amount typed there is still there.
+    d = detail(33);
+    QVERIFY(d);
+    QCOMPARE(Rows(QStringLiteral("SELECT CONCAT_WS('|', nama, nilaitunjangan) FROM detailtunjangankaryawan "
+                                 "WHERE idjabatan = 33 ORDER BY nama")),
+             (QStringList{"Ani|30000.0000", "Budi|30000.0000", "Citra|45000.0000"}));
+    d->close();
+    f->btnPost->click();
+    QCOMPARE(m_msg->Texts().size(), 1);
+    QCOMPARE(Stored(f->qryDaftar->FieldByName(QStringLiteral("idtunjangan"))->AsString()),
+             (QStringList{"33|2|30000.0000", "33|3|30000.0000", "33|4|45000.0000", "34|4|30000.0000"}));
 }
 
 void tst_Tunjangan::typedAmounts_data()
