@@ -133,6 +133,8 @@ private Q_SLOTS:
     void pickNewDataWithoutAddRightInsertsNothing();
     void showRoutineReusesOpenWindow();
     void detailPanelEditMode();
+    void detailPanelSavedByKeyboard_data();
+    void detailPanelSavedByKeyboard();
     void dateOverlayKeepsTimeAndLeavesOptionalDateEmpty();
     void dateTypedIntoEmptyOverlay_data();
     void dateTypedIntoEmptyOverlay();
@@ -518,6 +520,52 @@ void TestDataForm::detailPanelEditMode()
     QVERIFY(!f->pnlDetail->isVisible());
     QVERIFY(f->edtNama->isReadOnly());
     QVERIFY(!f->btnPost->isEnabled());
+}
+
+void TestDataForm::detailPanelSavedByKeyboard_data()
+{
+    QTest::addColumn<QList<int>>("keys"); // pressed after the name, from the panel's last field
+    QTest::newRow("Tab from the last field, then Enter") << QList<int>{Qt::Key_Tab, Qt::Key_Return};
+    QTest::newRow("Enter from the last field, then Enter") << QList<int>{Qt::Key_Return, Qt::Key_Return};
+    QTest::newRow("Ctrl+S") << QList<int>{int(Qt::CTRL | Qt::Key_S)};
+}
+
+// A new row is typed and saved without the mouse: the save button follows
+// the panel's last field in the tab order (never the search box), and
+// Ctrl+S saves from anywhere in the window.
+void TestDataForm::detailPanelSavedByKeyboard()
+{
+    QFETCH(QList<int>, keys);
+    TfrmDataUji *f = OpenUji();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    f->dbgDaftar->setFocus();
+    QTest::keyClick(f->dbgDaftar, Qt::Key_Insert);
+    QTest::keyClicks(QApplication::focusWidget(), "Eko");
+    f->DatePickers().at(1)->setFocus(); // the last field that takes input
+    for (int k : keys) {
+        QWidget *at = QApplication::focusWidget();
+        QVERIFY(at);
+        if (k == Qt::Key_Return && at != f->btnPost) {
+            QTest::keyClick(at, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), f->btnPost);
+            continue;
+        }
+        QTest::keyClick(at, Qt::Key(k & ~Qt::KeyboardModifierMask), Qt::KeyboardModifiers(k & Qt::KeyboardModifierMask));
+        if (k == Qt::Key_Tab)
+            QCOMPARE(QApplication::focusWidget(), f->btnPost);
+    }
+    QCOMPARE(f->qryDaftar->State(), DataSetState::Browse);
+    QCOMPARE(Count("WHERE nama = 'Eko'"), 1);
+    QCOMPARE(f->edtKeyword->text(), QString());
+
+    // Esc from the cancel button drops a new row.
+    QTest::keyClick(f->dbgDaftar, Qt::Key_Insert);
+    QTest::keyClicks(QApplication::focusWidget(), "Fajar");
+    f->btnCancel->setFocus();
+    m_msg->Answer({true});
+    QTest::keyClick(f->btnCancel, Qt::Key_Escape);
+    QCOMPARE(f->qryDaftar->State(), DataSetState::Browse);
+    QCOMPARE(Count("WHERE nama = 'Fajar'"), 0);
 }
 
 void TestDataForm::dateOverlayKeepsTimeAndLeavesOptionalDateEmpty()
