@@ -333,6 +333,7 @@ void TfrmGantiPassword::btnOKClick()
 
 bool TampilGantiPassword()
 {
+    const TFocusReturn back;
     auto *form = CreateForm<TfrmGantiPassword>();
     return form->exec() == QDialog::Accepted;
 }

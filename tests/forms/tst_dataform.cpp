@@ -120,6 +120,8 @@ private Q_SLOTS:
     void searchManyRows();
     void threeQuickKeystrokesFilterOnceThenReadAgain();
     void pickByTypingEnterEnter();
+    void pickTakesExactThenPrefixThenContains_data();
+    void pickTakesExactThenPrefixThenContains();
     void tambahByKeyboardTypesIntoTheNewRowUpToTheColumnSize();
     void savingRowEmptiesSearch();
     void rightsGateActions_data();
@@ -300,6 +302,63 @@ void TestDataForm::pickByTypingEnterEnter()
     const TPilihan picked = PilihData<TfrmDataUji>(QString(), kMenu, {"id", "nama"});
     QCOMPARE(focusAfterFirstEnter, QStringLiteral("btnPilih"));
     QCOMPARE(picked.Nama, QStringLiteral("Cici"));
+}
+
+void TestDataForm::pickTakesExactThenPrefixThenContains_data()
+{
+    QTest::addColumn<QStringList>("names"); // added after the three rows, in this order
+    QTest::addColumn<bool>("typedAhead");   // typed while the pick window opens
+    QTest::addColumn<QString>("picked");
+    const QStringList dewi{"Raden Ajeng Kartika Dewi", "Dewi Lestari"};
+    QTest::newRow("a name starting with the text before one holding it") << dewi << false << "Dewi Lestari";
+    QTest::newRow("the name equal to the text first") << (dewi + QStringList{"DEWI"}) << false << "DEWI";
+    QTest::newRow("only names holding it: the first") << QStringList{"Raden Ajeng Kartika Dewi", "Sri Dewi"}
+                                                      << false << "Raden Ajeng Kartika Dewi";
+    QTest::newRow("typed while the window opens") << dewi << true << "Dewi Lestari";
+}
+
+// Enter in a pick window takes the row that best matches what was typed, and
+// keys typed before the window was there are not lost.
+void TestDataForm::pickTakesExactThenPrefixThenContains()
+{
+    QFETCH(QStringList, names);
+    QFETCH(bool, typedAhead);
+    QFETCH(QString, picked);
+    for (const QString &n : names)
+        TestDb::Exec(QStringLiteral("INSERT INTO uji (nama) VALUES ('%1')").arg(n), kDb);
+    // The window the user picks from: its "..." button has the focus.
+    QWidget behind;
+    auto *button = new QToolButton(&behind);
+    button->setText(QStringLiteral("..."));
+    behind.show();
+    QVERIFY(QTest::qWaitForWindowActive(&behind));
+    button->setFocus();
+    // Keys typed on after the button was pressed, before the pick window is there.
+    if (typedAhead)
+        for (const char c : QByteArray("dewi "))
+            QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyPress, c == ' ' ? Qt::Key_Space : Qt::Key_A + (c - 'a'),
+                                                              Qt::NoModifier, QString(QLatin1Char(c))));
+    QTimer closer; // a pick that fails never leaves the test blocked
+    closer.setSingleShot(true);
+    connect(&closer, &QTimer::timeout, this, [] {
+        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            modal->reject();
+    });
+    closer.start(5000);
+    QString searched;
+    QTimer::singleShot(0, [&] {
+        auto *f = qobject_cast<TfrmDataUji *>(QApplication::activeModalWidget());
+        QVERIFY(f);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        if (!typedAhead)
+            QTest::keyClicks(f->edtKeyword, "dewi");
+        searched = f->edtKeyword->text();
+        QTest::keyClick(f->edtKeyword, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    const TPilihan p = PilihData<TfrmDataUji>(QString(), kMenu, {"id", "nama"});
+    QCOMPARE(searched, typedAhead ? QStringLiteral("dewi ") : QStringLiteral("dewi"));
+    QCOMPARE(p.Nama, picked);
 }
 
 // Ins adds a row and what is typed next goes into the detail panel's first
