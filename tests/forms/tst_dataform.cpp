@@ -24,6 +24,21 @@
 #include <QtTest>
 
 static const QString kDb = QStringLiteral("tst_dataform");
+
+/// Closes whatever modal window is still open after five seconds.
+class TModalCloser : public QTimer
+{
+public:
+    TModalCloser()
+    {
+        setSingleShot(true);
+        connect(this, &QTimer::timeout, this, [] {
+            if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                modal->reject();
+        });
+        start(5000);
+    }
+};
 static constexpr int kMenu = 5;
 
 /// A small list window with a detail panel over the test table: a name, a
@@ -282,13 +297,7 @@ void TestDataForm::threeQuickKeystrokesFilterOnceThenReadAgain()
 void TestDataForm::pickByTypingEnterEnter()
 {
     QString focusAfterFirstEnter;
-    QTimer closer; // a pick that fails never leaves the test blocked
-    closer.setSingleShot(true);
-    connect(&closer, &QTimer::timeout, this, [] {
-        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            modal->reject();
-    });
-    closer.start(5000);
+    const TModalCloser closer; // a pick that fails never leaves the test blocked
     QTimer::singleShot(0, [&] {
         auto *f = qobject_cast<TfrmDataUji *>(QApplication::activeModalWidget());
         QVERIFY(f);
@@ -338,13 +347,7 @@ void TestDataForm::pickTakesExactThenPrefixThenContains()
         for (const char c : QByteArray("dewi "))
             QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyPress, c == ' ' ? Qt::Key_Space : Qt::Key_A + (c - 'a'),
                                                               Qt::NoModifier, QString(QLatin1Char(c))));
-    QTimer closer; // a pick that fails never leaves the test blocked
-    closer.setSingleShot(true);
-    connect(&closer, &QTimer::timeout, this, [] {
-        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            modal->reject();
-    });
-    closer.start(5000);
+    const TModalCloser closer; // a pick that fails never leaves the test blocked
     QString searched;
     QTimer::singleShot(0, [&] {
         auto *f = qobject_cast<TfrmDataUji *>(QApplication::activeModalWidget());
