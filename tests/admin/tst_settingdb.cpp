@@ -295,6 +295,14 @@ void tst_SettingDB::firstStartEndToEnd()
         login->edtPassword->clear();
         login->btnOK->click();
     };
+    QTimer waitForLogin;
+    waitForLogin.setInterval(20);
+    connect(&waitForLogin, &QTimer::timeout, this, [&] {
+        if (qobject_cast<TfrmLogin *>(QApplication::activeModalWidget())) {
+            waitForLogin.stop();
+            driveLogin();
+        }
+    });
     QTimer::singleShot(0, this, [&] {
         auto *form = qobject_cast<TfrmSettingDB *>(QApplication::activeModalWidget());
         QVERIFY(form);
@@ -305,7 +313,8 @@ void tst_SettingDB::firstStartEndToEnd()
                                           && !form->btnIsiMaster->isEnabled();
         form->btnBuatDatabase->click();
         settingStatus = form->StatusLines();
-        QTimer::singleShot(0, this, driveLogin);
+        // The login comes once the server answered the connect loop's check.
+        waitForLogin.start();
         form->btnOK->click();
     });
     m_msgs->Answer({true}); // change the database settings? yes
