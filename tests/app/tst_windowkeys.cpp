@@ -137,6 +137,8 @@ void tst_WindowKeys::escTwiceClosesAfterItsOwnKeys_data()
     QTest::newRow("schedule overview, filter button") << "_JadwalKaryawan" << "btnFilter";
     QTest::newRow("schedule overview, month grid") << "_JadwalKaryawan" << "dbgKaryawan";
     QTest::newRow("schedule overview, legend") << "_JadwalKaryawan" << "dbgDetail";
+    // A click on the window's frame or title bar gives the frame the focus.
+    QTest::newRow("schedule overview, its frame") << "_JadwalKaryawan" << "frame";
 }
 
 // A list window closes with at most two Esc, wherever the focus is in it:
@@ -147,7 +149,9 @@ void tst_WindowKeys::escTwiceClosesAfterItsOwnKeys()
     QFETCH(QString, focus);
     QPointer<QWidget> form = open(action);
     QVERIFY(form);
-    if (!focus.isEmpty()) {
+    if (focus == QLatin1String("frame")) {
+        form->parentWidget()->setFocus();
+    } else if (!focus.isEmpty()) {
         auto *w = form->findChild<QWidget *>(focus);
         QVERIFY(w);
         w->setFocus();
