@@ -48,7 +48,8 @@ public:
     /// Waiting is told each whole second waited.
     /// A server that refuses the values (a wrong password, no such database)
     /// answers too. False when it has not answered within Seconds; the
-    /// other thread then ends by itself within about two times Seconds.
+    /// other thread then ends by itself, each of its waits (connect,
+    /// handshake, statement) being bounded by Seconds.
     bool WaitForServer(int Seconds, const std::function<void(int)> &Waiting = {}) const;
 
     /// The Qt connection, for queries. Valid while this object lives.
