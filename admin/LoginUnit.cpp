@@ -360,6 +360,7 @@ void TfrmGantiPassword::btnOKClick()
 
 bool TampilGantiPassword()
 {
+    const TFocusReturn back;
     auto *form = CreateForm<TfrmGantiPassword>();
     return form->exec() == QDialog::Accepted;
 }

@@ -151,10 +151,12 @@ QString BuatDatabaseMessage(bool OnNetwork, const QString &ComputerName)
         return QStringLiteral("Database berhasil dibuat.\r\nAgar komputer lain bisa terkoneksi dengan database "
                               "ini,\r\nsetting Nama Server diisi dengan ")
                + ComputerName;
-    return QStringLiteral("Database berhasil dibuat.\r\nServer database hanya menerima koneksi dari komputer "
-                          "ini.\r\nAgar komputer lain bisa terkoneksi, jalankan server dengan pilihan jaringan "
-                          "(--lan),\r\nlalu setting Nama Server diisi dengan ")
-           + ComputerName;
+    // The server serves this computer only: the clerk is told what that means
+    // and whom to ask, in words without program options or machine names.
+    Q_UNUSED(ComputerName);
+    return QStringLiteral("Database berhasil dibuat.\r\nSaat ini database hanya dapat dipakai dari komputer "
+                          "ini.\r\nAgar komputer lain juga bisa memakainya, hubungi petugas IT untuk membuka "
+                          "akses jaringan pada server database.");
 }
 
 // --- TfrmSettingDB ---------------------------------------------------------------------------
@@ -421,6 +423,17 @@ void TfrmSettingDB::btnTestKoneksiClick()
             btnIsiMaster->setEnabled(false);
         }
     });
+    focusNextStep();
+}
+
+void TfrmSettingDB::focusNextStep()
+{
+    if (btnOK->isEnabled())
+        btnOK->setFocus(Qt::OtherFocusReason);
+    else if (btnBuatDatabase->isEnabled())
+        btnBuatDatabase->setFocus(Qt::OtherFocusReason);
+    else if (QWidget *first = FirstField())
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmSettingDB::btnOKClick()
@@ -499,6 +512,7 @@ void TfrmSettingDB::btnBuatDatabaseClick()
         btnOK->setEnabled(true);
         btnIsiMaster->setEnabled(true);
     });
+    focusNextStep();
 }
 
 void TfrmSettingDB::CekAppLog()

@@ -125,6 +125,12 @@ private:
     void connecting(QPushButton *Button, const QString &Database, bool ThreeDots, bool ReEnable,
                     const std::function<void(bool)> &Body);
     void errorReport(const std::exception &E);
+    /// After a connecting action the focus goes to the next safe step:
+    /// "Simpan" once it may be pressed, else "Buat Database" when the server
+    /// lacks the database, else back to the first field to correct the
+    /// values. Never to "Cancel" or "Restore data", which one more Enter
+    /// would press.
+    void focusNextStep();
     /// Runs a script statement by statement at the current delimiter.
     void runScript(const QString &Script);
     static QString wrapForeignKeys(const QString &Script);

@@ -1,5 +1,7 @@
 #include "SettingProgramUnit.h"
 
+#include "DataForm.h"
+
 #include "FileDialogService.h"
 #include "KyDBModule.h"
 #include "KyFunctions.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -235,7 +238,28 @@ void TfrmSettingProgram::FormShow()
     edtFax->setText(CompanyInfo[cpFax]);
     chkHitungOtomatis->setChecked(CompanyInfo[cpHitungOtomatis] == QLatin1String("1"));
     ShowLogo(LogoStream ? *LogoStream : QByteArray());
+    FLoaded = ShownValues();
     edtNama->setFocus();
+}
+
+QStringList TfrmSettingProgram::ShownValues() const
+{
+    return {edtNama->text(), mmoAlamat->toPlainText(), edtTelp->text(), edtFax->text(),
+            chkHitungOtomatis->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
+            QString::fromLatin1(FLogo.toBase64())};
+}
+
+bool TfrmSettingProgram::Changed() const
+{
+    return ShownValues() != FLoaded || (qryNota->Active() && qryNota->Modified());
+}
+
+bool TfrmSettingProgram::FormKeyPress(QWidget *Target, QKeyEvent *Key)
+{
+    if (Key->key() == Qt::Key_Escape && (Key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && Changed()
+        && !ConfirmMsg(MsgBatalkanPerubahan))
+        return true;
+    return TfrmDialog::FormKeyPress(Target, Key);
 }
 
 void TfrmSettingProgram::ShowLogo(const QByteArray &Bytes)

@@ -57,13 +57,20 @@ protected:
     void FormCreate() override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    /// Esc on typed changes asks before they are thrown away; "Tidak" keeps
+    /// the dialog open with what was typed.
+    bool FormKeyPress(QWidget *Target, QKeyEvent *Key) override;
 
 private:
     void FormShow();
+    /// The values as the dialog shows them, to tell typed changes.
+    QStringList ShownValues() const;
+    bool Changed() const;
     /// Shows a picture's bytes (or none for empty bytes).
     void ShowLogo(const QByteArray &Bytes);
 
     QByteArray FLogo;
+    QStringList FLoaded; // ShownValues() as the settings were read
 };
 
 /// Opens the settings dialog modally for a user with the open right on menu

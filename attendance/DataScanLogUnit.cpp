@@ -54,6 +54,9 @@ TfrmDataScanLog::TfrmDataScanLog(QWidget *parent, QObject *owner) : TfrmDataTran
         auto *box = new QGroupBox(title, pnlOption->Content());
         box->setObjectName(name);
         auto *layout = new QVBoxLayout(box);
+        // Compact groups: the panel's print button stays in sight at 768 px.
+        layout->setContentsMargins(6, 2, 6, 4);
+        layout->setSpacing(2);
         auto *row = new QHBoxLayout;
         edit = new QLineEdit(box);
         edit->setObjectName(edtName);
@@ -82,6 +85,8 @@ TfrmDataScanLog::TfrmDataScanLog(QWidget *parent, QObject *owner) : TfrmDataTran
     auto *boxScan = new QGroupBox(QStringLiteral("Ambil Scan"), pnlOption->Content());
     boxScan->setObjectName(QStringLiteral("grpAmbilScan"));
     auto *scanLayout = new QVBoxLayout(boxScan);
+    scanLayout->setContentsMargins(6, 2, 6, 4);
+    scanLayout->setSpacing(2);
     auto *lblDevice = new QLabel(QStringLiteral("Pilih Alat"), boxScan);
     lblDevice->setObjectName(QStringLiteral("lblDevice"));
     cbxDevice = new QComboBox(boxScan);
@@ -92,12 +97,15 @@ TfrmDataScanLog::TfrmDataScanLog(QWidget *parent, QObject *owner) : TfrmDataTran
     btnAmbilScan->setDefaultAction(actAmbilScan);
     scanLayout->addWidget(lblDevice);
     scanLayout->addWidget(cbxDevice);
-    scanLayout->addWidget(btnAmbilScan);
     actScanDitolak = new TKyAction(QStringLiteral("_ScanDitolak"), QStringLiteral("Data Ditolak"), actDaftar);
     btnScanDitolak = new QToolButton(boxScan);
     btnScanDitolak->setObjectName(QStringLiteral("btnScanDitolak"));
     btnScanDitolak->setDefaultAction(actScanDitolak);
-    scanLayout->addWidget(btnScanDitolak);
+    auto *scanButtons = new QHBoxLayout;
+    scanButtons->addWidget(btnAmbilScan);
+    scanButtons->addWidget(btnScanDitolak);
+    scanButtons->addStretch(1);
+    scanLayout->addLayout(scanButtons);
     lblHasilUnduh = new QLabel(boxScan);
     lblHasilUnduh->setObjectName(QStringLiteral("lblHasilUnduh"));
     lblHasilUnduh->setWordWrap(true);

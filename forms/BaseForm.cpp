@@ -139,6 +139,19 @@ QAction *TfrmBase::OpeningAction()
     return openingAction();
 }
 
+TFocusReturn::TFocusReturn() : m_window(QApplication::activeWindow()), m_focus(QApplication::focusWidget())
+{
+}
+
+TFocusReturn::~TFocusReturn()
+{
+    if (!m_window || !m_window->isVisible())
+        return;
+    m_window->activateWindow();
+    if (m_focus && m_focus->isVisible() && m_focus->isEnabled())
+        m_focus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 bool IsPressButton(const QWidget *Widget)
 {
     return qobject_cast<const QPushButton *>(Widget) || qobject_cast<const QToolButton *>(Widget);

@@ -152,6 +152,22 @@ private:
     QPointer<QAction> m_previous;
 };
 
+/// Gives the focus back, when it ends, to the window and control that had it
+/// when it began: a modal dialog made without a parent leaves no window
+/// active once it closes, and the keyboard would reach nothing until a click.
+class TFocusReturn
+{
+public:
+    TFocusReturn();
+    ~TFocusReturn();
+    TFocusReturn(const TFocusReturn &) = delete;
+    TFocusReturn &operator=(const TFocusReturn &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_focus;
+};
+
 /// A push or tool button: Enter presses it instead of moving on.
 bool IsPressButton(const QWidget *Widget);
 

@@ -64,6 +64,17 @@ TfrmDataDtl::TfrmDataDtl(QWidget *parent, QObject *owner) : TfrmData(parent, own
         if (Editing())
             qryDaftar->Cancel();
     });
+    // Saving by keyboard, as the entry forms do; Esc drops the edit through
+    // the close button (TfrmData::btnCloseClick).
+    actPost = new QAction(QStringLiteral("Simpan"), this);
+    actPost->setObjectName(QStringLiteral("_Post"));
+    actPost->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    actPost->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(actPost);
+    GuardedConnect(actPost, &QAction::triggered, this, [this](bool) {
+        if (btnPost->isEnabled() && btnPost->isVisibleTo(this))
+            btnPost->click();
+    });
     qryDaftar->BeforePost = [this](DataSet &) { qryDaftarBeforePost(); };
     pnlDetail->installEventFilter(this);
     pnlDtl->installEventFilter(this);
@@ -77,6 +88,19 @@ void TfrmDataDtl::FormCreate()
     SetGlyph(btnPost, 8);
     SetGlyph(btnCancel, 9);
     SetModeEdit(pnlDtl, Editing());
+}
+
+void TfrmDataDtl::FormShow()
+{
+    TfrmData::FormShow();
+    QWidget *last = nullptr;
+    for (QWidget *w = pnlDtl->nextInFocusChain(); w != pnlDtl; w = w->nextInFocusChain())
+        if (pnlDtl->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
+            last = w;
+    if (!last)
+        return;
+    setTabOrder(last, btnPost);
+    setTabOrder(btnPost, btnCancel);
 }
 
 void TfrmDataDtl::FormDestroy()

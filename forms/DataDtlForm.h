@@ -28,6 +28,8 @@ public:
     QFrame *pnlPostCancel = nullptr;
     QToolButton *btnPost = nullptr;
     QToolButton *btnCancel = nullptr;
+    /// Ctrl+S: saves the row edited, as btnPost does ("_Post").
+    QAction *actPost = nullptr;
     bool FDetailTampil = true;
 
     /// Switches every data-aware control inside Container (recursively through
@@ -45,6 +47,9 @@ public:
 protected:
     void FormCreate() override;
     void FormDestroy() override;
+    /// Puts btnPost and btnCancel right after the panel's last field in the
+    /// tab order, so that Tab and Enter from that field reach them.
+    void FormShow() override;
     void dsDaftarStateChange() override;
     void dsDaftarDataChange(DataField *Field) override;
     virtual void qryDaftarBeforePost();

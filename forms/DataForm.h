@@ -128,6 +128,10 @@ public:
     virtual void OpenData();
     /// Where the focus goes when a pick routine starts with a new row.
     virtual void FocusFirstEntry() {}
+    /// Moves to the row of the filtered list that best matches the search
+    /// text: a shown column equal to it (letter case aside), else one that
+    /// starts with it, else the first row holding it anywhere.
+    void GotoBestMatch();
 
     /// The enabling rules of the actions, run on every change of the list.
     virtual void UpdateActions();

@@ -7,6 +7,7 @@
 #include "KyGuard.h"
 #include "KyReport.h"
 #include "dataset.h"
+#include "datasetmodel.h"
 #include "listgrid.h"
 
 #include <QKeyEvent>
@@ -140,8 +141,10 @@ bool TfrmData::FormKeyPress(QWidget *Target, QKeyEvent *Key)
             // Enter and Enter picks the row found.
             if (tmrCari->isActive() && actPilih->isVisible())
                 tmrCariTimer();
-            if (actPilih->isEnabled() && actPilih->isVisible())
+            if (actPilih->isEnabled() && actPilih->isVisible()) {
+                GotoBestMatch();
                 btnPilih->setFocus();
+            }
             return true;
         }
         if (key == Qt::Key_Down) {
@@ -154,6 +157,35 @@ bool TfrmData::FormKeyPress(QWidget *Target, QKeyEvent *Key)
         return true;
     }
     return TfrmBase::FormKeyPress(Target, Key);
+}
+
+void TfrmData::GotoBestMatch()
+{
+    const QString needle = edtKeyword->text().trimmed();
+    if (needle.isEmpty() || !qryDaftar->Active() || qryDaftar->IsEmpty() || Editing())
+        return;
+    // Ranks: 0 a shown column equal to the text, 1 one starting with it, 2 the
+    // text held anywhere (the search filter's own rule).
+    int bestRow = -1;
+    int bestRank = 3;
+    const int rows = dsDaftar->rowCount();
+    const int columns = dsDaftar->columnCount();
+    for (int row = 0; row < rows && bestRank > 0; ++row) {
+        int rank = 2;
+        for (int column = 0; column < columns && rank > 0; ++column) {
+            const QString text = dsDaftar->index(row, column).data(Qt::DisplayRole).toString().trimmed();
+            if (text.compare(needle, Qt::CaseInsensitive) == 0)
+                rank = 0;
+            else if (text.startsWith(needle, Qt::CaseInsensitive))
+                rank = 1;
+        }
+        if (rank < bestRank) {
+            bestRank = rank;
+            bestRow = row;
+        }
+    }
+    if (bestRow >= 0 && bestRow + 1 != qryDaftar->RecNo())
+        qryDaftar->SetRecNo(bestRow + 1);
 }
 
 bool TfrmData::eventFilter(QObject *watched, QEvent *event)

@@ -10,9 +10,12 @@
 #include "datafield.h"
 #include "dataset.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 static void BringToFront(QWidget *form)
 {
@@ -46,6 +49,48 @@ bool TampilListForm(QPointer<TfrmData> &Instance, int IdMenu, const char *ClassN
     return true;
 }
 
+namespace {
+/// While a pick window is made, its list read and the window shown, keys
+/// meant for the window behind it (the "..." button, the lookup edit) would
+/// be lost there or press the button again. This catcher takes them instead
+/// and gives their characters to the pick window's search box.
+class TTypedAhead : public QObject
+{
+public:
+    explicit TTypedAhead(TfrmData *Form) : m_form(Form), m_behind(QApplication::activeWindow())
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TTypedAhead() override { qApp->removeEventFilter(this); }
+    TTypedAhead(const TTypedAhead &) = delete;
+    TTypedAhead &operator=(const TTypedAhead &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto *target = static_cast<QWidget *>(watched);
+        if (!m_behind || target->window() != m_behind)
+            return false;
+        // Every key meant for the window behind is taken: an Enter or a Space
+        // there would open the pick window once more.
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        {
+            m_form->edtKeyword->insert(text);
+            m_form->tmrCari->start(); // searched as typing there is
+        }
+        return true;
+    }
+
+private:
+    TfrmData *m_form;
+    QPointer<QWidget> m_behind; // the window active when the pick began
+};
+} // namespace
+
 TPilihan PilihListForm(TfrmData *Form, int IdMenu, const QString &Cari, const QStringList &Fields)
 {
     TPilihan result;
@@ -54,6 +99,7 @@ TPilihan PilihListForm(TfrmData *Form, int IdMenu, const QString &Cari, const QS
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     form->pnlButton->setVisible(CekHakAkses(IdMenu, haStatus));
     form->SetModePilih(true);
+    const TTypedAhead typed(form.get());
     if (Cari == PilihNewData) {
         form->edtKeyword->clear();
         form->OpenData();

@@ -8,6 +8,7 @@
 #include "StatusPanels.h"
 #include "TypeUnit.h"
 #include "WindowRegistry.h"
+#include "dbconnection.h"
 
 #include <QAction>
 #include <QApplication>
@@ -161,10 +162,28 @@ void TfrmMenuUtama::FormShowFirst()
 
     for (;;) {
         if (KyDB->LoadDBSetting(QStringLiteral("database"))) {
-            // A failed attempt only leads to the question below.
-            try {
-                KyDB->ConnectDB();
-            } catch (...) {
+            // The window is painted and says what it waits for while the
+            // server is asked whether it answers at all: a server that took
+            // the connection and went silent would otherwise hold the
+            // program before its first paint, without a word.
+            const DbConnection *c = KyDB->FDBCon;
+            const QString server = c->HostName() + QLatin1Char(':') + QString::number(c->Port());
+            statMain->SetPanelText(1, QStringLiteral("Menghubungkan ke server database ") + server + QStringLiteral("..."));
+            const bool answers = c->WaitForServer(FTungguServer, [&](int seconds) {
+                if (seconds >= 2)
+                    statMain->SetPanelText(1, QStringLiteral("Menunggu jawaban server database %1 (%2 detik)")
+                                                  .arg(server)
+                                                  .arg(seconds));
+            });
+            if (answers) {
+                statMain->SetPanelText(1, QString());
+                // A failed attempt only leads to the question below.
+                try {
+                    KyDB->ConnectDB();
+                } catch (...) {
+                }
+            } else {
+                statMain->SetPanelText(1, QStringLiteral("Server database ") + server + QStringLiteral(" tidak menjawab"));
             }
         }
         if (KyDB->Connected())

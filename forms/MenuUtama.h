@@ -86,6 +86,9 @@ public:
     int FSiklusAmbilFinger = 0;
     /// 1 while the download window was opened from the ribbon.
     int FAmbilFingerManual = 0;
+    /// How long the first showing waits for the database server to answer
+    /// (seconds) before it asks to change the settings.
+    int FTungguServer = 30;
 
     /// The action of that objectName ("_User"), or nullptr.
     QAction *Action(const QString &name) const;

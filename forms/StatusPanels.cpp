@@ -27,7 +27,8 @@ void TStatusPanels::SetPanelText(int index, const QString &text)
     if (index < 0 || index >= PanelCount || m_texts.at(index) == text)
         return;
     m_texts[index] = text;
-    update(PanelRect(index));
+    // A longer text may widen its panel and move the ones after it.
+    update();
 }
 
 QColor TStatusPanels::PanelColor(int index)
@@ -41,13 +42,36 @@ QColor TStatusPanels::PanelColor(int index)
     }
 }
 
+int TStatusPanels::PanelWidth(int index) const
+{
+    if (Widths[index] == 0 && m_texts.at(index).isEmpty())
+        return 0;
+    QStringList longest{m_texts.at(index)};
+    if (index == 0)
+        longest << QStringLiteral("Terhubung") << QStringLiteral("Terputus");
+    else if (index == 2)
+        longest << QStringLiteral("30 September 2026") << QStringLiteral("30 Desember 2026");
+    else if (index == 3)
+        longest << QStringLiteral("00:00");
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int text = 0;
+    for (const QString &t : std::as_const(longest))
+        text = qMax(text, metrics.horizontalAdvance(t));
+    // Icon at 2, the text 2 after it, and room before the panel's edge.
+    return qMax(Widths[index], 2 + m_ilStat.Size().width() + 2 + text + 6);
+}
+
 QRect TStatusPanels::PanelRect(int index) const
 {
     int left = 0;
-    for (int i = 0; i < index; ++i)
-        left += Widths[i] + (Widths[i] > 0 ? 2 : 0);
+    for (int i = 0; i < index; ++i) {
+        const int w = PanelWidth(i);
+        left += w + (w > 0 ? 2 : 0);
+    }
     // As in the usual status bar, the last panel reaches to the bar's right edge.
-    const int w = index == PanelCount - 1 ? qMax(Widths[index], width() - left) : Widths[index];
+    const int w = index == PanelCount - 1 ? qMax(PanelWidth(index), width() - left) : PanelWidth(index);
     return QRect(left, 0, w, height());
 }
 

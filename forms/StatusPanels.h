@@ -24,7 +24,10 @@ public:
     void SetPanelText(int index, const QString &text);
     /// The text colour of a panel; an invalid colour is the bar's default.
     static QColor PanelColor(int index);
-    /// The panel's rectangle within the bar.
+    /// The panel's rectangle within the bar: its width above, or more where
+    /// the bar's font needs it for the longest text the panel shows (both
+    /// connection states, a date in the longest month, a time), so that no
+    /// text runs into the next panel's icon.
     QRect PanelRect(int index) const;
 
     const TImageList &ilStat() const { return m_ilStat; }
@@ -33,6 +36,8 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    int PanelWidth(int index) const;
+
     QStringList m_texts;
     TImageList m_ilStat;
 };

@@ -42,6 +42,16 @@ public:
     /// Whether the connection has been opened (Qt does not notice a lost link).
     bool IsConnected() const;
 
+    /// Whether the server answers: a connection of its own with the current
+    /// values is opened on another thread and runs one statement, while this
+    /// thread goes on dispatching its events (a window stays painted) and
+    /// Waiting is told each whole second waited.
+    /// A server that refuses the values (a wrong password, no such database)
+    /// answers too. False when it has not answered within Seconds; the
+    /// other thread then ends by itself, each of its waits (connect,
+    /// handshake, statement) being bounded by Seconds.
+    bool WaitForServer(int Seconds, const std::function<void(int)> &Waiting = {}) const;
+
     /// The Qt connection, for queries. Valid while this object lives.
     QSqlDatabase Db() const;
     QString ConnectionName() const { return m_name; }

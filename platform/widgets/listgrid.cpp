@@ -381,6 +381,10 @@ void ListGrid::SetDataSetModel(DataSetModel *model)
     model->OnEditError = [this](const std::exception &e) { ReportWidgetError(this, e); };
     connect(model, &DataSetModel::CurrentRowChanged, this, &ListGrid::FollowCursor);
     connect(model, &QAbstractItemModel::modelReset, this, &ListGrid::ModelReset);
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { FitRows(first, last); });
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &from, const QModelIndex &to) { FitRows(from.row(), to.row()); });
     ModelReset();
 }
 
@@ -449,6 +453,28 @@ void ListGrid::AutoSizeColumns()
             setColumnWidth(c, columnWidth(c) + need - band.width());
     }
     SyncFrozen();
+}
+
+void ListGrid::FitRows(int First, int Last)
+{
+    if (!m_model || First < 0 || Last < First)
+        return;
+    // A change of many rows at once is a new reading: ModelReset fits those.
+    Last = qMin(Last, First + 50);
+    bool widened = false;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c) || columnWidth(c) >= MaxAutoWidth)
+            continue;
+        int need = 0;
+        for (int r = First; r <= Last && r < m_model->rowCount(); ++r)
+            need = qMax(need, sizeHintForIndex(m_model->index(r, c)).width() + (showGrid() ? 1 : 0));
+        if (need > columnWidth(c)) {
+            setColumnWidth(c, qMin(need, MaxAutoWidth));
+            widened = true;
+        }
+    }
+    if (widened)
+        SyncFrozen();
 }
 
 void ListGrid::SetColumnOrder(const QStringList &FieldNames)

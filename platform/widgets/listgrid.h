@@ -157,6 +157,11 @@ protected:
 private:
     void FollowCursor(int row);
     void ModelReset();
+    /// Widens the columns (never narrows them, up to MaxAutoWidth) whose
+    /// texts in rows First to Last need more room: a row added or edited in
+    /// a list fitted to fewer or shorter texts shows whole, as it would on
+    /// the next opening.
+    void FitRows(int First, int Last);
     void ApplyTitleHeight();
     void ApplyColumnOrder();
     void SyncFrozen();

@@ -1,6 +1,7 @@
 #include "KyDBModule.h"
 #include "KyFunctions.h"
 #include "KyScripts.h"
+#include "DataForm.h"
 #include "SettingProgramUnit.h"
 #include "ShowRoutines.h"
 #include "TypeUnit.h"
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void requiredFields();
     void savedValuesComeBack();
     void cancelWritesNothing();
+    void escOnTypedChanges_data();
+    void escOnTypedChanges();
     void logoPickedSavedAndRemoved();
     void prefixEditedInGrid();
     void showRoutine();
@@ -225,6 +228,48 @@ void tst_Setting::cancelWritesNothing()
     QCOMPARE(TestDb::Exec("select count(*) from setting", m_db).toInt(), 0);
     QCOMPARE(CompanyInfo[cpNama], QString());
     QCOMPARE(TestDb::Exec("select prefix from tempnomor where idnomor = 1", m_db).toString(), QStringLiteral("SG"));
+}
+
+void tst_Setting::escOnTypedChanges_data()
+{
+    QTest::addColumn<bool>("type");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("typed, Tidak keeps the dialog with the text") << true << QList<bool>{false} << true << false;
+    QTest::newRow("typed, Ya closes") << true << QList<bool>{true} << true << true;
+    QTest::newRow("nothing typed closes without asking") << false << QList<bool>{} << false << true;
+}
+
+// Esc on a company name, address or phone typed by hand asks first, as the
+// data windows do; it never throws the typing away at once.
+void tst_Setting::escOnTypedChanges()
+{
+    QFETCH(bool, type);
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    TfrmSettingProgram *f = Open();
+    QVERIFY(f);
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    if (type) {
+        QTest::keyClicks(f->edtNama, "PT Ombak");
+        QTest::keyClick(f->edtNama, Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "Jl. Mawar 1");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "022-123");
+    }
+    for (bool a : answers)
+        m_msg->Answer({a});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(m_msg->Texts(), asked ? QStringList{MsgBatalkanPerubahan} : QStringList());
+    QCOMPARE(f->isVisible(), !closed);
+    if (!closed) {
+        QCOMPARE(f->edtNama->text(), QStringLiteral("PT Ombak"));
+        QCOMPARE(f->mmoAlamat->toPlainText(), QStringLiteral("Jl. Mawar 1"));
+        QCOMPARE(f->edtTelp->text(), QStringLiteral("022-123"));
+    }
+    QCOMPARE(TestDb::Exec("select count(*) from setting", m_db).toInt(), 0);
 }
 
 void tst_Setting::logoPickedSavedAndRemoved()

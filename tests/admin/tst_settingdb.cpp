@@ -226,14 +226,16 @@ void tst_SettingDB::testKoneksi_data()
     QTest::addColumn<bool>("simpan");
     QTest::addColumn<bool>("buat");
     QTest::addColumn<bool>("restore");
+    QTest::addColumn<QString>("focus"); // where the focus lands: the next safe step
     QTest::newRow("missing database") << "tst_settingdb" << "server"
-                                      << "Server terhubung tetapi database tidak ditemukan" << false << true << true;
+                                      << "Server terhubung tetapi database tidak ditemukan" << false << true << true
+                                      << "btnBuatDatabase";
     QTest::newRow("existing database") << "mysql" << "server"
                                        << "Mencoba terkoneksi dengan database.... Database terhubung." << true
-                                       << false << false;
+                                       << false << false << "btnOK";
     QTest::newRow("no server on the port") << "mysql" << "closed" << "Tidak dapat terkoneksi ke server" << false
-                                           << false << false;
-    QTest::newRow("empty port") << "mysql" << "" << "Kode : 0" << false << false << false;
+                                           << false << false << "edtServer";
+    QTest::newRow("empty port") << "mysql" << "" << "Kode : 0" << false << false << false << "edtServer";
 }
 
 void tst_SettingDB::testKoneksi()
@@ -244,13 +246,17 @@ void tst_SettingDB::testKoneksi()
     QFETCH(bool, simpan);
     QFETCH(bool, buat);
     QFETCH(bool, restore);
+    QFETCH(QString, focus);
     TfrmSettingDB *form = openDialog();
+    QVERIFY(QTest::qWaitForWindowActive(form));
     fillServer(form, database);
     if (port == QLatin1String("closed"))
         form->edtPort->setText(QStringLiteral("1"));
     else if (port.isEmpty())
         form->edtPort->clear();
-    form->btnTestKoneksi->click();
+    form->btnTestKoneksi->setFocus();
+    QTest::keyClick(form->btnTestKoneksi, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
 
     const QString status = form->mmoStatus->toPlainText();
     QVERIFY2(status.startsWith(QStringLiteral("Mencoba terkoneksi dengan database....")), qPrintable(status));
@@ -289,6 +295,14 @@ void tst_SettingDB::firstStartEndToEnd()
         login->edtPassword->clear();
         login->btnOK->click();
     };
+    QTimer waitForLogin;
+    waitForLogin.setInterval(20);
+    connect(&waitForLogin, &QTimer::timeout, this, [&] {
+        if (qobject_cast<TfrmLogin *>(QApplication::activeModalWidget())) {
+            waitForLogin.stop();
+            driveLogin();
+        }
+    });
     QTimer::singleShot(0, this, [&] {
         auto *form = qobject_cast<TfrmSettingDB *>(QApplication::activeModalWidget());
         QVERIFY(form);
@@ -299,7 +313,8 @@ void tst_SettingDB::firstStartEndToEnd()
                                           && !form->btnIsiMaster->isEnabled();
         form->btnBuatDatabase->click();
         settingStatus = form->StatusLines();
-        QTimer::singleShot(0, this, driveLogin);
+        // The login comes once the server answered the connect loop's check.
+        waitForLogin.start();
         form->btnOK->click();
     });
     m_msgs->Answer({true}); // change the database settings? yes
@@ -361,9 +376,19 @@ void tst_SettingDB::buatDatabaseOnExistingAsks()
     QFETCH(bool, yes);
     TfrmSettingDB *form = openDialog();
     fillServer(form, m_db);
-    form->btnTestKoneksi->click(); // 1049 enables "Buat Database"
-    form->btnBuatDatabase->click();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    form->btnTestKoneksi->setFocus();
+    QTest::keyClick(form->btnTestKoneksi, Qt::Key_Return); // 1049 enables "Buat Database"
+    QCOMPARE(QApplication::focusWidget(), form->btnBuatDatabase);
+    QTest::keyClick(form->btnBuatDatabase, Qt::Key_Return);
     QCOMPARE(m_msgs->Count(), 1); // the information box only: the database was new
+    // One more Enter saves; it never restores over the new database.
+    QCOMPARE(QApplication::focusWidget(), form->btnOK);
+    // The clerk reads what it means, without a program option or a machine name.
+    const QString info = m_msgs->Texts().value(0);
+    QVERIFY2(info.startsWith(QStringLiteral("Database berhasil dibuat.")), qPrintable(info));
+    QVERIFY2(!info.contains(QStringLiteral("--")), qPrintable(info));
+    QVERIFY2(!info.contains(GetComputerNameEnv(), Qt::CaseInsensitive), qPrintable(info));
     TestDb::Exec(QStringLiteral("insert into `user` (iduser, uname, idlevel) values (2, 'budi', 1)"), m_db);
 
     // The same name again, once the field was changed away and back.

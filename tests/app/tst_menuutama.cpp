@@ -17,6 +17,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <atomic>
 #include <QtTest>
 
 // The main window: access by login state and rights, the first showing's
@@ -38,6 +43,8 @@ private Q_SLOTS:
     void firstShowingWithoutSettingFile_data();
     void firstShowingWithoutSettingFile();
     void firstShowingConnectsAndLogsIn();
+    void firstShowingSaysWhatItWaitsFor_data();
+    void firstShowingSaysWhatItWaitsFor();
     void statusPanelsAfterClockTick();
     void relayTimer_data();
     void relayTimer();
@@ -272,6 +279,125 @@ void tst_MenuUtama::firstShowingConnectsAndLogsIn()
 
     KyDB->FDBCon->Disconnect();
     TestDb::Drop(db);
+}
+
+namespace {
+// A server that takes connections and then goes silent at some step of the
+// client's protocol: before its greeting, or after the login with the first
+// statement. It runs on a thread of its own, as a real server would.
+class TStallingServer : public QThread
+{
+public:
+    explicit TStallingServer(bool greet) : m_greet(greet) {}
+    quint16 Port() const { return m_port.load(); }
+    ~TStallingServer() override
+    {
+        quit();
+        wait();
+    }
+
+protected:
+    void run() override
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost);
+        QList<QTcpSocket *> clients;
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+            while (QTcpSocket *c = server.nextPendingConnection()) {
+                clients << c;
+                if (!m_greet)
+                    continue; // silent from the start
+                c->write(Greeting());
+                // The login is accepted; every statement after it waits forever.
+                QObject::connect(c, &QTcpSocket::readyRead, c, [c, seen = false]() mutable {
+                    c->readAll();
+                    if (seen)
+                        return;
+                    seen = true;
+                    c->write(QByteArray::fromHex("0700000200000002000000"));
+                });
+            }
+        });
+        m_port.store(server.serverPort());
+        exec();
+        qDeleteAll(clients);
+    }
+
+private:
+    // A protocol-10 greeting: version, connection id, the two parts of the
+    // scramble, the capabilities (4.1 protocol, secure connection, plugin
+    // authentication) and the plugin's name.
+    static QByteArray Greeting()
+    {
+        QByteArray p;
+        p += char(10);
+        p += QByteArray("10.11.0-diam") + '\0';
+        p += QByteArray::fromHex("01000000");
+        p += QByteArray("abcdefgh") + '\0';
+        p += QByteArray::fromHex("09a2"); // long password, with db, 4.1, transactions, secure connection
+        p += char(33);
+        p += QByteArray::fromHex("0200");
+        p += QByteArray::fromHex("0800"); // plugin authentication
+        p += char(21);
+        p += QByteArray(10, '\0');
+        p += QByteArray("ijklmnopqrst") + '\0';
+        p += QByteArray("mysql_native_password") + '\0';
+        QByteArray packet;
+        packet += char(p.size() & 0xff);
+        packet += char((p.size() >> 8) & 0xff);
+        packet += char(0);
+        packet += char(0); // sequence 0
+        return packet + p;
+    }
+
+    bool m_greet;
+    std::atomic<quint16> m_port{0};
+};
+} // namespace
+
+void tst_MenuUtama::firstShowingSaysWhatItWaitsFor_data()
+{
+    QTest::addColumn<bool>("greet");
+    QTest::newRow("silent before its greeting") << false;
+    QTest::newRow("silent after the login") << true;
+}
+
+// A server that goes silent never holds the first showing: the window keeps
+// painting, says what it waits for, and after the wait asks to change the
+// settings as for a server that cannot be reached.
+void tst_MenuUtama::firstShowingSaysWhatItWaitsFor()
+{
+    QFETCH(bool, greet);
+    TStallingServer server(greet);
+    server.start();
+    QTRY_VERIFY(server.Port() != 0);
+    KyDB->FDBCon->SetHostName(QStringLiteral("127.0.0.1"));
+    KyDB->FDBCon->SetPort(server.Port());
+    KyDB->FDBCon->SetUser(QStringLiteral("root"));
+    KyDB->FDBCon->SetDatabase(QStringLiteral("diam"));
+    KyDB->SaveDBSetting(KyDB->SettingFile(), QStringLiteral("database"));
+    m_main->FTungguServer = 3;
+    m_msgs->Answer({false});
+    QStringList said;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        const QString text = m_main->statMain->PanelText(1);
+        if (!text.isEmpty() && !said.contains(text))
+            said << text;
+    });
+    watch.start(100);
+    QElapsedTimer clock;
+    clock.start();
+    m_main->FormShowFirst();
+    watch.stop();
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    const QString where = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+    QVERIFY2(said.contains(QStringLiteral("Menunggu jawaban server database %1 (2 detik)").arg(where)),
+             qPrintable(said.join(QLatin1Char('|'))));
+    QCOMPARE(m_main->statMain->PanelText(1), QStringLiteral("Server database %1 tidak menjawab").arg(where));
+    QCOMPARE(m_msgs->Texts(),
+             QStringList{QStringLiteral("Ganti setting database kemudian mencoba terkoneksi dengan database lagi?")});
+    QVERIFY(m_main->Terminated());
 }
 
 void tst_MenuUtama::statusPanelsAfterClockTick()

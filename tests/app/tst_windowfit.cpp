@@ -2,9 +2,14 @@
 #include "KyFunctions.h"
 #include "KyGuard.h"
 #include "LoginUnit.h"
+#include "DataForm.h"
 #include "MenuUtama.h"
 #include "ProgramRoutines.h"
 #include "TypeUnit.h"
+#include "dataset.h"
+#include "datafield.h"
+#include "StatusPanels.h"
+#include "reportengine.h"
 #include "rolloutpanel.h"
 #include "scripteddialogs.h"
 #include "scriptedmessages.h"
@@ -19,6 +24,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
+#include <QPainter>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -159,12 +166,23 @@ QStringList CutColumns(const QAbstractItemView *view)
             continue;
         for (int r = 0; r < rows; ++r) {
             const QString text = m->index(r, c).data(Qt::DisplayRole).toString();
-            // Codes, numbers and dates show whole; a long name may end in "...".
-            if (text.isEmpty() || text.size() > 20 || m->index(r, c).data(Qt::CheckStateRole).isValid())
+            if (text.isEmpty() || m->index(r, c).data(Qt::CheckStateRole).isValid())
                 continue;
             // The item delegate keeps a focus-frame margin and one pixel each side.
             const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
             const int needed = view->fontMetrics().horizontalAdvance(text) + 2 * margin;
+            // Codes, numbers and dates show whole; a long name may end in
+            // "...", but never stops short without it (wrapped onto a line
+            // that the row has no room for, or cut without an ellipsis).
+            if (text.size() > 20) {
+                const bool wraps = table->wordWrap() && table->rowHeight(r) < 2 * view->fontMetrics().lineSpacing();
+                if (needed > table->columnWidth(c) && (wraps || (!table->wordWrap() && view->textElideMode() == Qt::ElideNone))) {
+                    out << QStringLiteral("%1 column \"%2\" cuts \"%3\" without an ellipsis")
+                               .arg(view->objectName(), m->headerData(c, Qt::Horizontal).toString(), text);
+                    break;
+                }
+                continue;
+            }
             if (needed > table->columnWidth(c)) {
                 out << QStringLiteral("%1 column \"%2\" cuts \"%3\" (%4 of %5 px)")
                            .arg(view->objectName(), m->headerData(c, Qt::Horizontal).toString(), text)
@@ -190,12 +208,49 @@ QStringList Problems(QWidget *top)
                    .arg(top->frameGeometry().height())
                    .arg(top->frameGeometry().x())
                    .arg(top->frameGeometry().y());
+    if (auto *bar = top->findChild<TStatusPanels *>(); bar && bar->isVisible()) {
+        // Each panel's icon, then its text two pixels after it, with room
+        // before the next panel's icon.
+        QFont bold = bar->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        for (int i = 0; i < TStatusPanels::PanelCount; ++i) {
+            const QString text = bar->PanelText(i);
+            const QRect panel = bar->PanelRect(i);
+            const int need = 2 + bar->ilStat().Size().width() + 2 + metrics.horizontalAdvance(text) + 2;
+            if (!text.isEmpty() && (need > panel.width() || panel.right() >= bar->width()))
+                out << QStringLiteral("%1: status panel %2 \"%3\" needs %4 px, has %5")
+                           .arg(name)
+                           .arg(i)
+                           .arg(text)
+                           .arg(need)
+                           .arg(panel.width());
+        }
+    }
     for (QWidget *w : top->findChildren<QWidget *>()) {
         if (!w->isVisible() || w->window() != top || Internal(w))
             continue;
         if (auto *view = qobject_cast<QAbstractItemView *>(w))
             for (const QString &cut : CutColumns(view))
                 out << name + QStringLiteral(": ") + cut;
+        if (auto *panel = qobject_cast<RollOutPanel *>(w); panel && !panel->Collapsed()) {
+            // The option panel's buttons are in sight as the window opens:
+            // none waits below the fold of the panel's scrolling part.
+            if (auto *area = panel->findChild<QScrollArea *>()) {
+                const QWidget *viewport = area->viewport();
+                for (QAbstractButton *b : panel->findChildren<QAbstractButton *>()) {
+                    if (!b->isVisible() || Internal(b) || !viewport->isAncestorOf(b)
+                        || !(qobject_cast<QToolButton *>(b) || b->inherits("QPushButton")))
+                        continue;
+                    const QRect at(b->mapTo(viewport, QPoint(0, 0)), b->size());
+                    if (!viewport->rect().contains(at))
+                        out << QStringLiteral("%1: option panel %2 is out of sight (%3 px of %4 shown)")
+                                   .arg(name, Describe(b))
+                                   .arg(viewport->rect().intersected(at).height())
+                                   .arg(b->height());
+                }
+            }
+        }
         if (auto *panel = qobject_cast<RollOutPanel *>(w)) {
             QFont bold = panel->font();
             bold.setBold(true);
@@ -222,6 +277,39 @@ QStringList Problems(QWidget *top)
     return out;
 }
 
+// The text cells of a rendered report whose text runs over the cell's border:
+// a word wider than the cell, or more wrapped lines than its height holds.
+QStringList OverrunCells(const RenderedReport &report)
+{
+    QStringList out;
+    const double k = 10.0; // pixels per mm
+    QImage canvas(64, 64, QImage::Format_RGB32);
+    canvas.setDotsPerMeterX(qRound(96 / 0.0254));
+    canvas.setDotsPerMeterY(qRound(96 / 0.0254));
+    QPainter p(&canvas);
+    const double pointScale = k * 25.4 / canvas.logicalDpiY();
+    for (const RenderedPage &page : report.Pages) {
+        for (const RenderedItem &it : page.Items) {
+            if (it.Kind != ReportObjectKind::Text || it.Text.trimmed().isEmpty())
+                continue;
+            const QRectF inner(it.Rect.left() * k + RenderedReport::PaddingX * k,
+                               it.Rect.top() * k + RenderedReport::PaddingY * k,
+                               it.Rect.width() * k - 2 * RenderedReport::PaddingX * k,
+                               it.Rect.height() * k - 2 * RenderedReport::PaddingY * k);
+            p.setFont(RenderedReport::FontOf(it.Style, pointScale));
+            const QRectF need = p.boundingRect(inner, RenderedReport::AlignmentOf(it.Style, it.WordWrap), it.Text);
+            if (need.width() > inner.width() + 1 || need.height() > inner.height() + 1)
+                out << QStringLiteral("\"%1\" needs %2x%3 mm in a cell of %4x%5 mm")
+                           .arg(it.Text)
+                           .arg(need.width() / k + 2 * RenderedReport::PaddingX, 0, 'f', 1)
+                           .arg(need.height() / k + 2 * RenderedReport::PaddingY, 0, 'f', 1)
+                           .arg(it.Rect.width(), 0, 'f', 1)
+                           .arg(it.Rect.height(), 0, 'f', 1);
+        }
+    }
+    return out;
+}
+
 QString ShotName(const QWidget *top)
 {
     QString n = top->windowTitle().isEmpty() ? top->objectName() : top->windowTitle();
@@ -243,9 +331,15 @@ private Q_SLOTS:
     void screenIsTheLaptops();
     void windowsFit_data();
     void windowsFit();
+    void editedRowFits_data();
+    void editedRowFits();
+    void reportCellsFit_data();
+    void reportCellsFit();
 
 private:
     void check(QWidget *top);
+    /// Stops watching for dialogs and gives the problems found (also as a warning).
+    QStringList finish();
     void watchModal();
     void closeWindows();
 
@@ -267,6 +361,11 @@ void tst_WindowFit::initTestCase()
         "INSERT INTO mst_karyawan (idkaryawan, nik, nama, tptlahir, alamat, statusaktif, iddevice) "
         "VALUES (901, '0001', 'Raden Ajeng Kartika Sari Dewi Purnama', 'Yogyakarta', 'Jl. Malioboro 1', "
         "'Aktif', 1), (902, '00000000000123', 'Budi', 'Solo', '', 'Aktif', 1)"));
+    // Scans written on lines, in the month the server's clock shows (init).
+    KyDB->ExecSQL(QStringLiteral(
+        "INSERT INTO att_jadwal_log (idkaryawan, tanggal, idshift, jammasuk, jampulang) VALUES "
+        "(901, '2026-09-15', 0, '2026-09-15 07:58:12', '2026-09-15 16:02:45'), "
+        "(902, '2026-09-15', 0, '2026-09-15 07:45:00', NULL)"));
     m_watch.setInterval(30);
     connect(&m_watch, &QTimer::timeout, this, &tst_WindowFit::watchModal);
 }
@@ -298,6 +397,9 @@ void tst_WindowFit::init()
         UserLogin.Hak[id] = haStatus | haTambah | haUbah | haHapus | haCetak;
     CompanyInfo[cpNama] = QStringLiteral("Klinik Sehat Sentosa");
     m_main->UpdateMenuAccess(true);
+    // The longest date the status bar shows, and the connection state.
+    KyDB->SetServerTime(QDateTime(QDate(2026, 9, 30), QTime(23, 59)));
+    m_main->tmrMainTimer();
     m_problems.clear();
     m_seen.clear();
 }
@@ -332,6 +434,14 @@ void tst_WindowFit::check(QWidget *top)
         const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
         top->grab().save(QDir(shots).filePath(tag + QLatin1Char('-') + ShotName(top) + QStringLiteral(".png")));
     }
+}
+
+QStringList tst_WindowFit::finish()
+{
+    m_watch.stop();
+    if (!m_problems.isEmpty())
+        qWarning().noquote() << m_problems.join(QLatin1Char('\n'));
+    return m_problems;
 }
 
 // A modal window (a dialog's own loop is running): checked, then closed.
@@ -375,6 +485,7 @@ void tst_WindowFit::windowsFit_data()
     QTest::newRow("report designer") << "_Karyawan" << QStringList{"_Layout"};
     QTest::newRow("shift being added") << "_Shift" << QStringList{"_Insert"};
     QTest::newRow("schedule being added") << "_JadwalKaryawan" << QStringList{"_Insert"};
+    QTest::newRow("scan list filtered") << "_DataScan" << QStringList{"_Filter"};
 }
 
 void tst_WindowFit::windowsFit()
@@ -399,10 +510,95 @@ void tst_WindowFit::windowsFit()
         QCoreApplication::processEvents();
     }
     check(m_main);
-    m_watch.stop();
-    if (!m_problems.isEmpty())
-        qWarning().noquote() << m_problems.join(QLatin1Char('\n'));
-    QCOMPARE(m_problems, QStringList());
+    QCOMPARE(finish(), QStringList());
+}
+
+// A list opened with fewer or shorter texts (a new database's first
+// opening), where the user then saves a longer value: it shows whole.
+void tst_WindowFit::editedRowFits_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariantMap>("also"); // what the window requires besides
+    QTest::newRow("employee's 16-digit NIK") << "_Karyawan" << "nik" << QVariant("3174012501900001")
+                                             << QVariantMap{{"idjabatan", 1}};
+    QTest::newRow("device's port") << "_DataDevice" << "port" << QVariant("14370") << QVariantMap();
+    QTest::newRow("allowance in the millions") << "_Tunjangan" << "nilai" << QVariant(3000000) << QVariantMap();
+}
+
+void tst_WindowFit::editedRowFits()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(QVariantMap, also);
+    m_watch.start();
+    m_main->Action(action)->trigger();
+    QCoreApplication::processEvents();
+    QMdiSubWindow *sub = m_main->mdiMain->activeSubWindow();
+    QVERIFY(sub);
+    auto *form = qobject_cast<TfrmData *>(sub->widget());
+    QVERIFY(form);
+    DataSet *list = form->qryDaftar;
+    QVERIFY(list->Active() && !list->IsEmpty());
+    list->First();
+    const QVariant old = list->FieldByName(field)->AsVariant();
+    const auto save = [&](const QVariant &v) {
+        try {
+            list->Edit();
+            list->FieldByName(field)->SetValue(v);
+            for (auto it = also.cbegin(); it != also.cend(); ++it)
+                if (list->FieldByName(it.key())->AsString().isEmpty())
+                    list->FieldByName(it.key())->SetValue(it.value());
+            list->Post();
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+    };
+    save(value);
+    QCoreApplication::processEvents();
+    check(m_main);
+    // The next test finds the row as it was.
+    save(old);
+    QCOMPARE(finish(), QStringList());
+}
+
+// A report's rows with the longest texts they hold in use: each text stays
+// inside its cell.
+void tst_WindowFit::reportCellsFit_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("alias");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QVariantList>("row");
+    QTest::newRow("attendance: arrival on a swapped schedule")
+        << "DataPresensi.fr3" << "DataPresensi"
+        << QStringList{"nik", "nama", "tanggal", "kodeshift", "namashift", "jadwalmasuk", "jadwalpulang", "jammasuk",
+                       "jampulang", "keteranganmasuk", "keteranganpulang", "dendaketrelambatan", "nilailembur",
+                       "kehadiran", "keterangan"}
+        << QVariantList{"3174012501900001", "Sari", QDate(2026, 12, 14), "P", "Pagi",
+                        QDateTime(QDate(2026, 12, 14), QTime(7, 0)), QDateTime(QDate(2026, 12, 14), QTime(14, 0)),
+                        QDateTime(QDate(2026, 12, 14), QTime(7, 12, 5)), QDateTime(QDate(2026, 12, 14), QTime(14, 3)),
+                        "Terlambat", "Tepat Waktu", 25000, 0, "Masuk", "tukar jadwal"};
+}
+
+void tst_WindowFit::reportCellsFit()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, alias);
+    QFETCH(QStringList, fields);
+    QFETCH(QVariantList, row);
+    ReportEngine engine;
+    // The templates as checked in.
+    QVERIFY(engine.LoadTemplate(QFINDTESTDATA(QStringLiteral("../../reports/") + file)));
+    engine.SetMasterDataSource(std::make_shared<MemoryDataSource>(alias, fields, QList<QVariantList>{row}), alias);
+    engine.SetNow(QDateTime(QDate(2026, 12, 15), QTime(8, 0)));
+    const RenderedReport report = engine.Render();
+    const QStringList overruns = OverrunCells(report);
+    if (!overruns.isEmpty())
+        qWarning().noquote() << overruns.join(QLatin1Char('\n'));
+    QCOMPARE(overruns, QStringList());
 }
 
 // The offscreen platform's screen is made the size of the laptop's usable

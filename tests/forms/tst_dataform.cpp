@@ -24,6 +24,21 @@
 #include <QtTest>
 
 static const QString kDb = QStringLiteral("tst_dataform");
+
+/// Closes whatever modal window is still open after five seconds.
+class TModalCloser : public QTimer
+{
+public:
+    TModalCloser()
+    {
+        setSingleShot(true);
+        connect(this, &QTimer::timeout, this, [] {
+            if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                modal->reject();
+        });
+        start(5000);
+    }
+};
 static constexpr int kMenu = 5;
 
 /// A small list window with a detail panel over the test table: a name, a
@@ -120,6 +135,8 @@ private Q_SLOTS:
     void searchManyRows();
     void threeQuickKeystrokesFilterOnceThenReadAgain();
     void pickByTypingEnterEnter();
+    void pickTakesExactThenPrefixThenContains_data();
+    void pickTakesExactThenPrefixThenContains();
     void tambahByKeyboardTypesIntoTheNewRowUpToTheColumnSize();
     void savingRowEmptiesSearch();
     void rightsGateActions_data();
@@ -133,6 +150,8 @@ private Q_SLOTS:
     void pickNewDataWithoutAddRightInsertsNothing();
     void showRoutineReusesOpenWindow();
     void detailPanelEditMode();
+    void detailPanelSavedByKeyboard_data();
+    void detailPanelSavedByKeyboard();
     void dateOverlayKeepsTimeAndLeavesOptionalDateEmpty();
     void dateTypedIntoEmptyOverlay_data();
     void dateTypedIntoEmptyOverlay();
@@ -278,13 +297,7 @@ void TestDataForm::threeQuickKeystrokesFilterOnceThenReadAgain()
 void TestDataForm::pickByTypingEnterEnter()
 {
     QString focusAfterFirstEnter;
-    QTimer closer; // a pick that fails never leaves the test blocked
-    closer.setSingleShot(true);
-    connect(&closer, &QTimer::timeout, this, [] {
-        if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            modal->reject();
-    });
-    closer.start(5000);
+    const TModalCloser closer; // a pick that fails never leaves the test blocked
     QTimer::singleShot(0, [&] {
         auto *f = qobject_cast<TfrmDataUji *>(QApplication::activeModalWidget());
         QVERIFY(f);
@@ -298,6 +311,57 @@ void TestDataForm::pickByTypingEnterEnter()
     const TPilihan picked = PilihData<TfrmDataUji>(QString(), kMenu, {"id", "nama"});
     QCOMPARE(focusAfterFirstEnter, QStringLiteral("btnPilih"));
     QCOMPARE(picked.Nama, QStringLiteral("Cici"));
+}
+
+void TestDataForm::pickTakesExactThenPrefixThenContains_data()
+{
+    QTest::addColumn<QStringList>("names"); // added after the three rows, in this order
+    QTest::addColumn<bool>("typedAhead");   // typed while the pick window opens
+    QTest::addColumn<QString>("picked");
+    const QStringList dewi{"Raden Ajeng Kartika Dewi", "Dewi Lestari"};
+    QTest::newRow("a name starting with the text before one holding it") << dewi << false << "Dewi Lestari";
+    QTest::newRow("the name equal to the text first") << (dewi + QStringList{"DEWI"}) << false << "DEWI";
+    QTest::newRow("only names holding it: the first") << QStringList{"Raden Ajeng Kartika Dewi", "Sri Dewi"}
+                                                      << false << "Raden Ajeng Kartika Dewi";
+    QTest::newRow("typed while the window opens") << dewi << true << "Dewi Lestari";
+}
+
+// Enter in a pick window takes the row that best matches what was typed, and
+// keys typed before the window was there are not lost.
+void TestDataForm::pickTakesExactThenPrefixThenContains()
+{
+    QFETCH(QStringList, names);
+    QFETCH(bool, typedAhead);
+    QFETCH(QString, picked);
+    for (const QString &n : names)
+        TestDb::Exec(QStringLiteral("INSERT INTO uji (nama) VALUES ('%1')").arg(n), kDb);
+    // The window the user picks from: its "..." button has the focus.
+    QWidget behind;
+    auto *button = new QToolButton(&behind);
+    button->setText(QStringLiteral("..."));
+    behind.show();
+    QVERIFY(QTest::qWaitForWindowActive(&behind));
+    button->setFocus();
+    // Keys typed on after the button was pressed, before the pick window is there.
+    if (typedAhead)
+        for (const char c : QByteArray("dewi "))
+            QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyPress, c == ' ' ? Qt::Key_Space : Qt::Key_A + (c - 'a'),
+                                                              Qt::NoModifier, QString(QLatin1Char(c))));
+    const TModalCloser closer; // a pick that fails never leaves the test blocked
+    QString searched;
+    QTimer::singleShot(0, [&] {
+        auto *f = qobject_cast<TfrmDataUji *>(QApplication::activeModalWidget());
+        QVERIFY(f);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        if (!typedAhead)
+            QTest::keyClicks(f->edtKeyword, "dewi");
+        searched = f->edtKeyword->text();
+        QTest::keyClick(f->edtKeyword, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    const TPilihan p = PilihData<TfrmDataUji>(QString(), kMenu, {"id", "nama"});
+    QCOMPARE(searched, typedAhead ? QStringLiteral("dewi ") : QStringLiteral("dewi"));
+    QCOMPARE(p.Nama, picked);
 }
 
 // Ins adds a row and what is typed next goes into the detail panel's first
@@ -518,6 +582,52 @@ void TestDataForm::detailPanelEditMode()
     QVERIFY(!f->pnlDetail->isVisible());
     QVERIFY(f->edtNama->isReadOnly());
     QVERIFY(!f->btnPost->isEnabled());
+}
+
+void TestDataForm::detailPanelSavedByKeyboard_data()
+{
+    QTest::addColumn<QList<int>>("keys"); // pressed after the name, from the panel's last field
+    QTest::newRow("Tab from the last field, then Enter") << QList<int>{Qt::Key_Tab, Qt::Key_Return};
+    QTest::newRow("Enter from the last field, then Enter") << QList<int>{Qt::Key_Return, Qt::Key_Return};
+    QTest::newRow("Ctrl+S") << QList<int>{int(Qt::CTRL | Qt::Key_S)};
+}
+
+// A new row is typed and saved without the mouse: the save button follows
+// the panel's last field in the tab order (never the search box), and
+// Ctrl+S saves from anywhere in the window.
+void TestDataForm::detailPanelSavedByKeyboard()
+{
+    QFETCH(QList<int>, keys);
+    TfrmDataUji *f = OpenUji();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    f->dbgDaftar->setFocus();
+    QTest::keyClick(f->dbgDaftar, Qt::Key_Insert);
+    QTest::keyClicks(QApplication::focusWidget(), "Eko");
+    f->DatePickers().at(1)->setFocus(); // the last field that takes input
+    for (int k : keys) {
+        QWidget *at = QApplication::focusWidget();
+        QVERIFY(at);
+        if (k == Qt::Key_Return && at != f->btnPost) {
+            QTest::keyClick(at, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), f->btnPost);
+            continue;
+        }
+        QTest::keyClick(at, Qt::Key(k & ~Qt::KeyboardModifierMask), Qt::KeyboardModifiers(k & Qt::KeyboardModifierMask));
+        if (k == Qt::Key_Tab)
+            QCOMPARE(QApplication::focusWidget(), f->btnPost);
+    }
+    QCOMPARE(f->qryDaftar->State(), DataSetState::Browse);
+    QCOMPARE(Count("WHERE nama = 'Eko'"), 1);
+    QCOMPARE(f->edtKeyword->text(), QString());
+
+    // Esc from the cancel button drops a new row.
+    QTest::keyClick(f->dbgDaftar, Qt::Key_Insert);
+    QTest::keyClicks(QApplication::focusWidget(), "Fajar");
+    f->btnCancel->setFocus();
+    m_msg->Answer({true});
+    QTest::keyClick(f->btnCancel, Qt::Key_Escape);
+    QCOMPARE(f->qryDaftar->State(), DataSetState::Browse);
+    QCOMPARE(Count("WHERE nama = 'Fajar'"), 0);
 }
 
 void TestDataForm::dateOverlayKeepsTimeAndLeavesOptionalDateEmpty()
