@@ -32,13 +32,7 @@ const QString kFilter = QStringLiteral("Text File (*.txt);;CSV File (*.CSV *.csv
 QString BarisDitolak(const QStringList &Kolom, const QList<QStringList> &Baris, const QStringList &Nomor,
                      const QString &Nik, const QString &Tanggal, int TahunIni)
 {
-    const auto kolomDari = [&](const QString &nama) {
-        for (int i = 0; i < Kolom.size(); ++i)
-            if (Kolom.at(i).trimmed().compare(nama.trimmed(), Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    };
-    const int n = kolomDari(Nik), t = kolomDari(Tanggal);
+    const int n = AmbilPresensiSimpan::KolomFile(Kolom, Nik), t = AmbilPresensiSimpan::KolomFile(Kolom, Tanggal);
     static const QStringList kSelSalah{QStringLiteral("#NULL!"), QStringLiteral("#DIV/0!"), QStringLiteral("#VALUE!"),
                                        QStringLiteral("#REF!"),  QStringLiteral("#NAME?"),  QStringLiteral("#NUM!"),
                                        QStringLiteral("#N/A"),   QStringLiteral("#ERROR!")};
@@ -183,8 +177,8 @@ void TfrmAmbilPresensiDariFile::BukaItemPengaturan(QTableWidget *Grid, const QSt
         combo->addItems(Pilihan);
         const QString tersimpan = q->FieldByName(QStringLiteral("kolom2"))->AsString();
         const int idx = combo->findText(tersimpan);
-        if (idx >= 0)
-            combo->setCurrentIndex(idx);
+        if (idx >= 0 || tersimpan.isEmpty())
+            combo->setCurrentIndex(idx); // nothing chosen yet: an empty choice
         else {
             // A stored name the sample file lacks is shown as it is stored.
             combo->setEditable(true);
@@ -275,6 +269,20 @@ void TfrmAmbilPresensiDariFile::SimpanPresensi()
         nomor << Cell(strngrdDataAbsensi, 0, r);
     }
     const AmbilPresensiSimpan::TPengaturanKolom p = AmbilPresensiSimpan::BacaPengaturan();
+    if (dbgmasuk->rowCount() > 0) {
+        // A mapping chosen on the settings page but not saved is not what the
+        // import would use: the user saves it first.
+        const QStringList tersimpanMasuk{p.NikMasuk, p.TanggalMasuk, p.NamaMasuk};
+        const QStringList tersimpanPulang{p.NikPulang, p.TanggalPulang, p.NamaPulang};
+        for (int r = 0; r < AmbilPresensiSimpan::kItemDatabase.size(); ++r)
+            if (ItemFile(dbgmasuk, r).trimmed() != tersimpanMasuk.at(r)
+                || ItemFile(dbgpulang, r).trimmed() != tersimpanPulang.at(r)) {
+                WarningMsg(QStringLiteral("Pengaturan kolom yang dipilih belum disimpan: buka halaman \"Pengaturan "
+                                          "Kolom\" dan tekan Simpan, lalu simpan data absensi lagi.\r\n"
+                                          "Tidak ada data yang disimpan."));
+                Abort();
+            }
+    }
     const QString ditolak =
         BarisDitolak(kolom, baris, nomor, p.NikMasuk, p.TanggalMasuk, KyDB->ServerTime().date().year());
     if (!ditolak.isEmpty()) {
@@ -283,7 +291,7 @@ void TfrmAmbilPresensiDariFile::SimpanPresensi()
     }
     const QDate mulai = FirstDayOfMonth(KyDB->ServerTime()).date();
     using AmbilPresensiSimpan::THasilImport;
-    switch (AmbilPresensiSimpan::ImportPresensi(kolom, baris, mulai, nomor)) {
+    switch (AmbilPresensiSimpan::ImportPresensi(kolom, baris, mulai, nomor, &m_jumlah)) {
     case THasilImport::Tersimpan:
         return;
     case THasilImport::ShiftKosong:
@@ -301,13 +309,18 @@ void TfrmAmbilPresensiDariFile::btnSimpanClick()
     try {
         KyDB->ExecSQL(QStringLiteral("START TRANSACTION"));
         transaksi = true;
-        if (pgcAmbil->currentWidget() == tsPengaturanKolom)
+        const bool pengaturan = pgcAmbil->currentWidget() == tsPengaturanKolom;
+        if (pengaturan)
             SimpanPengaturanKolom();
         else
             SimpanPresensi();
         KyDB->ExecSQL(QStringLiteral("COMMIT"));
         transaksi = false;
-        InfoMsg(QStringLiteral("Data Absensi Berhasil Disimpan"));
+        // The settings page stores no scan: its message says so, so that
+        // nobody takes it for an import.
+        InfoMsg(pengaturan ? QStringLiteral("Pengaturan kolom disimpan. Belum ada data absensi yang disimpan: ambil "
+                                            "file data pada halaman \"Ambil Presensi\", lalu tekan Simpan.")
+                           : AmbilPresensiSimpan::PesanTersimpan(m_jumlah));
     } catch (...) {
         if (transaksi) {
             try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AmbilPresensiSimpan.h"
 #include "TransaksiForm.h"
 
 class QPushButton;
@@ -49,6 +50,8 @@ private:
     void SimpanPengaturanKolom();
     void SimpanPresensi();
     QTableWidget *BuatGrid(const QString &Name, QWidget *Parent);
+
+    AmbilPresensiSimpan::TJumlahImport m_jumlah; // of the last import stored
 };
 
 /// Why an import refuses rows of a file, naming them by Nomor (the row

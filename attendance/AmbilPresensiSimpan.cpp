@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -26,6 +27,8 @@ const QString kPolaTanggal = QStringLiteral("'%d/%m/%Y %H:%i:%s'");
 constexpr int kBarisPerInsert = 200;
 // Employees a warning names at most; more are shown as "...".
 constexpr int kKaryawanDisebut = 20;
+// The longest column name the server takes; setambilfile holds 50 characters.
+constexpr int kPanjangNamaKolom = 50;
 
 void Exec(const QString &Sql)
 {
@@ -187,13 +190,30 @@ bool ProsesJadwalDepartemen(const QDate &Mulai)
 
 } // namespace
 
+int KolomFile(const QStringList &Kolom, const QString &Nama)
+{
+    for (int i = 0; i < Kolom.size(); ++i)
+        if (Kolom.at(i).trimmed().compare(Nama.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 QString NamaKolom(const QString &Header)
 {
-    static const QRegularExpression polos(QStringLiteral("^[A-Za-z0-9_$]{1,64}$"));
-    static const QRegularExpression angka(QStringLiteral("^[0-9]+$"));
-    if (!polos.match(Header).hasMatch() || angka.match(Header).hasMatch())
-        Gagal(QStringLiteral("Nama kolom file tidak dapat dipakai: \"%1\"").arg(Header));
-    return QLatin1Char('`') + Header + QLatin1Char('`');
+    if (Header.isEmpty())
+        Gagal(QStringLiteral("Pengaturan kolom belum lengkap: pilih kolom file untuk NIK, TANGGAL JAM dan NAMA pada "
+                             "halaman \"Pengaturan Kolom\", lalu tekan Simpan."));
+    // The server holds a column name of up to 64 characters of the basic
+    // plane, without control characters and not ending in a blank; inside
+    // backquotes anything else is a name, a backquote written twice.
+    const bool kontrol = std::any_of(Header.cbegin(), Header.cend(),
+                                     [](QChar c) { return c.unicode() < 0x20 || c.isSurrogate(); });
+    if (Header.size() > kPanjangNamaKolom || kontrol || Header.back().isSpace())
+        Gagal(QStringLiteral("Nama kolom file tidak dapat dipakai: \"%1\"\r\nNama kolom paling banyak %2 huruf, "
+                             "tanpa spasi di akhir dan tanpa karakter khusus: ubah judul kolom itu di file.")
+                  .arg(Header)
+                  .arg(kPanjangNamaKolom));
+    return QLatin1Char('`') + QString(Header).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
 }
 
 TPengaturanKolom BacaPengaturan()
@@ -224,16 +244,20 @@ TPengaturanKolom BacaPengaturan()
 void SimpanPengaturan(const QStringList &Masuk, const QStringList &Pulang)
 {
     // A name the import would refuse is refused now, not at the next import.
-    for (const QString &nama : Masuk + Pulang)
-        NamaKolom(nama);
+    // Blanks around a header are no part of its name (see KolomFile).
+    QStringList masuk, pulang;
+    for (const QString &nama : Masuk)
+        NamaKolom(masuk.emplace_back(nama.trimmed()));
+    for (const QString &nama : Pulang)
+        NamaKolom(pulang.emplace_back(nama.trimmed()));
     for (int i = 0; i < kItemDatabase.size(); ++i)
         KyDB->ExecSQL(QStringLiteral("update setambilfile  set kolom_masuk2  = :kolom where kolom_masuk1 = \"%1\"")
                           .arg(kItemDatabase.at(i)),
-                      QVariantMap{{QStringLiteral("kolom"), Masuk.value(i)}});
+                      QVariantMap{{QStringLiteral("kolom"), masuk.value(i)}});
     for (int i = 0; i < kItemDatabase.size(); ++i)
         KyDB->ExecSQL(QStringLiteral("update setambilfile  set kolom_pulang2  = :kolom where kolom_pulang1 = \"%1\"")
                           .arg(kItemDatabase.at(i)),
-                      QVariantMap{{QStringLiteral("kolom"), Pulang.value(i)}});
+                      QVariantMap{{QStringLiteral("kolom"), pulang.value(i)}});
 }
 
 void BuatItemPengaturan()
@@ -275,26 +299,62 @@ QString PesanShiftKosong()
         .arg(departemen, karyawan.join(QStringLiteral("\r\n")));
 }
 
+QString PesanTersimpan(const TJumlahImport &Jumlah)
+{
+    QString pesan = QStringLiteral("Data Absensi Berhasil Disimpan\r\n\r\n%1 scan disimpan: %2 baru, %3 sudah ada dan "
+                                   "akan diproses ulang.")
+                        .arg(Jumlah.Baru + Jumlah.Diganti)
+                        .arg(Jumlah.Baru)
+                        .arg(Jumlah.Diganti);
+    if (Jumlah.Ganda > 0)
+        pesan += QStringLiteral("\r\n%1 baris disisihkan karena sama dengan baris lain di file (karyawan, tanggal dan "
+                                "jam yang sama).")
+                     .arg(Jumlah.Ganda);
+    return pesan + QStringLiteral("\r\n\r\nScan ini belum tampil di Data Scan dan Data Presensi sampai diproses: "
+                                  "otomatis oleh siklus di jendela \"Ambil Finger\", atau per karyawan dengan "
+                                  "\"Proses Presensi\" di Data Presensi.");
+}
+
 THasilImport ImportPresensi(const QStringList &Header, const QList<QStringList> &Baris, const QDate &Mulai,
-                            const QStringList &NomorBaris)
+                            const QStringList &NomorBaris, TJumlahImport *Jumlah)
 {
     const TPengaturanKolom p = BacaPengaturan();
 
+    // The work tables hold the mapped columns only: a header of another
+    // column, whatever it says, never reaches a statement.
     QStringList kolom;
-    for (const QString &h : Header)
-        kolom << NamaKolom(h);
+    QList<int> sumber; // the file column of each work column
     const auto petakan = [&](const QString &nama) {
         const QString k = NamaKolom(nama);
-        if (!kolom.contains(k))
-            Gagal(QStringLiteral("Kolom \"%1\" tidak ada di file").arg(nama));
+        const int i = KolomFile(Header, nama);
+        if (i < 0)
+            Gagal(QStringLiteral("Kolom \"%1\" tidak ada di file. Pilih kolom file yang benar pada halaman "
+                                 "\"Pengaturan Kolom\", lalu tekan Simpan.")
+                      .arg(nama));
+        for (int j = i + 1; j < Header.size(); ++j)
+            if (KolomFile({Header.at(j)}, nama) == 0)
+                Gagal(QStringLiteral("Kolom \"%1\" ada dua kali di file: beri setiap kolom judul sendiri.").arg(nama));
+        const int ada = int(sumber.indexOf(i));
+        if (ada >= 0)
+            return kolom.at(ada);
+        kolom << k;
+        sumber << i;
         return k;
     };
     const QString N = petakan(p.NikMasuk);
     const QString T = petakan(p.TanggalMasuk);
     const QString M = petakan(p.NamaMasuk);
+    QList<QStringList> isi;
+    isi.reserve(Baris.size());
+    for (const QStringList &baris : Baris) {
+        QStringList nilai;
+        for (const int i : sumber)
+            nilai << baris.value(i);
+        isi << nilai;
+    }
 
     // Rows whose date and time cannot be read are refused before anything is written.
-    const QStringList salah = TanggalSalah(Baris, int(kolom.indexOf(T)), NomorBaris);
+    const QStringList salah = TanggalSalah(isi, int(kolom.indexOf(T)), NomorBaris);
     if (!salah.isEmpty()) {
         const QString daftar = salah.size() > 20 ? salah.mid(0, 20).join(QStringLiteral(", ")) + QStringLiteral(", ...")
                                                  : salah.join(QStringLiteral(", "));
@@ -310,7 +370,7 @@ THasilImport ImportPresensi(const QStringList &Header, const QList<QStringList> 
         definisi << k + QStringLiteral(" varchar(100)");
     Exec(QStringLiteral("drop temporary table if exists fileabsensitxt1"));
     Exec(QStringLiteral("create temporary table if not exists fileabsensitxt1 (%1)").arg(definisi.join(QStringLiteral(", "))));
-    IsiFileAbsensi(kolom, Baris);
+    IsiFileAbsensi(kolom, isi);
     Exec(QStringLiteral("drop temporary table if exists fileabsensitxt2"));
     Exec(QStringLiteral("create temporary table if not exists fileabsensitxt2 (%1, idkaryawan varchar(100), "
                         "noabsen int(11) not null default 0 )")
@@ -341,6 +401,19 @@ THasilImport ImportPresensi(const QStringList &Header, const QList<QStringList> 
 
     Exec(QStringLiteral("delete from fileabsensitxt2"));
     Cocokkan(kolom, N, T);
+    if (Jumlah) {
+        Jumlah->Baris = int(Baris.size());
+        const int scan = KyDB->GetData(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT idkaryawan, %1 FROM "
+                                                      "fileabsensitxt2 a) x")
+                                           .arg(Waktu(T)),
+                                       ftInteger)
+                             .toInt();
+        Jumlah->Diganti =
+            KyDB->GetData(QStringLiteral("SELECT COUNT(DISTINCT noabsen) FROM fileabsensitxt2 WHERE noabsen > 0"), ftInteger)
+                .toInt();
+        Jumlah->Baru = scan - Jumlah->Diganti;
+        Jumlah->Ganda = Jumlah->Baris - scan;
+    }
     Exec(QStringLiteral("replace scan_log (absen, idkaryawan, tanggal,jam) "
                         "SELECT a.noabsen, a.idkaryawan, DATE(%1), TIME(%1) FROM fileabsensitxt2 a WHERE a.noabsen > 0")
              .arg(Waktu(T)));
