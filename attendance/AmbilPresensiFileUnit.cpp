@@ -30,7 +30,7 @@ const QString kFilter = QStringLiteral("Text File (*.txt);;CSV File (*.CSV *.csv
 } // namespace
 
 QString BarisDitolak(const QStringList &Kolom, const QList<QStringList> &Baris, const QStringList &Nomor,
-                     const QString &Nik, const QString &Tanggal, int TahunIni)
+                     const QString &Nik, const QString &Tanggal, int TahunIni, const QSet<QPair<int, int>> &TanpaNilai)
 {
     const int n = AmbilPresensiSimpan::KolomFile(Kolom, Nik), t = AmbilPresensiSimpan::KolomFile(Kolom, Tanggal);
     static const QStringList kSelSalah{QStringLiteral("#NULL!"), QStringLiteral("#DIV/0!"), QStringLiteral("#VALUE!"),
@@ -38,9 +38,17 @@ QString BarisDitolak(const QStringList &Kolom, const QList<QStringList> &Baris, 
                                        QStringLiteral("#N/A"),   QStringLiteral("#ERROR!")};
     static const QRegularExpression kPola(
         QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4}) (\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
-    QStringList nikSalah, tanggalSalah;
+    QStringList nikSalah, tanggalSalah, nikRumus, tanggalRumus;
     for (int r = 0; r < Baris.size(); ++r) {
         const QString nomor = r < Nomor.size() ? Nomor.at(r) : QString::number(r + 1);
+        const bool rumusNik = n >= 0 && TanpaNilai.contains({r, n});
+        const bool rumusTanggal = t >= 0 && TanpaNilai.contains({r, t});
+        if (rumusNik)
+            nikRumus << nomor;
+        if (rumusTanggal)
+            tanggalRumus << nomor;
+        if (rumusNik || rumusTanggal)
+            continue;
         if (n >= 0 && kSelSalah.contains(Baris.at(r).value(n).trimmed(), Qt::CaseInsensitive))
             nikSalah << nomor;
         if (t < 0)
@@ -58,6 +66,11 @@ QString BarisDitolak(const QStringList &Kolom, const QList<QStringList> &Baris, 
                                  : nomor.join(QStringLiteral(", "));
     };
     QStringList pesan;
+    for (const auto &[nama, nomor] : {std::pair{Nik, nikRumus}, std::pair{Tanggal, tanggalRumus}})
+        if (!nomor.isEmpty())
+            pesan << QStringLiteral("Kolom %1 berisi rumus yang nilainya tidak tersimpan di file pada baris: %2 (buka "
+                                    "file di program lembar kerja, simpan lagi, lalu ambil file ini lagi)")
+                         .arg(nama, daftar(nomor));
     if (!nikSalah.isEmpty())
         pesan << QStringLiteral("Kolom %1 berisi sel kesalahan (#REF!, #N/A, ...) pada baris: %2").arg(Nik, daftar(nikSalah));
     if (!tanggalSalah.isEmpty())
@@ -228,7 +241,7 @@ void TfrmAmbilPresensiDariFile::btnPanggilFileDataClick()
     BacaFile(file, strngrdDataAbsensi);
     BuildHeader(strngrdDataAbsensi, false);
     for (int r = strngrdDataAbsensi->rowCount() - 1; r >= 1; --r)
-        if (Cell(strngrdDataAbsensi, 2, r).isEmpty())
+        if (Cell(strngrdDataAbsensi, 2, r).isEmpty() && !TanpaNilai(strngrdDataAbsensi, 2, r))
             DeleteGridRow(strngrdDataAbsensi, r);
 }
 
@@ -261,10 +274,14 @@ void TfrmAmbilPresensiDariFile::SimpanPresensi()
     }
     QList<QStringList> baris;
     QStringList nomor; // the row numbers the grid shows
+    QSet<QPair<int, int>> tanpaNilai;
     for (int r = 1; r < strngrdDataAbsensi->rowCount(); ++r) {
         QStringList nilai;
-        for (int c = 1; c < akhir; ++c)
+        for (int c = 1; c < akhir; ++c) {
             nilai << Cell(strngrdDataAbsensi, c, r);
+            if (TanpaNilai(strngrdDataAbsensi, c, r))
+                tanpaNilai.insert({r - 1, c - 1});
+        }
         baris << nilai;
         nomor << Cell(strngrdDataAbsensi, 0, r);
     }
@@ -284,7 +301,7 @@ void TfrmAmbilPresensiDariFile::SimpanPresensi()
             }
     }
     const QString ditolak =
-        BarisDitolak(kolom, baris, nomor, p.NikMasuk, p.TanggalMasuk, KyDB->ServerTime().date().year());
+        BarisDitolak(kolom, baris, nomor, p.NikMasuk, p.TanggalMasuk, KyDB->ServerTime().date().year(), tanpaNilai);
     if (!ditolak.isEmpty()) {
         WarningMsg(ditolak);
         Abort();

@@ -3,6 +3,9 @@
 #include "AmbilPresensiSimpan.h"
 #include "TransaksiForm.h"
 
+#include <QPair>
+#include <QSet>
+
 class QPushButton;
 class QTableWidget;
 class QTabWidget;
@@ -60,9 +63,12 @@ private:
 /// JAM (a name not among Kolom is left to the import's own message). Refused:
 /// a code that is a spreadsheet error (#REF!, #N/A, ...), and a date-time that
 /// is not exactly "tgl/bln/tahun jam:menit[:detik]" of a real day and time with
-/// a year from 1900 to the year after TahunIni (no date alone, nothing after it).
+/// a year from 1900 to the year after TahunIni (no date alone, nothing after it),
+/// and a cell of a formula the file holds without its result: TanpaNilai
+/// holds those cells as (index in Baris, index in Kolom).
 QString BarisDitolak(const QStringList &Kolom, const QList<QStringList> &Baris, const QStringList &Nomor,
-                     const QString &Nik, const QString &Tanggal, int TahunIni);
+                     const QString &Nik, const QString &Tanggal, int TahunIni,
+                     const QSet<QPair<int, int>> &TanpaNilai = {});
 
 /// Opens the import window modally when the user may open menu 26.
 void TampilAmbilPresensiDariFile();

@@ -78,6 +78,15 @@ void LoadFromXLFile(const QString &FileName, int Sheet, QString &SheetName, QTab
             SetCell(Grid, c, r, sheet.Cell(r - 1, c - 1));
         }
     }
+    for (const auto &[r, c] : std::as_const(sheet.Unvalued))
+        if (QTableWidgetItem *item = Grid->item(r + 1, c + 1))
+            item->setData(kTanpaNilai, true);
+}
+
+bool TanpaNilai(const QTableWidget *Grid, int Col, int Row)
+{
+    const QTableWidgetItem *item = Row < 0 || Col < 0 ? nullptr : Grid->item(Row, Col);
+    return item && item->data(kTanpaNilai).toBool();
 }
 
 void DeleteGridRow(QTableWidget *Grid, int Row)

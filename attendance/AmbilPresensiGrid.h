@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <Qt>
 
 class QTableWidget;
 class SheetError;
@@ -26,6 +27,12 @@ QString GiveRowHeader(int N);
 /// (text files have one sheet named after the file). Only sheet 1 exists for
 /// text files; a bad or missing file throws with the reader's message.
 void LoadFromXLFile(const QString &FileName, int Sheet, QString &SheetName, QTableWidget *Grid);
+
+/// True for a cell of a spreadsheet formula that the file holds without its
+/// result: its text is empty, yet the cell is not.
+bool TanpaNilai(const QTableWidget *Grid, int Col, int Row);
+/// The item data role that marks such a cell.
+constexpr int kTanpaNilai = Qt::UserRole + 1;
 
 /// The message users see for a file the sheet reader refused.
 QString PesanFile(const SheetError &E);

@@ -1,6 +1,7 @@
 #include "sheetreader.h"
 
 #include <QDate>
+#include <QSet>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -253,12 +254,16 @@ QString NumberText(double value)
 
 using CellKey = QPair<quint32, quint32>; // row, column
 
+// Stands for a formula without a result while the used range is measured.
+const QString kUnvaluedMark = QStringLiteral("\x01=");
+
 /// What the records of a worksheet say about cells the library misreads:
 /// the error texts of error cells and the raw values of number cells.
 struct RawCells
 {
     QHash<CellKey, QString> Errors;
     QHash<CellKey, double> Numbers;
+    QSet<CellKey> Unvalued; // formulas saved without a result
 };
 
 QString ErrorText(quint8 code)
@@ -395,6 +400,8 @@ RawCells FirstSheetCells(const QByteArray &book)
             cells.Errors.insert({u16(d), u16(d + 2)}, ErrorText(quint8(book[d + 6])));
         } else if (type == 0x0006 && length >= 14 && u16(d + 12) == 0xFFFF && book[d + 6] == 2) { // FORMULA, error result
             cells.Errors.insert({u16(d), u16(d + 2)}, ErrorText(quint8(book[d + 8])));
+        } else if (type == 0x0006 && length >= 14 && u16(d + 12) == 0xFFFF && book[d + 6] == 3) { // FORMULA, no result
+            cells.Unvalued.insert({u16(d), u16(d + 2)});
         } else if (type == 0x0203 && length >= 14) { // NUMBER
             double v;
             std::memcpy(&v, book.constData() + d + 6, sizeof v);
@@ -490,7 +497,9 @@ SheetGrid SheetReader::ReadXls(const QString &fileName)
                 throw SheetError(SheetError::CannotRead, fileName,
                                  QStringLiteral("cell %1%2, error %3").arg(ColumnLetters(c + 1)).arg(r + 1).arg(rc));
             const CellKey key{r, c};
-            if (raw.Errors.contains(key)) {
+            if (raw.Unvalued.contains(key)) {
+                row << kUnvaluedMark; // the used range counts it; emptied below
+            } else if (raw.Errors.contains(key)) {
                 row << raw.Errors.value(key); // not the 1 the library makes of it
             } else if ((value.type == FREEXL_CELL_DATE || value.type == FREEXL_CELL_DATETIME)
                        && raw.Numbers.value(key, 1) < 1) {
@@ -502,7 +511,14 @@ SheetGrid SheetReader::ReadXls(const QString &fileName)
         }
         rows << row;
     }
-    return UsedRange(rows);
+    SheetGrid grid = UsedRange(rows);
+    for (int r = 0; r < grid.RowCount(); ++r)
+        for (int c = 0; c < grid.ColumnCount(); ++c)
+            if (grid.Rows[r][c] == kUnvaluedMark) {
+                grid.Rows[r][c].clear();
+                grid.Unvalued.insert({r, c});
+            }
+    return grid;
 }
 
 QString SheetReader::ColumnLetters(int n)

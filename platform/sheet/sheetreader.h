@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +33,9 @@ private:
 struct SheetGrid
 {
     QList<QStringList> Rows;
+    /// Cells (row, column) of a formula saved without its result (written by
+    /// programs that do not calculate): empty in Rows, yet not empty cells.
+    QSet<QPair<int, int>> Unvalued;
     int RowCount() const { return int(Rows.size()); }
     int ColumnCount() const { return Rows.isEmpty() ? 0 : int(Rows.first().size()); }
     /// The text of cell (row, column), both counted from 0; empty outside.

@@ -503,6 +503,11 @@ void tst_Import::badRowsRefusedByNumber_data()
         << "Kolom NIK berisi sel kesalahan (#REF!, #N/A, ...) pada baris: 3\r\nKolom TANGGAL tidak berisi tanggal dan jam "
            "(tgl/bln/tahun jam:menit:detik, tahun 1900 sampai " + QString::fromLatin1(next) +
            ") pada baris: 4, 5, 6, 7, 8, 9, 10\r\nTidak ada data yang disimpan.";
+    // Date-times saved as formulas without their result: the second column
+    // looks empty, yet the rows are no blank rows to drop.
+    QTest::newRow("xls: formulas saved without their result")
+        << qEnvironmentVariable("KY_FIXTURES") + QStringLiteral("/sheet/rumus-tanpa-nilai.xls")
+        << "Kolom TANGGAL berisi rumus yang nilainya tidak tersimpan di file pada baris: 3, 4 (";
 }
 
 void tst_Import::badRowsRefusedByNumber()
