@@ -118,11 +118,11 @@ void DBEdit::Reload()
 {
     m_pending = false;
     DataField *field = Field();
-    // A text column takes no more characters than it holds: the server would
-    // cut a longer text silently.
-    const int limit = field && field->Type() == FieldType::String && field->Size() > 0 ? field->Size() : 32767;
-    if (maxLength() != limit)
-        setMaxLength(limit);
+    // No limit of the column's size here: the edit would cut a pasted text
+    // without a word. The post refuses a text its column cannot hold, naming
+    // the field (ETextNotHeld).
+    if (maxLength() != 32767)
+        setMaxLength(32767);
     if (!field) {
         setText(QString());
         return;
