@@ -43,6 +43,7 @@ private Q_SLOTS:
     void importMatchesCreatesAndStores();
     void importTwiceStoresNoSecondCopy();
     void savedImportSaysWhatItStored();
+    void mixedFileStoresWhatItAlwaysStored();
     void departmentWithoutShiftLeavesNothing();
     void failingImportLeavesNothing_data();
     void failingImportLeavesNothing();
@@ -209,6 +210,54 @@ void tst_Import::savedImportSaysWhatItStored()
     QVERIFY2(pesan.first().contains(QStringLiteral("\"Ambil Finger\"")) && pesan.first().contains(QStringLiteral("Data Presensi")),
              qPrintable(pesan.first()));
     QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM scan_log")), 3);
+}
+
+// A file mixing every kind of row: scans stored before (one processed), the
+// same scan twice and three times, codes written as stored and padded, two
+// unknown codes with several scans, and a row left blank. The stored scans
+// and the rows set aside are those the import has always made of it.
+void tst_Import::mixedFileStoresWhatItAlwaysStored()
+{
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_karyawan (idkaryawan, nik, nama, statusaktif, iddept) VALUES "
+                                 "(11, '1002', 'Dewi', 'aktif', 1)"));
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO scan_log (absen, idkaryawan, tanggal, jam, masuk, proses, keterangan) VALUES "
+                                 "(7, 10, '2024-03-05', '07:02:00', 1, 1, 'x'), (8, 11, '2024-03-05', '16:00:00', 0, 0, NULL), "
+                                 "(9, 10, '2024-03-04', '07:00:00', 1, 1, 'tetap')"));
+    const QByteArray isi("NIK,TANGGAL,NAMA\n"
+                         "123,05/03/2024 07:02:00,Budi\n"
+                         "000000123,05/03/2024 07:02:00,Budi\n"
+                         "1002,05/03/2024 16:00:00,Dewi\n"
+                         "1002,05/03/2024 16:00:00,Dewi\n"
+                         "1002,06/03/2024 07:01:00,Dewi\n"
+                         "501,05/03/2024 07:00:00,Baru Satu\n"
+                         "501,05/03/2024 07:00:00,Nama Lain\n"
+                         "501,05/03/2024 15:00:00,Baru Satu\n"
+                         "502,06/03/2024 23:00:00,Baru Dua\n"
+                         ",,\n"
+                         "502,07/03/2024 07:00:00,Baru Dua\n"
+                         "123,06/03/2024 07:00:00,Budi\n");
+    // A date that does not exist refuses the file whole.
+    QVERIFY(Impor(Tulis(isi + "502,31/02/2024 08:00:00,Baru Dua\n")).first().contains(QStringLiteral("pada baris: 14\r\n")));
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM scan_log")), 3);
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM mst_karyawan")), 3);
+    m_msg->Clear();
+    const QString baik = Tulis(isi, QStringLiteral("baik.csv"));
+    const QStringList pesan = Impor(baik);
+    QCOMPARE(pesan.first().section(QStringLiteral("\r\n\r\n"), 0, 1),
+             QStringLiteral("Data Absensi Berhasil Disimpan\r\n\r\n8 scan disimpan: 6 baru, 2 sudah ada dan akan "
+                            "diproses ulang.\r\n3 baris disisihkan karena sama dengan baris lain di file (karyawan, "
+                            "tanggal dan jam yang sama)."));
+    QCOMPARE(Kolom(QStringLiteral("SELECT nik, nama, iddept FROM mst_karyawan WHERE idkaryawan > 11 ORDER BY nik")),
+             (QStringList{"000000501|Baru Satu|2", "000000502|Baru Dua|2"}));
+    // Stored scans keep their numbers and return to their defaults; new ones get new numbers.
+    QCOMPARE(Kolom(QStringLiteral("SELECT IF(s.absen <= 9, s.absen, 'baru'), k.nik, s.tanggal, s.jam, s.masuk, s.pulang, "
+                                  "s.proses, IFNULL(s.keterangan, '-') FROM scan_log s JOIN mst_karyawan k USING (idkaryawan) "
+                                  "ORDER BY k.nik, s.tanggal, s.jam")),
+             (QStringList{"9|000000123|2024-03-04|07:00:00|1|0|1|tetap", "7|000000123|2024-03-05|07:02:00|0|0|0|-",
+                          "baru|000000123|2024-03-06|07:00:00|0|0|0|-", "baru|000000501|2024-03-05|07:00:00|0|0|0|-",
+                          "baru|000000501|2024-03-05|15:00:00|0|0|0|-", "baru|000000502|2024-03-06|23:00:00|0|0|0|-",
+                          "baru|000000502|2024-03-07|07:00:00|0|0|0|-", "8|1002|2024-03-05|16:00:00|0|0|0|-",
+                          "baru|1002|2024-03-06|07:01:00|0|0|0|-"}));
 }
 
 void tst_Import::departmentWithoutShiftLeavesNothing()
