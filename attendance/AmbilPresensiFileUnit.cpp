@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QLocale>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -29,8 +32,8 @@ constexpr int kMenuAmbilDariFile = 26;
 const QString kFilter = QStringLiteral("Text File (*.txt);;CSV File (*.CSV *.csv);;Excell File (*.xls)");
 } // namespace
 
-QString BarisDitolak(const QStringList &Kolom, const QList<QStringList> &Baris, const QStringList &Nomor,
-                     const QString &Nik, const QString &Tanggal, int TahunIni, const QSet<QPair<int, int>> &TanpaNilai)
+QString BarisDitolak(const QStringList &Kolom, const AmbilPresensiSimpan::TSumberBaris &Baris, const QString &Nik,
+                     const QString &Tanggal, int TahunIni)
 {
     const int n = AmbilPresensiSimpan::KolomFile(Kolom, Nik), t = AmbilPresensiSimpan::KolomFile(Kolom, Tanggal);
     static const QStringList kSelSalah{QStringLiteral("#NULL!"), QStringLiteral("#DIV/0!"), QStringLiteral("#VALUE!"),
@@ -39,27 +42,27 @@ QString BarisDitolak(const QStringList &Kolom, const QList<QStringList> &Baris, 
     static const QRegularExpression kPola(
         QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4}) (\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
     QStringList nikSalah, tanggalSalah, nikRumus, tanggalRumus;
-    for (int r = 0; r < Baris.size(); ++r) {
-        const QString nomor = r < Nomor.size() ? Nomor.at(r) : QString::number(r + 1);
-        const bool rumusNik = n >= 0 && TanpaNilai.contains({r, n});
-        const bool rumusTanggal = t >= 0 && TanpaNilai.contains({r, t});
+    for (int r = 0; r < Baris.Jumlah; ++r) {
+        const auto nomor = [&] { return Baris.NomorBaris(r); };
+        const bool rumusNik = n >= 0 && Baris.TanpaNilai && Baris.TanpaNilai(r, n);
+        const bool rumusTanggal = t >= 0 && Baris.TanpaNilai && Baris.TanpaNilai(r, t);
         if (rumusNik)
-            nikRumus << nomor;
+            nikRumus << nomor();
         if (rumusTanggal)
-            tanggalRumus << nomor;
+            tanggalRumus << nomor();
         if (rumusNik || rumusTanggal)
             continue;
-        if (n >= 0 && kSelSalah.contains(Baris.at(r).value(n).trimmed(), Qt::CaseInsensitive))
-            nikSalah << nomor;
+        if (n >= 0 && kSelSalah.contains(Baris.Sel(r, n).trimmed(), Qt::CaseInsensitive))
+            nikSalah << nomor();
         if (t < 0)
             continue;
-        const QRegularExpressionMatch m = kPola.match(Baris.at(r).value(t).trimmed());
+        const QRegularExpressionMatch m = kPola.match(Baris.Sel(r, t).trimmed());
         const auto bagian = [&](int i) { return m.captured(i).toInt(); };
         const bool sah = m.hasMatch() && QDate(bagian(3), bagian(2), bagian(1)).isValid()
                          && QTime(bagian(4), bagian(5), bagian(6)).isValid() && bagian(3) >= 1900
                          && bagian(3) <= TahunIni + 1;
         if (!sah)
-            tanggalSalah << nomor;
+            tanggalSalah << nomor();
     }
     const auto daftar = [](const QStringList &nomor) {
         return nomor.size() > 20 ? nomor.mid(0, 20).join(QStringLiteral(", ")) + QStringLiteral(", ...")
@@ -136,9 +139,9 @@ TfrmAmbilPresensiDariFile::TfrmAmbilPresensiDariFile(QWidget *parent, QObject *o
     GuardedConnect(btnSimpan, &QPushButton::clicked, this, [this](bool) { btnSimpanClick(); });
 }
 
-QTableWidget *TfrmAmbilPresensiDariFile::BuatGrid(const QString &Name, QWidget *Parent)
+TTeksGrid *TfrmAmbilPresensiDariFile::BuatGrid(const QString &Name, QWidget *Parent)
 {
-    auto *grid = new QTableWidget(Parent);
+    auto *grid = new TTeksGrid(Parent);
     grid->setObjectName(Name);
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
@@ -203,18 +206,43 @@ void TfrmAmbilPresensiDariFile::BukaItemPengaturan(QTableWidget *Grid, const QSt
         Grid->setCurrentCell(0, 0);
 }
 
-void TfrmAmbilPresensiDariFile::BacaFile(const QString &File, QTableWidget *Grid)
+void TfrmAmbilPresensiDariFile::BacaFile(const QString &File, TTeksGrid *Grid)
 {
+    // A refused file leaves the grid empty: nothing of an earlier file stays
+    // to be saved in its place.
     QString sheet;
-    try {
-        LoadFromXLFile(File, 1, sheet, Grid);
-    } catch (...) {
-        // Nothing of an earlier file stays to be saved in its place.
-        Grid->clearContents();
-        Grid->setRowCount(0);
-        Grid->setColumnCount(0);
-        throw;
+    const auto selesai = qScopeGuard([this] { SelesaiProgres(); });
+    Progres(QStringLiteral("Membaca file"), 0, 0);
+    LoadFromXLFile(File, 1, sheet, Grid, [this](int baris) {
+        Progres(QStringLiteral("Membaca file: %1 baris").arg(QLocale(QLocale::Indonesian).toString(baris)), 0, 0);
+    });
+}
+
+void TfrmAmbilPresensiDariFile::SelesaiProgres()
+{
+    if (m_progres)
+        m_progres->reset();
+}
+
+void TfrmAmbilPresensiDariFile::Progres(const QString &Langkah, int Selesai, int Total)
+{
+    if (!m_progres) {
+        m_progres = new QProgressDialog(this);
+        m_progres->setObjectName(QStringLiteral("dlgProgres"));
+        m_progres->setWindowTitle(windowTitle());
+        m_progres->setWindowModality(Qt::WindowModal);
+        m_progres->setCancelButton(nullptr);
+        m_progres->setMinimumDuration(500);
+        m_progres->setAutoReset(false);
+        m_progres->setAutoClose(false);
     }
+    m_progres->setLabelText(Langkah + QStringLiteral("..."));
+    m_progres->setMaximum(Total > 0 ? Total : 0);
+    if (Total > 0)
+        m_progres->setValue(Selesai);
+    // The window is painted and answers (input is kept back): the work runs
+    // on in this handler.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TfrmAmbilPresensiDariFile::btnPanggilFileClick()
@@ -240,9 +268,9 @@ void TfrmAmbilPresensiDariFile::btnPanggilFileDataClick()
         return;
     BacaFile(file, strngrdDataAbsensi);
     BuildHeader(strngrdDataAbsensi, false);
-    for (int r = strngrdDataAbsensi->rowCount() - 1; r >= 1; --r)
-        if (Cell(strngrdDataAbsensi, 2, r).isEmpty() && !TanpaNilai(strngrdDataAbsensi, 2, r))
-            DeleteGridRow(strngrdDataAbsensi, r);
+    strngrdDataAbsensi->HapusBarisJika([this](int r) {
+        return Cell(strngrdDataAbsensi, 2, r).isEmpty() && !TanpaNilai(strngrdDataAbsensi, 2, r);
+    });
 }
 
 void TfrmAmbilPresensiDariFile::SimpanPengaturanKolom()
@@ -272,19 +300,12 @@ void TfrmAmbilPresensiDariFile::SimpanPresensi()
         WarningMsg(QStringLiteral("Belum ada data absensi: ambil file data absensi terlebih dahulu"));
         Abort();
     }
-    QList<QStringList> baris;
-    QStringList nomor; // the row numbers the grid shows
-    QSet<QPair<int, int>> tanpaNilai;
-    for (int r = 1; r < strngrdDataAbsensi->rowCount(); ++r) {
-        QStringList nilai;
-        for (int c = 1; c < akhir; ++c) {
-            nilai << Cell(strngrdDataAbsensi, c, r);
-            if (TanpaNilai(strngrdDataAbsensi, c, r))
-                tanpaNilai.insert({r - 1, c - 1});
-        }
-        baris << nilai;
-        nomor << Cell(strngrdDataAbsensi, 0, r);
-    }
+    // The rows are read from the grid where they are, never copied whole.
+    AmbilPresensiSimpan::TSumberBaris baris;
+    baris.Jumlah = strngrdDataAbsensi->rowCount() - 1;
+    baris.Sel = [this, akhir](int r, int c) { return c + 1 < akhir ? Cell(strngrdDataAbsensi, c + 1, r + 1) : QString(); };
+    baris.Nomor = [this](int r) { return Cell(strngrdDataAbsensi, 0, r + 1); };
+    baris.TanpaNilai = [this](int r, int c) { return TanpaNilai(strngrdDataAbsensi, c + 1, r + 1); };
     const AmbilPresensiSimpan::TPengaturanKolom p = AmbilPresensiSimpan::BacaPengaturan();
     if (dbgmasuk->rowCount() > 0) {
         // A mapping chosen on the settings page but not saved is not what the
@@ -301,14 +322,16 @@ void TfrmAmbilPresensiDariFile::SimpanPresensi()
             }
     }
     const QString ditolak =
-        BarisDitolak(kolom, baris, nomor, p.NikMasuk, p.TanggalMasuk, KyDB->ServerTime().date().year(), tanpaNilai);
+        BarisDitolak(kolom, baris, p.NikMasuk, p.TanggalMasuk, KyDB->ServerTime().date().year());
     if (!ditolak.isEmpty()) {
         WarningMsg(ditolak);
         Abort();
     }
     const QDate mulai = FirstDayOfMonth(KyDB->ServerTime()).date();
     using AmbilPresensiSimpan::THasilImport;
-    switch (AmbilPresensiSimpan::ImportPresensi(kolom, baris, mulai, nomor, &m_jumlah)) {
+    const auto selesai = qScopeGuard([this] { SelesaiProgres(); });
+    const auto progres = [this](const QString &langkah, int n, int total) { Progres(langkah, n, total); };
+    switch (AmbilPresensiSimpan::ImportPresensi(kolom, baris, mulai, &m_jumlah, progres)) {
     case THasilImport::Tersimpan:
         return;
     case THasilImport::ShiftKosong:

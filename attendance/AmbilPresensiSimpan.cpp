@@ -7,7 +7,9 @@
 #include "dbconnection.h"
 #include "dberror.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 
 #include <QRegularExpression>
@@ -23,8 +25,6 @@ namespace {
 
 // The date-time pattern of the files' TANGGAL JAM column, as the server reads it.
 const QString kPolaTanggal = QStringLiteral("'%d/%m/%Y %H:%i:%s'");
-// Rows per insert statement when the file's rows are copied to the work table.
-constexpr int kBarisPerInsert = 200;
 // Employees a warning names at most; more are shown as "...".
 constexpr int kKaryawanDisebut = 20;
 // The longest column name the server takes; setambilfile holds 50 characters.
@@ -55,81 +55,83 @@ QString Waktu(const QString &Kolom)
     throw std::runtime_error(Text.toStdString());
 }
 
-/// Fills fileabsensitxt2 from fileabsensitxt1: each row with its employee
-/// and the number of a scan already stored for that employee at the same date
-/// and time (0 when none). An employee's code matches as the file writes it
-/// ("1002") or padded to nine characters ("000001002"); when both exist the
-/// code as written wins.
+// Rows per insert statement when the file's rows are copied to the work table.
+constexpr int kBarisPerPernyataan = 2000;
+// The text columns of the work tables: the character set of mst_karyawan, so
+// that the code is compared with the employees' key as it is.
+const QString kTeks = QStringLiteral("varchar(100) CHARACTER SET utf8mb3 COLLATE utf8mb3_general_ci");
+
+/// Copies the file's rows into fileabsensitxt1: the mapped cells (Sumber
+/// gives the file column of each work column) and the row's index in `baris`.
+/// Values are written as literals escaped by the database driver.
+void IsiFileAbsensi(const QStringList &Kolom, const QList<int> &Sumber, const TSumberBaris &Baris,
+                    const TProgres &Progres)
+{
+    const QString awal = QStringLiteral("INSERT INTO fileabsensitxt1 (baris, %1) VALUES ").arg(Kolom.join(QStringLiteral(", ")));
+    if (Baris.Jumlah == 0) {
+        // A file without data rows: the statement has no row and the server refuses it.
+        Exec(awal);
+        return;
+    }
+    const QSqlDriver *driver = KyDB->FDBCon->Db().driver();
+    QSqlField sel(QString(), QMetaType(QMetaType::QString));
+    QString sql;
+    for (int mulai = 0; mulai < Baris.Jumlah; mulai += kBarisPerPernyataan) {
+        const int akhir = qMin(Baris.Jumlah, mulai + kBarisPerPernyataan);
+        sql = awal;
+        for (int r = mulai; r < akhir; ++r) {
+            if (r > mulai)
+                sql += QLatin1Char(',');
+            sql += QLatin1Char('(') + QString::number(r);
+            for (const int c : Sumber) {
+                sel.setValue(Baris.Sel(r, c));
+                sql += QLatin1Char(',') + driver->formatValue(sel);
+            }
+            sql += QLatin1Char(')');
+        }
+        Exec(sql);
+        if (Progres)
+            Progres(QStringLiteral("Menyalin baris file"), akhir, Baris.Jumlah);
+    }
+}
+
+/// Fills fileabsensitxt2 from fileabsensitxt1: each row with its date and
+/// time, its employee and the number of a scan already stored for that
+/// employee at the same date and time (0 when none). An employee's code
+/// matches as the file writes it ("1002") or padded to nine characters
+/// ("000001002"); when both exist the code as written wins.
 void Cocokkan(const QStringList &Kolom, const QString &N, const QString &T)
 {
     QStringList pilih;
     for (const QString &k : Kolom)
         pilih << QStringLiteral("a.") + k;
-    Exec(QStringLiteral("INSERT INTO fileabsensitxt2 (%1, idkaryawan, noabsen) "
-                        "SELECT %2, a.idk, "
-                        "IFNULL((SELECT c.absen FROM `scan_log` c WHERE c.idkaryawan = a.idk "
-                        "AND DATE(c.tanggal) = DATE(%3) AND TIME(c.jam) = TIME(%3) ORDER BY c.absen LIMIT 1), 0) "
-                        "FROM (SELECT a.*, (SELECT b.idkaryawan FROM `mst_karyawan` b WHERE b.nik IN (a.%5, %4) "
-                        "ORDER BY b.nik = a.%5 DESC, b.idkaryawan LIMIT 1) AS idk FROM fileabsensitxt1 a) a")
-             .arg(Kolom.join(QStringLiteral(", ")), pilih.join(QStringLiteral(", ")), Waktu(T), Kode(N), N));
+    Exec(QStringLiteral("INSERT INTO fileabsensitxt2 (%1, baris, waktu, idkaryawan, noabsen) "
+                        "SELECT %2, a.baris, a.waktu, IFNULL(b1.idkaryawan, b2.idkaryawan), IFNULL(c.absen, 0) "
+                        "FROM (SELECT x.*, STR_TO_DATE(x.%3, %4) AS waktu FROM fileabsensitxt1 x) a "
+                        "LEFT JOIN `mst_karyawan` b1 ON b1.nik = a.%5 "
+                        "LEFT JOIN `mst_karyawan` b2 ON b2.nik = LPAD(a.%5, 9, '0') "
+                        "LEFT JOIN `scan_log` c ON c.idkaryawan = IFNULL(b1.idkaryawan, b2.idkaryawan) "
+                        "AND c.tanggal = DATE(a.waktu) AND c.jam = TIME(a.waktu)")
+             .arg(Kolom.join(QStringLiteral(", ")), pilih.join(QStringLiteral(", ")), T, kPolaTanggal, N));
 }
 
 /// The labels of the rows whose date-time text the server cannot read with
 /// the files' pattern as a real date: such rows would be stored as scans on
-/// 0000-00-00.
-QStringList TanggalSalah(const QList<QStringList> &Baris, int Kolom, const QStringList &Nomor)
+/// 0000-00-00. Date arithmetic gives NULL for no date, a zero date and an
+/// impossible one ("31/02/2024"), which STR_TO_DATE alone lets through.
+QStringList TanggalSalah(const QString &T, const TSumberBaris &Baris)
 {
     QStringList salah;
-    for (int mulai = 0; mulai < Baris.size(); mulai += kBarisPerInsert) {
-        QStringList pilih;
-        QVariantMap params;
-        for (int r = mulai; r < qMin(int(Baris.size()), mulai + kBarisPerInsert); ++r) {
-            pilih << QStringLiteral("SELECT %1 AS n, CAST(:t%1 AS CHAR) AS t").arg(r);
-            params.insert(QStringLiteral("t%1").arg(r), Baris.at(r).value(Kolom));
-        }
-        // Date arithmetic gives NULL for no date, a zero date and an impossible
-        // one ("31/02/2024"), which STR_TO_DATE alone lets through.
-        const QString sql = QStringLiteral("SELECT n FROM (%1) x WHERE STR_TO_DATE(x.t, %2) + INTERVAL 0 SECOND IS NULL "
-                                           "ORDER BY n")
-                                .arg(pilih.join(QStringLiteral(" UNION ALL ")), kPolaTanggal);
-        QSqlQuery q(KyDB->FDBCon->Db());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            ThrowSqlError(q.lastError(), sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        if (!q.exec())
-            ThrowSqlError(q.lastError(), sql);
-        while (q.next()) {
-            const int r = q.value(0).toInt();
-            salah << (r < Nomor.size() ? Nomor.at(r) : QString::number(r + 1));
-        }
+    std::unique_ptr<DataSet> q(KyDB->GetROQuery(
+        QStringLiteral("SELECT baris FROM fileabsensitxt1 WHERE STR_TO_DATE(%1, %2) + INTERVAL 0 SECOND IS NULL "
+                       "ORDER BY baris LIMIT 21")
+            .arg(T, kPolaTanggal)));
+    if (!q)
+        Gagal(QStringLiteral("Tidak ada koneksi ke database"));
+    for (q->First(); !q->Eof(); q->Next()) {
+        salah << Baris.NomorBaris(q->Field(0)->AsInteger());
     }
     return salah;
-}
-
-void IsiFileAbsensi(const QStringList &Kolom, const QList<QStringList> &Baris)
-{
-    const QString awal = QStringLiteral("INSERT INTO fileabsensitxt1 (%1) VALUES ").arg(Kolom.join(QStringLiteral(", ")));
-    if (Baris.isEmpty()) {
-        // A file without data rows: the statement has no row and the server refuses it.
-        Exec(awal);
-        return;
-    }
-    for (int mulai = 0; mulai < Baris.size(); mulai += kBarisPerInsert) {
-        QStringList nilai;
-        QVariantMap params;
-        for (int r = mulai; r < qMin(int(Baris.size()), mulai + kBarisPerInsert); ++r) {
-            QStringList sel;
-            for (int c = 0; c < Kolom.size(); ++c) {
-                const QString nama = QStringLiteral("v%1_%2").arg(r).arg(c);
-                sel << QLatin1Char(':') + nama;
-                params.insert(nama, Baris.at(r).value(c));
-            }
-            nilai << QLatin1Char('(') + sel.join(QLatin1Char(',')) + QLatin1Char(')');
-        }
-        KyDB->ExecSQL(awal + nilai.join(QLatin1Char(',')), params);
-    }
 }
 
 /// Regenerates department 2's schedule lines for the thirteen months from
@@ -318,6 +320,15 @@ QString PesanTersimpan(const TJumlahImport &Jumlah)
 THasilImport ImportPresensi(const QStringList &Header, const QList<QStringList> &Baris, const QDate &Mulai,
                             const QStringList &NomorBaris, TJumlahImport *Jumlah)
 {
+    TSumberBaris sumber{int(Baris.size()), [&](int r, int c) { return Baris.at(r).value(c); }, {}, {}};
+    if (!NomorBaris.isEmpty())
+        sumber.Nomor = [&](int r) { return r < NomorBaris.size() ? NomorBaris.at(r) : QString::number(r + 1); };
+    return ImportPresensi(Header, sumber, Mulai, Jumlah, {});
+}
+
+THasilImport ImportPresensi(const QStringList &Header, const TSumberBaris &Baris, const QDate &Mulai,
+                            TJumlahImport *Jumlah, const TProgres &Progres)
+{
     const TPengaturanKolom p = BacaPengaturan();
 
     // The work tables hold the mapped columns only: a header of another
@@ -344,17 +355,19 @@ THasilImport ImportPresensi(const QStringList &Header, const QList<QStringList> 
     const QString N = petakan(p.NikMasuk);
     const QString T = petakan(p.TanggalMasuk);
     const QString M = petakan(p.NamaMasuk);
-    QList<QStringList> isi;
-    isi.reserve(Baris.size());
-    for (const QStringList &baris : Baris) {
-        QStringList nilai;
-        for (const int i : sumber)
-            nilai << baris.value(i);
-        isi << nilai;
-    }
+
+    // Work tables are temporary and dropped as temporary tables, and emptied
+    // with DELETE, so that none of these statements ends the caller's transaction.
+    QStringList definisi;
+    for (const QString &k : kolom)
+        definisi << k + QLatin1Char(' ') + kTeks;
+    Exec(QStringLiteral("drop temporary table if exists fileabsensitxt1"));
+    Exec(QStringLiteral("create temporary table if not exists fileabsensitxt1 (baris int(11) not null, %1)")
+             .arg(definisi.join(QStringLiteral(", "))));
+    IsiFileAbsensi(kolom, sumber, Baris, Progres);
 
     // Rows whose date and time cannot be read are refused before anything is written.
-    const QStringList salah = TanggalSalah(isi, int(kolom.indexOf(T)), NomorBaris);
+    const QStringList salah = TanggalSalah(T, Baris);
     if (!salah.isEmpty()) {
         const QString daftar = salah.size() > 20 ? salah.mid(0, 20).join(QStringLiteral(", ")) + QStringLiteral(", ...")
                                                  : salah.join(QStringLiteral(", "));
@@ -363,17 +376,15 @@ THasilImport ImportPresensi(const QStringList &Header, const QList<QStringList> 
                   .arg(p.TanggalMasuk, daftar));
     }
 
-    // Work tables are temporary and dropped as temporary tables, and emptied
-    // with DELETE, so that none of these statements ends the caller's transaction.
-    QStringList definisi;
-    for (const QString &k : kolom)
-        definisi << k + QStringLiteral(" varchar(100)");
-    Exec(QStringLiteral("drop temporary table if exists fileabsensitxt1"));
-    Exec(QStringLiteral("create temporary table if not exists fileabsensitxt1 (%1)").arg(definisi.join(QStringLiteral(", "))));
-    IsiFileAbsensi(kolom, isi);
+    const auto langkah = [&](const QString &teks) {
+        if (Progres)
+            Progres(teks, 0, 0);
+    };
+    langkah(QStringLiteral("Mencocokkan karyawan dan scan"));
     Exec(QStringLiteral("drop temporary table if exists fileabsensitxt2"));
     Exec(QStringLiteral("create temporary table if not exists fileabsensitxt2 (%1, idkaryawan varchar(100), "
-                        "noabsen int(11) not null default 0 )")
+                        "noabsen int(11) not null default 0, baris int(11) not null, waktu datetime, "
+                        "key (idkaryawan, waktu), key (noabsen))")
              .arg(definisi.join(QStringLiteral(", "))));
     Exec(QStringLiteral("drop temporary table if exists daftarkaryawandepartement"));
     Exec(QStringLiteral("create temporary table if not exists daftarkaryawandepartement (idkaryawan int(11),"
@@ -396,16 +407,22 @@ THasilImport ImportPresensi(const QStringList &Header, const QList<QStringList> 
                                                           "idkaryawan not in (select idkaryawan from att_jadwal_log) limit 1"),
                                            ftInteger)
                                  .toInt() > 0;
-    if (tanpaJadwal && !ProsesJadwalDepartemen(Mulai))
-        return THasilImport::ShiftKosong;
+    if (tanpaJadwal) {
+        langkah(QStringLiteral("Membuat jadwal karyawan baru"));
+        if (!ProsesJadwalDepartemen(Mulai))
+            return THasilImport::ShiftKosong;
+    }
 
-    Exec(QStringLiteral("delete from fileabsensitxt2"));
-    Cocokkan(kolom, N, T);
+    // Every code now has an employee: the rows that had none take the new
+    // one (a new employee has no scan yet, so their noabsen stays 0).
+    Exec(QStringLiteral("UPDATE fileabsensitxt2 a JOIN `mst_karyawan` b ON b.nik = %1 SET a.idkaryawan = b.idkaryawan "
+                        "WHERE a.idkaryawan IS NULL")
+             .arg(Kode(N)));
+    langkah(QStringLiteral("Menyimpan scan"));
     if (Jumlah) {
-        Jumlah->Baris = int(Baris.size());
-        const int scan = KyDB->GetData(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT idkaryawan, %1 FROM "
-                                                      "fileabsensitxt2 a) x")
-                                           .arg(Waktu(T)),
+        Jumlah->Baris = Baris.Jumlah;
+        const int scan = KyDB->GetData(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT idkaryawan, waktu FROM "
+                                                      "fileabsensitxt2) x"),
                                        ftInteger)
                              .toInt();
         Jumlah->Diganti =
@@ -414,12 +431,15 @@ THasilImport ImportPresensi(const QStringList &Header, const QList<QStringList> 
         Jumlah->Baru = scan - Jumlah->Diganti;
         Jumlah->Ganda = Jumlah->Baris - scan;
     }
+    // A scan stored already is replaced whole (back to its defaults, to be
+    // processed again); each scan of the file is written once, however often
+    // the file holds it.
     Exec(QStringLiteral("replace scan_log (absen, idkaryawan, tanggal,jam) "
-                        "SELECT a.noabsen, a.idkaryawan, DATE(%1), TIME(%1) FROM fileabsensitxt2 a WHERE a.noabsen > 0")
-             .arg(Waktu(T)));
+                        "SELECT a.noabsen, MIN(a.idkaryawan), DATE(MIN(a.waktu)), TIME(MIN(a.waktu)) FROM fileabsensitxt2 a "
+                        "WHERE a.noabsen > 0 GROUP BY a.noabsen"));
     Exec(QStringLiteral("replace scan_log (idkaryawan, tanggal,jam) "
-                        "SELECT a.idkaryawan, DATE(%1), TIME(%1) FROM fileabsensitxt2 a WHERE a.noabsen = 0")
-             .arg(Waktu(T)));
+                        "SELECT a.idkaryawan, DATE(a.waktu), TIME(a.waktu) FROM fileabsensitxt2 a WHERE a.noabsen = 0 "
+                        "GROUP BY a.idkaryawan, a.waktu ORDER BY MIN(a.baris)"));
     return THasilImport::Tersimpan;
 }
 

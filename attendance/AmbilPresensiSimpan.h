@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 /// The statements of the attendance file import, apart from its widgets: the
 /// stored column mapping (setambilfile), and the import of a file's rows into
 /// scan_log with the matching of employees by their code, the creation
@@ -76,6 +78,27 @@ int KolomFile(const QStringList &Kolom, const QString &Nama);
 /// nine characters, and created (padded) only when neither exists.
 THasilImport ImportPresensi(const QStringList &Kolom, const QList<QStringList> &Baris, const QDate &Mulai,
                             const QStringList &NomorBaris = {}, TJumlahImport *Jumlah = nullptr);
+
+/// The data rows of a file without a copy: Jumlah rows, Sel(row, column)
+/// the text of a cell, columns as in the header list.
+struct TSumberBaris
+{
+    int Jumlah = 0;
+    std::function<QString(int, int)> Sel;
+    /// The number the user sees for a row (1, 2, ... when not set).
+    std::function<QString(int)> Nomor;
+    /// True for a cell (row, column) of a formula without a result (none when not set).
+    std::function<bool(int, int)> TanpaNilai;
+
+    QString NomorBaris(int Row) const { return Nomor ? Nomor(Row) : QString::number(Row + 1); }
+};
+/// Told what the import does: a step, and for the copy of the rows how many
+/// of Total are done (Total 0 for a step without a count).
+using TProgres = std::function<void(const QString &Langkah, int Selesai, int Total)>;
+
+/// The same, reading the rows from Baris and telling its progress.
+THasilImport ImportPresensi(const QStringList &Kolom, const TSumberBaris &Baris, const QDate &Mulai,
+                            TJumlahImport *Jumlah, const TProgres &Progres);
 
 /// The information shown after a stored import: how many scans were stored
 /// and set aside, and where they are processed.

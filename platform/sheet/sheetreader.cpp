@@ -63,7 +63,8 @@ SheetGrid SheetReader::ReadFile(const QString &fileName)
     return ReadDelimited(fileName, QLatin1Char('\t'));
 }
 
-SheetGrid SheetReader::ReadDelimited(const QString &fileName, QChar delimiter)
+namespace {
+QString ReadText(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -74,10 +75,30 @@ SheetGrid SheetReader::ReadDelimited(const QString &fileName, QChar delimiter)
     if (bytes.contains('\0'))
         throw SheetError(SheetError::NotText, fileName);
 
-    QString text = DecodeText(bytes);
+    QString text = SheetReader::DecodeText(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    return ParseDelimited(text, delimiter);
+    return text;
+}
+} // namespace
+
+SheetGrid SheetReader::ReadDelimited(const QString &fileName, QChar delimiter)
+{
+    return ParseDelimited(ReadText(fileName), delimiter);
+}
+
+QSet<QPair<int, int>> SheetReader::ReadRows(const QString &fileName, const RowSink &sink)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("xls")) {
+        // A worksheet of this format has at most 65,536 rows: read whole.
+        const SheetGrid grid = ReadXls(fileName);
+        for (const QStringList &row : grid.Rows)
+            sink(row);
+        return grid.Unvalued;
+    }
+    ParseDelimited(ReadText(fileName), suffix == QLatin1String("csv") ? QLatin1Char(',') : QLatin1Char('\t'), sink);
+    return {};
 }
 
 namespace {
@@ -153,6 +174,12 @@ QString SheetReader::DecodeText(const QByteArray &bytes)
 SheetGrid SheetReader::ParseDelimited(const QString &text, QChar delimiter)
 {
     QList<QStringList> rows;
+    ParseDelimited(text, delimiter, [&](const QStringList &row) { rows << row; });
+    return UsedRange(rows);
+}
+
+void SheetReader::ParseDelimited(const QString &text, QChar delimiter, const RowSink &sink)
+{
     QStringList row;
     QString field;
     bool inQuotes = false;
@@ -184,7 +211,7 @@ SheetGrid SheetReader::ParseDelimited(const QString &text, QChar delimiter)
             if (ch == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
             row << field;
-            rows << row;
+            sink(row);
             row.clear();
             field.clear();
             fieldStarted = false;
@@ -195,9 +222,8 @@ SheetGrid SheetReader::ParseDelimited(const QString &text, QChar delimiter)
     }
     if (fieldStarted || !field.isEmpty() || !row.isEmpty()) {
         row << field;
-        rows << row;
+        sink(row);
     }
-    return UsedRange(rows);
 }
 
 SheetGrid SheetReader::UsedRange(QList<QStringList> rows)

@@ -4,6 +4,7 @@
 // failures that must leave nothing behind.
 
 #include "AmbilPresensiFileUnit.h"
+#include "AmbilPresensiGrid.h"
 #include "ImportRoutines.h"
 #include "KyDBModule.h"
 #include "KyGuard.h"
