@@ -57,6 +57,8 @@ QString Waktu(const QString &Kolom)
 
 // Rows per insert statement when the file's rows are copied to the work table.
 constexpr int kBarisPerPernyataan = 2000;
+// Rows per statement of the steps over the whole file.
+constexpr int kBarisPerLangkah = 100000;
 // The text columns of the work tables: the character set of mst_karyawan, so
 // that the code is compared with the employees' key as it is.
 const QString kTeks = QStringLiteral("varchar(100) CHARACTER SET utf8mb3 COLLATE utf8mb3_general_ci");
@@ -100,19 +102,27 @@ void IsiFileAbsensi(const QStringList &Kolom, const QList<int> &Sumber, const TS
 /// employee at the same date and time (0 when none). An employee's code
 /// matches as the file writes it ("1002") or padded to nine characters
 /// ("000001002"); when both exist the code as written wins.
-void Cocokkan(const QStringList &Kolom, const QString &N, const QString &T)
+void Cocokkan(const QStringList &Kolom, const QString &N, const QString &T, int Jumlah, const TProgres &Progres)
 {
     QStringList pilih;
     for (const QString &k : Kolom)
         pilih << QStringLiteral("a.") + k;
-    Exec(QStringLiteral("INSERT INTO fileabsensitxt2 (%1, baris, waktu, idkaryawan, noabsen) "
-                        "SELECT %2, a.baris, a.waktu, IFNULL(b1.idkaryawan, b2.idkaryawan), IFNULL(c.absen, 0) "
-                        "FROM (SELECT x.*, STR_TO_DATE(x.%3, %4) AS waktu FROM fileabsensitxt1 x) a "
-                        "LEFT JOIN `mst_karyawan` b1 ON b1.nik = a.%5 "
-                        "LEFT JOIN `mst_karyawan` b2 ON b2.nik = LPAD(a.%5, 9, '0') "
-                        "LEFT JOIN `scan_log` c ON c.idkaryawan = IFNULL(b1.idkaryawan, b2.idkaryawan) "
-                        "AND c.tanggal = DATE(a.waktu) AND c.jam = TIME(a.waktu)")
-             .arg(Kolom.join(QStringLiteral(", ")), pilih.join(QStringLiteral(", ")), T, kPolaTanggal, N));
+    const QString sql =
+        QStringLiteral("INSERT INTO fileabsensitxt2 (%1, baris, waktu, idkaryawan, noabsen) "
+                       "SELECT %2, a.baris, a.waktu, IFNULL(b1.idkaryawan, b2.idkaryawan), IFNULL(c.absen, 0) "
+                       "FROM (SELECT x.*, STR_TO_DATE(x.%3, %4) AS waktu FROM fileabsensitxt1 x "
+                       "WHERE x.baris >= %6 AND x.baris < %7) a "
+                       "LEFT JOIN `mst_karyawan` b1 ON b1.nik = a.%5 "
+                       "LEFT JOIN `mst_karyawan` b2 ON b2.nik = LPAD(a.%5, 9, '0') "
+                       "LEFT JOIN `scan_log` c ON c.idkaryawan = IFNULL(b1.idkaryawan, b2.idkaryawan) "
+                       "AND c.tanggal = DATE(a.waktu) AND c.jam = TIME(a.waktu)")
+            .arg(Kolom.join(QStringLiteral(", ")), pilih.join(QStringLiteral(", ")), T, kPolaTanggal, N);
+    // In parts, so that the window is painted between them.
+    for (int mulai = 0; mulai < Jumlah; mulai += kBarisPerLangkah) {
+        Exec(QString(sql).replace(QLatin1String("%6"), Num(mulai)).replace(QLatin1String("%7"), Num(mulai + kBarisPerLangkah)));
+        if (Progres)
+            Progres(QStringLiteral("Mencocokkan karyawan dan scan"), qMin(Jumlah, mulai + kBarisPerLangkah), Jumlah);
+    }
 }
 
 /// The labels of the rows whose date-time text the server cannot read with
@@ -362,7 +372,7 @@ THasilImport ImportPresensi(const QStringList &Header, const TSumberBaris &Baris
     for (const QString &k : kolom)
         definisi << k + QLatin1Char(' ') + kTeks;
     Exec(QStringLiteral("drop temporary table if exists fileabsensitxt1"));
-    Exec(QStringLiteral("create temporary table if not exists fileabsensitxt1 (baris int(11) not null, %1)")
+    Exec(QStringLiteral("create temporary table if not exists fileabsensitxt1 (baris int(11) not null primary key, %1)")
              .arg(definisi.join(QStringLiteral(", "))));
     IsiFileAbsensi(kolom, sumber, Baris, Progres);
 
@@ -384,12 +394,12 @@ THasilImport ImportPresensi(const QStringList &Header, const TSumberBaris &Baris
     Exec(QStringLiteral("drop temporary table if exists fileabsensitxt2"));
     Exec(QStringLiteral("create temporary table if not exists fileabsensitxt2 (%1, idkaryawan varchar(100), "
                         "noabsen int(11) not null default 0, baris int(11) not null, waktu datetime, "
-                        "key (idkaryawan, waktu), key (noabsen))")
+                        "key (idkaryawan), key (baris))")
              .arg(definisi.join(QStringLiteral(", "))));
     Exec(QStringLiteral("drop temporary table if exists daftarkaryawandepartement"));
     Exec(QStringLiteral("create temporary table if not exists daftarkaryawandepartement (idkaryawan int(11),"
                         "nama varchar(200), iddepartemen int(11), nik varchar(100)) "));
-    Cocokkan(kolom, N, T);
+    Cocokkan(kolom, N, T, Baris.Jumlah, Progres);
 
     if (p.NikMasuk != p.NikPulang || p.TanggalMasuk != p.TanggalPulang)
         return THasilImport::PengaturanBerbeda;
@@ -418,28 +428,36 @@ THasilImport ImportPresensi(const QStringList &Header, const TSumberBaris &Baris
     Exec(QStringLiteral("UPDATE fileabsensitxt2 a JOIN `mst_karyawan` b ON b.nik = %1 SET a.idkaryawan = b.idkaryawan "
                         "WHERE a.idkaryawan IS NULL")
              .arg(Kode(N)));
-    langkah(QStringLiteral("Menyimpan scan"));
+    // Each scan of the file once, in the order of its first row, however
+    // often the file holds it: a scan stored already with its number.
+    Exec(QStringLiteral("drop temporary table if exists scanimpor"));
+    Exec(QStringLiteral("create temporary table scanimpor (urut int(11) not null auto_increment primary key, "
+                        "noabsen int(11) not null, idkaryawan int(11) not null, waktu datetime not null, "
+                        "unique key (idkaryawan, waktu))"));
+    for (int mulai = 0; mulai < Baris.Jumlah; mulai += kBarisPerLangkah) {
+        Exec(QStringLiteral("INSERT IGNORE INTO scanimpor (noabsen, idkaryawan, waktu) SELECT noabsen, idkaryawan, waktu "
+                            "FROM fileabsensitxt2 WHERE baris >= %1 AND baris < %2 ORDER BY baris")
+                 .arg(Num(mulai), Num(mulai + kBarisPerLangkah)));
+        if (Progres)
+            Progres(QStringLiteral("Menyisihkan baris yang sama"), qMin(Baris.Jumlah, mulai + kBarisPerLangkah), Baris.Jumlah);
+    }
+    const int scan = KyDB->GetData(QStringLiteral("SELECT COUNT(*) FROM scanimpor"), ftInteger).toInt();
     if (Jumlah) {
         Jumlah->Baris = Baris.Jumlah;
-        const int scan = KyDB->GetData(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT idkaryawan, waktu FROM "
-                                                      "fileabsensitxt2) x"),
-                                       ftInteger)
-                             .toInt();
-        Jumlah->Diganti =
-            KyDB->GetData(QStringLiteral("SELECT COUNT(DISTINCT noabsen) FROM fileabsensitxt2 WHERE noabsen > 0"), ftInteger)
-                .toInt();
+        Jumlah->Diganti = KyDB->GetData(QStringLiteral("SELECT COUNT(*) FROM scanimpor WHERE noabsen > 0"), ftInteger).toInt();
         Jumlah->Baru = scan - Jumlah->Diganti;
         Jumlah->Ganda = Jumlah->Baris - scan;
     }
     // A scan stored already is replaced whole (back to its defaults, to be
-    // processed again); each scan of the file is written once, however often
-    // the file holds it.
-    Exec(QStringLiteral("replace scan_log (absen, idkaryawan, tanggal,jam) "
-                        "SELECT a.noabsen, MIN(a.idkaryawan), DATE(MIN(a.waktu)), TIME(MIN(a.waktu)) FROM fileabsensitxt2 a "
-                        "WHERE a.noabsen > 0 GROUP BY a.noabsen"));
-    Exec(QStringLiteral("replace scan_log (idkaryawan, tanggal,jam) "
-                        "SELECT a.idkaryawan, DATE(a.waktu), TIME(a.waktu) FROM fileabsensitxt2 a WHERE a.noabsen = 0 "
-                        "GROUP BY a.idkaryawan, a.waktu ORDER BY MIN(a.baris)"));
+    // processed again); a new one takes the next number.
+    for (int mulai = 0; mulai < scan; mulai += kBarisPerLangkah) {
+        Exec(QStringLiteral("replace scan_log (absen, idkaryawan, tanggal,jam) "
+                            "SELECT NULLIF(noabsen, 0), idkaryawan, DATE(waktu), TIME(waktu) FROM scanimpor "
+                            "WHERE urut > %1 AND urut <= %2 ORDER BY urut")
+                 .arg(Num(mulai), Num(mulai + kBarisPerLangkah)));
+        if (Progres)
+            Progres(QStringLiteral("Menyimpan scan"), qMin(scan, mulai + kBarisPerLangkah), scan);
+    }
     return THasilImport::Tersimpan;
 }
 
