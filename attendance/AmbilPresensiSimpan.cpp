@@ -86,7 +86,9 @@ void IsiFileAbsensi(const QStringList &Kolom, const QList<int> &Sumber, const TS
                 sql += QLatin1Char(',');
             sql += QLatin1Char('(') + QString::number(r);
             for (const int c : Sumber) {
-                sel.setValue(Baris.Sel(r, c));
+                // An empty cell is NULL, as a bound empty text always was.
+                const QString teks = Baris.Sel(r, c);
+                sel.setValue(teks.isEmpty() ? QVariant() : QVariant(teks));
                 sql += QLatin1Char(',') + driver->formatValue(sel);
             }
             sql += QLatin1Char(')');
