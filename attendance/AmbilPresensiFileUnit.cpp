@@ -256,6 +256,7 @@ void TfrmAmbilPresensiDariFile::btnPanggilFileClick()
     BacaFile(file, strngrdsetting);
     AmbilPresensiSimpan::BuatItemPengaturan();
     BuildHeader(strngrdsetting, true);
+    strngrdsetting->resizeColumnsToContents();
     const QStringList nama = HeaderNames(strngrdsetting);
     BukaItemPengaturan(dbgmasuk, QStringLiteral("itemmasuk"), nama);
     BukaItemPengaturan(dbgpulang, QStringLiteral("itempulang"), nama);
@@ -271,6 +272,7 @@ void TfrmAmbilPresensiDariFile::btnPanggilFileDataClick()
     strngrdDataAbsensi->HapusBarisJika([this](int r) {
         return Cell(strngrdDataAbsensi, 2, r).isEmpty() && !TanpaNilai(strngrdDataAbsensi, 2, r);
     });
+    strngrdDataAbsensi->resizeColumnsToContents(); // measured on the first rows only
 }
 
 void TfrmAmbilPresensiDariFile::SimpanPengaturanKolom()

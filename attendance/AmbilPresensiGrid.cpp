@@ -169,6 +169,7 @@ private:
 TTeksGrid::TTeksGrid(QWidget *parent) : QTableView(parent), m_model(new Model(this))
 {
     setModel(m_model);
+    setWordWrap(false); // a date and its time on one line
 }
 
 TTeksGrid::~TTeksGrid() = default;
