@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QLocale>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -29,41 +32,48 @@ constexpr int kMenuAmbilDariFile = 26;
 const QString kFilter = QStringLiteral("Text File (*.txt);;CSV File (*.CSV *.csv);;Excell File (*.xls)");
 } // namespace
 
-QString BarisDitolak(const QStringList &Kolom, const QList<QStringList> &Baris, const QStringList &Nomor,
-                     const QString &Nik, const QString &Tanggal, int TahunIni)
+QString BarisDitolak(const QStringList &Kolom, const AmbilPresensiSimpan::TSumberBaris &Baris, const QString &Nik,
+                     const QString &Tanggal, int TahunIni)
 {
-    const auto kolomDari = [&](const QString &nama) {
-        for (int i = 0; i < Kolom.size(); ++i)
-            if (Kolom.at(i).trimmed().compare(nama.trimmed(), Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    };
-    const int n = kolomDari(Nik), t = kolomDari(Tanggal);
+    const int n = AmbilPresensiSimpan::KolomFile(Kolom, Nik), t = AmbilPresensiSimpan::KolomFile(Kolom, Tanggal);
     static const QStringList kSelSalah{QStringLiteral("#NULL!"), QStringLiteral("#DIV/0!"), QStringLiteral("#VALUE!"),
                                        QStringLiteral("#REF!"),  QStringLiteral("#NAME?"),  QStringLiteral("#NUM!"),
                                        QStringLiteral("#N/A"),   QStringLiteral("#ERROR!")};
     static const QRegularExpression kPola(
         QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4}) (\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
-    QStringList nikSalah, tanggalSalah;
-    for (int r = 0; r < Baris.size(); ++r) {
-        const QString nomor = r < Nomor.size() ? Nomor.at(r) : QString::number(r + 1);
-        if (n >= 0 && kSelSalah.contains(Baris.at(r).value(n).trimmed(), Qt::CaseInsensitive))
-            nikSalah << nomor;
+    QStringList nikSalah, tanggalSalah, nikRumus, tanggalRumus;
+    for (int r = 0; r < Baris.Jumlah; ++r) {
+        const auto nomor = [&] { return Baris.NomorBaris(r); };
+        const bool rumusNik = n >= 0 && Baris.TanpaNilai && Baris.TanpaNilai(r, n);
+        const bool rumusTanggal = t >= 0 && Baris.TanpaNilai && Baris.TanpaNilai(r, t);
+        if (rumusNik)
+            nikRumus << nomor();
+        if (rumusTanggal)
+            tanggalRumus << nomor();
+        if (rumusNik || rumusTanggal)
+            continue;
+        if (n >= 0 && kSelSalah.contains(Baris.Sel(r, n).trimmed(), Qt::CaseInsensitive))
+            nikSalah << nomor();
         if (t < 0)
             continue;
-        const QRegularExpressionMatch m = kPola.match(Baris.at(r).value(t).trimmed());
+        const QRegularExpressionMatch m = kPola.match(Baris.Sel(r, t).trimmed());
         const auto bagian = [&](int i) { return m.captured(i).toInt(); };
         const bool sah = m.hasMatch() && QDate(bagian(3), bagian(2), bagian(1)).isValid()
                          && QTime(bagian(4), bagian(5), bagian(6)).isValid() && bagian(3) >= 1900
                          && bagian(3) <= TahunIni + 1;
         if (!sah)
-            tanggalSalah << nomor;
+            tanggalSalah << nomor();
     }
     const auto daftar = [](const QStringList &nomor) {
         return nomor.size() > 20 ? nomor.mid(0, 20).join(QStringLiteral(", ")) + QStringLiteral(", ...")
                                  : nomor.join(QStringLiteral(", "));
     };
     QStringList pesan;
+    for (const auto &[nama, nomor] : {std::pair{Nik, nikRumus}, std::pair{Tanggal, tanggalRumus}})
+        if (!nomor.isEmpty())
+            pesan << QStringLiteral("Kolom %1 berisi rumus yang nilainya tidak tersimpan di file pada baris: %2 (buka "
+                                    "file di program lembar kerja, simpan lagi, lalu ambil file ini lagi)")
+                         .arg(nama, daftar(nomor));
     if (!nikSalah.isEmpty())
         pesan << QStringLiteral("Kolom %1 berisi sel kesalahan (#REF!, #N/A, ...) pada baris: %2").arg(Nik, daftar(nikSalah));
     if (!tanggalSalah.isEmpty())
@@ -129,9 +139,9 @@ TfrmAmbilPresensiDariFile::TfrmAmbilPresensiDariFile(QWidget *parent, QObject *o
     GuardedConnect(btnSimpan, &QPushButton::clicked, this, [this](bool) { btnSimpanClick(); });
 }
 
-QTableWidget *TfrmAmbilPresensiDariFile::BuatGrid(const QString &Name, QWidget *Parent)
+TTeksGrid *TfrmAmbilPresensiDariFile::BuatGrid(const QString &Name, QWidget *Parent)
 {
-    auto *grid = new QTableWidget(Parent);
+    auto *grid = new TTeksGrid(Parent);
     grid->setObjectName(Name);
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
@@ -183,8 +193,8 @@ void TfrmAmbilPresensiDariFile::BukaItemPengaturan(QTableWidget *Grid, const QSt
         combo->addItems(Pilihan);
         const QString tersimpan = q->FieldByName(QStringLiteral("kolom2"))->AsString();
         const int idx = combo->findText(tersimpan);
-        if (idx >= 0)
-            combo->setCurrentIndex(idx);
+        if (idx >= 0 || tersimpan.isEmpty())
+            combo->setCurrentIndex(idx); // nothing chosen yet: an empty choice
         else {
             // A stored name the sample file lacks is shown as it is stored.
             combo->setEditable(true);
@@ -196,18 +206,43 @@ void TfrmAmbilPresensiDariFile::BukaItemPengaturan(QTableWidget *Grid, const QSt
         Grid->setCurrentCell(0, 0);
 }
 
-void TfrmAmbilPresensiDariFile::BacaFile(const QString &File, QTableWidget *Grid)
+void TfrmAmbilPresensiDariFile::BacaFile(const QString &File, TTeksGrid *Grid)
 {
+    // A refused file leaves the grid empty: nothing of an earlier file stays
+    // to be saved in its place.
     QString sheet;
-    try {
-        LoadFromXLFile(File, 1, sheet, Grid);
-    } catch (...) {
-        // Nothing of an earlier file stays to be saved in its place.
-        Grid->clearContents();
-        Grid->setRowCount(0);
-        Grid->setColumnCount(0);
-        throw;
+    const auto selesai = qScopeGuard([this] { SelesaiProgres(); });
+    Progres(QStringLiteral("Membaca file"), 0, 0);
+    LoadFromXLFile(File, 1, sheet, Grid, [this](int baris) {
+        Progres(QStringLiteral("Membaca file: %1 baris").arg(QLocale(QLocale::Indonesian).toString(baris)), 0, 0);
+    });
+}
+
+void TfrmAmbilPresensiDariFile::SelesaiProgres()
+{
+    if (m_progres)
+        m_progres->reset();
+}
+
+void TfrmAmbilPresensiDariFile::Progres(const QString &Langkah, int Selesai, int Total)
+{
+    if (!m_progres) {
+        m_progres = new QProgressDialog(this);
+        m_progres->setObjectName(QStringLiteral("dlgProgres"));
+        m_progres->setWindowTitle(windowTitle());
+        m_progres->setWindowModality(Qt::WindowModal);
+        m_progres->setCancelButton(nullptr);
+        m_progres->setMinimumDuration(500);
+        m_progres->setAutoReset(false);
+        m_progres->setAutoClose(false);
     }
+    m_progres->setLabelText(Langkah + QStringLiteral("..."));
+    m_progres->setMaximum(Total > 0 ? Total : 0);
+    if (Total > 0)
+        m_progres->setValue(Selesai);
+    // The window is painted and answers (input is kept back): the work runs
+    // on in this handler.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TfrmAmbilPresensiDariFile::btnPanggilFileClick()
@@ -221,6 +256,7 @@ void TfrmAmbilPresensiDariFile::btnPanggilFileClick()
     BacaFile(file, strngrdsetting);
     AmbilPresensiSimpan::BuatItemPengaturan();
     BuildHeader(strngrdsetting, true);
+    strngrdsetting->resizeColumnsToContents();
     const QStringList nama = HeaderNames(strngrdsetting);
     BukaItemPengaturan(dbgmasuk, QStringLiteral("itemmasuk"), nama);
     BukaItemPengaturan(dbgpulang, QStringLiteral("itempulang"), nama);
@@ -233,9 +269,10 @@ void TfrmAmbilPresensiDariFile::btnPanggilFileDataClick()
         return;
     BacaFile(file, strngrdDataAbsensi);
     BuildHeader(strngrdDataAbsensi, false);
-    for (int r = strngrdDataAbsensi->rowCount() - 1; r >= 1; --r)
-        if (Cell(strngrdDataAbsensi, 2, r).isEmpty())
-            DeleteGridRow(strngrdDataAbsensi, r);
+    strngrdDataAbsensi->HapusBarisJika([this](int r) {
+        return Cell(strngrdDataAbsensi, 2, r).isEmpty() && !TanpaNilai(strngrdDataAbsensi, 2, r);
+    });
+    strngrdDataAbsensi->resizeColumnsToContents(); // measured on the first rows only
 }
 
 void TfrmAmbilPresensiDariFile::SimpanPengaturanKolom()
@@ -265,25 +302,38 @@ void TfrmAmbilPresensiDariFile::SimpanPresensi()
         WarningMsg(QStringLiteral("Belum ada data absensi: ambil file data absensi terlebih dahulu"));
         Abort();
     }
-    QList<QStringList> baris;
-    QStringList nomor; // the row numbers the grid shows
-    for (int r = 1; r < strngrdDataAbsensi->rowCount(); ++r) {
-        QStringList nilai;
-        for (int c = 1; c < akhir; ++c)
-            nilai << Cell(strngrdDataAbsensi, c, r);
-        baris << nilai;
-        nomor << Cell(strngrdDataAbsensi, 0, r);
-    }
+    // The rows are read from the grid where they are, never copied whole.
+    AmbilPresensiSimpan::TSumberBaris baris;
+    baris.Jumlah = strngrdDataAbsensi->rowCount() - 1;
+    baris.Sel = [this, akhir](int r, int c) { return c + 1 < akhir ? Cell(strngrdDataAbsensi, c + 1, r + 1) : QString(); };
+    baris.Nomor = [this](int r) { return Cell(strngrdDataAbsensi, 0, r + 1); };
+    baris.TanpaNilai = [this](int r, int c) { return TanpaNilai(strngrdDataAbsensi, c + 1, r + 1); };
     const AmbilPresensiSimpan::TPengaturanKolom p = AmbilPresensiSimpan::BacaPengaturan();
+    if (dbgmasuk->rowCount() > 0) {
+        // A mapping chosen on the settings page but not saved is not what the
+        // import would use: the user saves it first.
+        const QStringList tersimpanMasuk{p.NikMasuk, p.TanggalMasuk, p.NamaMasuk};
+        const QStringList tersimpanPulang{p.NikPulang, p.TanggalPulang, p.NamaPulang};
+        for (int r = 0; r < AmbilPresensiSimpan::kItemDatabase.size(); ++r)
+            if (ItemFile(dbgmasuk, r).trimmed() != tersimpanMasuk.at(r)
+                || ItemFile(dbgpulang, r).trimmed() != tersimpanPulang.at(r)) {
+                WarningMsg(QStringLiteral("Pengaturan kolom yang dipilih belum disimpan: buka halaman \"Pengaturan "
+                                          "Kolom\" dan tekan Simpan, lalu simpan data absensi lagi.\r\n"
+                                          "Tidak ada data yang disimpan."));
+                Abort();
+            }
+    }
     const QString ditolak =
-        BarisDitolak(kolom, baris, nomor, p.NikMasuk, p.TanggalMasuk, KyDB->ServerTime().date().year());
+        BarisDitolak(kolom, baris, p.NikMasuk, p.TanggalMasuk, KyDB->ServerTime().date().year());
     if (!ditolak.isEmpty()) {
         WarningMsg(ditolak);
         Abort();
     }
     const QDate mulai = FirstDayOfMonth(KyDB->ServerTime()).date();
     using AmbilPresensiSimpan::THasilImport;
-    switch (AmbilPresensiSimpan::ImportPresensi(kolom, baris, mulai, nomor)) {
+    const auto selesai = qScopeGuard([this] { SelesaiProgres(); });
+    const auto progres = [this](const QString &langkah, int n, int total) { Progres(langkah, n, total); };
+    switch (AmbilPresensiSimpan::ImportPresensi(kolom, baris, mulai, &m_jumlah, progres)) {
     case THasilImport::Tersimpan:
         return;
     case THasilImport::ShiftKosong:
@@ -301,13 +351,18 @@ void TfrmAmbilPresensiDariFile::btnSimpanClick()
     try {
         KyDB->ExecSQL(QStringLiteral("START TRANSACTION"));
         transaksi = true;
-        if (pgcAmbil->currentWidget() == tsPengaturanKolom)
+        const bool pengaturan = pgcAmbil->currentWidget() == tsPengaturanKolom;
+        if (pengaturan)
             SimpanPengaturanKolom();
         else
             SimpanPresensi();
         KyDB->ExecSQL(QStringLiteral("COMMIT"));
         transaksi = false;
-        InfoMsg(QStringLiteral("Data Absensi Berhasil Disimpan"));
+        // The settings page stores no scan: its message says so, so that
+        // nobody takes it for an import.
+        InfoMsg(pengaturan ? QStringLiteral("Pengaturan kolom disimpan. Belum ada data absensi yang disimpan: ambil "
+                                            "file data pada halaman \"Ambil Presensi\", lalu tekan Simpan.")
+                           : AmbilPresensiSimpan::PesanTersimpan(m_jumlah));
     } catch (...) {
         if (transaksi) {
             try {

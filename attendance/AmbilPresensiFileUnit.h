@@ -1,8 +1,12 @@
 #pragma once
 
+#include "AmbilPresensiSimpan.h"
 #include "TransaksiForm.h"
 
+
+class QProgressDialog;
 class QPushButton;
+class TTeksGrid;
 class QTableWidget;
 class QTabWidget;
 class QWidget;
@@ -25,8 +29,8 @@ public:
     QWidget *tsPengaturanKolom = nullptr;
     QPushButton *btnPanggilFileData = nullptr;
     QPushButton *btnPanggilFile = nullptr;
-    QTableWidget *strngrdDataAbsensi = nullptr;
-    QTableWidget *strngrdsetting = nullptr;
+    TTeksGrid *strngrdDataAbsensi = nullptr;
+    TTeksGrid *strngrdsetting = nullptr;
     QTableWidget *dbgmasuk = nullptr;
     QTableWidget *dbgpulang = nullptr;
 
@@ -44,22 +48,29 @@ private:
     /// Asks for the file to read; empty when there is nothing to do.
     QString PilihFile();
     /// Reads File into Grid; a refused file leaves Grid empty and throws.
-    void BacaFile(const QString &File, QTableWidget *Grid);
+    void BacaFile(const QString &File, TTeksGrid *Grid);
     void BukaItemPengaturan(QTableWidget *Grid, const QString &Tabel, const QStringList &Pilihan);
     void SimpanPengaturanKolom();
     void SimpanPresensi();
-    QTableWidget *BuatGrid(const QString &Name, QWidget *Parent);
+    TTeksGrid *BuatGrid(const QString &Name, QWidget *Parent);
+    /// Shows what a long read or save does, the window kept painted.
+    void Progres(const QString &Langkah, int Selesai, int Total);
+    void SelesaiProgres();
+    QProgressDialog *m_progres = nullptr;
+
+    AmbilPresensiSimpan::TJumlahImport m_jumlah; // of the last import stored
 };
 
-/// Why an import refuses rows of a file, naming them by Nomor (the row
+/// Why an import refuses rows of a file, naming them by their numbers (the row
 /// numbers the user sees); empty when every row may be saved. Kolom are the
 /// file's header names, Nik and Tanggal the names mapped to NIK and TANGGAL
 /// JAM (a name not among Kolom is left to the import's own message). Refused:
 /// a code that is a spreadsheet error (#REF!, #N/A, ...), and a date-time that
 /// is not exactly "tgl/bln/tahun jam:menit[:detik]" of a real day and time with
-/// a year from 1900 to the year after TahunIni (no date alone, nothing after it).
-QString BarisDitolak(const QStringList &Kolom, const QList<QStringList> &Baris, const QStringList &Nomor,
-                     const QString &Nik, const QString &Tanggal, int TahunIni);
+/// a year from 1900 to the year after TahunIni (no date alone, nothing after it),
+/// and a cell of a formula the file holds without its result.
+QString BarisDitolak(const QStringList &Kolom, const AmbilPresensiSimpan::TSumberBaris &Baris, const QString &Nik,
+                     const QString &Tanggal, int TahunIni);
 
 /// Opens the import window modally when the user may open menu 26.
 void TampilAmbilPresensiDariFile();

@@ -7,12 +7,15 @@
 #include "dbconnection.h"
 #include "dberror.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 
 #include <QRegularExpression>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -22,10 +25,10 @@ namespace {
 
 // The date-time pattern of the files' TANGGAL JAM column, as the server reads it.
 const QString kPolaTanggal = QStringLiteral("'%d/%m/%Y %H:%i:%s'");
-// Rows per insert statement when the file's rows are copied to the work table.
-constexpr int kBarisPerInsert = 200;
 // Employees a warning names at most; more are shown as "...".
 constexpr int kKaryawanDisebut = 20;
+// The longest column name the server takes; setambilfile holds 50 characters.
+constexpr int kPanjangNamaKolom = 50;
 
 void Exec(const QString &Sql)
 {
@@ -52,81 +55,95 @@ QString Waktu(const QString &Kolom)
     throw std::runtime_error(Text.toStdString());
 }
 
-/// Fills fileabsensitxt2 from fileabsensitxt1: each row with its employee
-/// and the number of a scan already stored for that employee at the same date
-/// and time (0 when none). An employee's code matches as the file writes it
-/// ("1002") or padded to nine characters ("000001002"); when both exist the
-/// code as written wins.
-void Cocokkan(const QStringList &Kolom, const QString &N, const QString &T)
-{
-    QStringList pilih;
-    for (const QString &k : Kolom)
-        pilih << QStringLiteral("a.") + k;
-    Exec(QStringLiteral("INSERT INTO fileabsensitxt2 (%1, idkaryawan, noabsen) "
-                        "SELECT %2, a.idk, "
-                        "IFNULL((SELECT c.absen FROM `scan_log` c WHERE c.idkaryawan = a.idk "
-                        "AND DATE(c.tanggal) = DATE(%3) AND TIME(c.jam) = TIME(%3) ORDER BY c.absen LIMIT 1), 0) "
-                        "FROM (SELECT a.*, (SELECT b.idkaryawan FROM `mst_karyawan` b WHERE b.nik IN (a.%5, %4) "
-                        "ORDER BY b.nik = a.%5 DESC, b.idkaryawan LIMIT 1) AS idk FROM fileabsensitxt1 a) a")
-             .arg(Kolom.join(QStringLiteral(", ")), pilih.join(QStringLiteral(", ")), Waktu(T), Kode(N), N));
-}
+// Rows per insert statement when the file's rows are copied to the work table.
+constexpr int kBarisPerPernyataan = 2000;
+// Rows per statement of the steps over the whole file.
+constexpr int kBarisPerLangkah = 100000;
+// The text columns of the work tables: the character set of mst_karyawan, so
+// that the code is compared with the employees' key as it is.
+const QString kTeks = QStringLiteral("varchar(100) CHARACTER SET utf8mb3 COLLATE utf8mb3_general_ci");
 
-/// The labels of the rows whose date-time text the server cannot read with
-/// the files' pattern as a real date: such rows would be stored as scans on
-/// 0000-00-00.
-QStringList TanggalSalah(const QList<QStringList> &Baris, int Kolom, const QStringList &Nomor)
+/// Copies the file's rows into fileabsensitxt1: the mapped cells (Sumber
+/// gives the file column of each work column) and the row's index in `baris`.
+/// Values are written as literals escaped by the database driver.
+void IsiFileAbsensi(const QStringList &Kolom, const QList<int> &Sumber, const TSumberBaris &Baris,
+                    const TProgres &Progres)
 {
-    QStringList salah;
-    for (int mulai = 0; mulai < Baris.size(); mulai += kBarisPerInsert) {
-        QStringList pilih;
-        QVariantMap params;
-        for (int r = mulai; r < qMin(int(Baris.size()), mulai + kBarisPerInsert); ++r) {
-            pilih << QStringLiteral("SELECT %1 AS n, CAST(:t%1 AS CHAR) AS t").arg(r);
-            params.insert(QStringLiteral("t%1").arg(r), Baris.at(r).value(Kolom));
-        }
-        // Date arithmetic gives NULL for no date, a zero date and an impossible
-        // one ("31/02/2024"), which STR_TO_DATE alone lets through.
-        const QString sql = QStringLiteral("SELECT n FROM (%1) x WHERE STR_TO_DATE(x.t, %2) + INTERVAL 0 SECOND IS NULL "
-                                           "ORDER BY n")
-                                .arg(pilih.join(QStringLiteral(" UNION ALL ")), kPolaTanggal);
-        QSqlQuery q(KyDB->FDBCon->Db());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            ThrowSqlError(q.lastError(), sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        if (!q.exec())
-            ThrowSqlError(q.lastError(), sql);
-        while (q.next()) {
-            const int r = q.value(0).toInt();
-            salah << (r < Nomor.size() ? Nomor.at(r) : QString::number(r + 1));
-        }
-    }
-    return salah;
-}
-
-void IsiFileAbsensi(const QStringList &Kolom, const QList<QStringList> &Baris)
-{
-    const QString awal = QStringLiteral("INSERT INTO fileabsensitxt1 (%1) VALUES ").arg(Kolom.join(QStringLiteral(", ")));
-    if (Baris.isEmpty()) {
+    const QString awal = QStringLiteral("INSERT INTO fileabsensitxt1 (baris, %1) VALUES ").arg(Kolom.join(QStringLiteral(", ")));
+    if (Baris.Jumlah == 0) {
         // A file without data rows: the statement has no row and the server refuses it.
         Exec(awal);
         return;
     }
-    for (int mulai = 0; mulai < Baris.size(); mulai += kBarisPerInsert) {
-        QStringList nilai;
-        QVariantMap params;
-        for (int r = mulai; r < qMin(int(Baris.size()), mulai + kBarisPerInsert); ++r) {
-            QStringList sel;
-            for (int c = 0; c < Kolom.size(); ++c) {
-                const QString nama = QStringLiteral("v%1_%2").arg(r).arg(c);
-                sel << QLatin1Char(':') + nama;
-                params.insert(nama, Baris.at(r).value(c));
+    const QSqlDriver *driver = KyDB->FDBCon->Db().driver();
+    QSqlField sel(QString(), QMetaType(QMetaType::QString));
+    QString sql;
+    for (int mulai = 0; mulai < Baris.Jumlah; mulai += kBarisPerPernyataan) {
+        const int akhir = qMin(Baris.Jumlah, mulai + kBarisPerPernyataan);
+        sql = awal;
+        for (int r = mulai; r < akhir; ++r) {
+            if (r > mulai)
+                sql += QLatin1Char(',');
+            sql += QLatin1Char('(') + QString::number(r);
+            for (const int c : Sumber) {
+                // An empty cell is NULL, as a bound empty text always was.
+                const QString teks = Baris.Sel(r, c);
+                sel.setValue(teks.isEmpty() ? QVariant() : QVariant(teks));
+                sql += QLatin1Char(',') + driver->formatValue(sel);
             }
-            nilai << QLatin1Char('(') + sel.join(QLatin1Char(',')) + QLatin1Char(')');
+            sql += QLatin1Char(')');
         }
-        KyDB->ExecSQL(awal + nilai.join(QLatin1Char(',')), params);
+        Exec(sql);
+        if (Progres)
+            Progres(QStringLiteral("Menyalin baris file"), akhir, Baris.Jumlah);
     }
+}
+
+/// Fills fileabsensitxt2 from fileabsensitxt1: each row with its date and
+/// time, its employee and the number of a scan already stored for that
+/// employee at the same date and time (0 when none). An employee's code
+/// matches as the file writes it ("1002") or padded to nine characters
+/// ("000001002"); when both exist the code as written wins.
+void Cocokkan(const QStringList &Kolom, const QString &N, const QString &T, int Jumlah, const TProgres &Progres)
+{
+    QStringList pilih;
+    for (const QString &k : Kolom)
+        pilih << QStringLiteral("a.") + k;
+    const QString sql =
+        QStringLiteral("INSERT INTO fileabsensitxt2 (%1, baris, waktu, idkaryawan, noabsen) "
+                       "SELECT %2, a.baris, a.waktu, IFNULL(b1.idkaryawan, b2.idkaryawan), IFNULL(c.absen, 0) "
+                       "FROM (SELECT x.*, STR_TO_DATE(x.%3, %4) AS waktu FROM fileabsensitxt1 x "
+                       "WHERE x.baris >= %6 AND x.baris < %7) a "
+                       "LEFT JOIN `mst_karyawan` b1 ON b1.nik = a.%5 "
+                       "LEFT JOIN `mst_karyawan` b2 ON b2.nik = LPAD(a.%5, 9, '0') "
+                       "LEFT JOIN `scan_log` c ON c.idkaryawan = IFNULL(b1.idkaryawan, b2.idkaryawan) "
+                       "AND c.tanggal = DATE(a.waktu) AND c.jam = TIME(a.waktu)")
+            .arg(Kolom.join(QStringLiteral(", ")), pilih.join(QStringLiteral(", ")), T, kPolaTanggal, N);
+    // In parts, so that the window is painted between them.
+    for (int mulai = 0; mulai < Jumlah; mulai += kBarisPerLangkah) {
+        Exec(QString(sql).replace(QLatin1String("%6"), Num(mulai)).replace(QLatin1String("%7"), Num(mulai + kBarisPerLangkah)));
+        if (Progres)
+            Progres(QStringLiteral("Mencocokkan karyawan dan scan"), qMin(Jumlah, mulai + kBarisPerLangkah), Jumlah);
+    }
+}
+
+/// The labels of the rows whose date-time text the server cannot read with
+/// the files' pattern as a real date: such rows would be stored as scans on
+/// 0000-00-00. Date arithmetic gives NULL for no date, a zero date and an
+/// impossible one ("31/02/2024"), which STR_TO_DATE alone lets through.
+QStringList TanggalSalah(const QString &T, const TSumberBaris &Baris)
+{
+    QStringList salah;
+    std::unique_ptr<DataSet> q(KyDB->GetROQuery(
+        QStringLiteral("SELECT baris FROM fileabsensitxt1 WHERE STR_TO_DATE(%1, %2) + INTERVAL 0 SECOND IS NULL "
+                       "ORDER BY baris LIMIT 21")
+            .arg(T, kPolaTanggal)));
+    if (!q)
+        Gagal(QStringLiteral("Tidak ada koneksi ke database"));
+    for (q->First(); !q->Eof(); q->Next()) {
+        salah << Baris.NomorBaris(q->Field(0)->AsInteger());
+    }
+    return salah;
 }
 
 /// Regenerates department 2's schedule lines for the thirteen months from
@@ -187,13 +204,30 @@ bool ProsesJadwalDepartemen(const QDate &Mulai)
 
 } // namespace
 
+int KolomFile(const QStringList &Kolom, const QString &Nama)
+{
+    for (int i = 0; i < Kolom.size(); ++i)
+        if (Kolom.at(i).trimmed().compare(Nama.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 QString NamaKolom(const QString &Header)
 {
-    static const QRegularExpression polos(QStringLiteral("^[A-Za-z0-9_$]{1,64}$"));
-    static const QRegularExpression angka(QStringLiteral("^[0-9]+$"));
-    if (!polos.match(Header).hasMatch() || angka.match(Header).hasMatch())
-        Gagal(QStringLiteral("Nama kolom file tidak dapat dipakai: \"%1\"").arg(Header));
-    return QLatin1Char('`') + Header + QLatin1Char('`');
+    if (Header.isEmpty())
+        Gagal(QStringLiteral("Pengaturan kolom belum lengkap: pilih kolom file untuk NIK, TANGGAL JAM dan NAMA pada "
+                             "halaman \"Pengaturan Kolom\", lalu tekan Simpan."));
+    // The server holds a column name of up to 64 characters of the basic
+    // plane, without control characters and not ending in a blank; inside
+    // backquotes anything else is a name, a backquote written twice.
+    const bool kontrol = std::any_of(Header.cbegin(), Header.cend(),
+                                     [](QChar c) { return c.unicode() < 0x20 || c.isSurrogate(); });
+    if (Header.size() > kPanjangNamaKolom || kontrol || Header.back().isSpace())
+        Gagal(QStringLiteral("Nama kolom file tidak dapat dipakai: \"%1\"\r\nNama kolom paling banyak %2 huruf, "
+                             "tanpa spasi di akhir dan tanpa karakter khusus: ubah judul kolom itu di file.")
+                  .arg(Header)
+                  .arg(kPanjangNamaKolom));
+    return QLatin1Char('`') + QString(Header).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
 }
 
 TPengaturanKolom BacaPengaturan()
@@ -224,16 +258,20 @@ TPengaturanKolom BacaPengaturan()
 void SimpanPengaturan(const QStringList &Masuk, const QStringList &Pulang)
 {
     // A name the import would refuse is refused now, not at the next import.
-    for (const QString &nama : Masuk + Pulang)
-        NamaKolom(nama);
+    // Blanks around a header are no part of its name (see KolomFile).
+    QStringList masuk, pulang;
+    for (const QString &nama : Masuk)
+        NamaKolom(masuk.emplace_back(nama.trimmed()));
+    for (const QString &nama : Pulang)
+        NamaKolom(pulang.emplace_back(nama.trimmed()));
     for (int i = 0; i < kItemDatabase.size(); ++i)
         KyDB->ExecSQL(QStringLiteral("update setambilfile  set kolom_masuk2  = :kolom where kolom_masuk1 = \"%1\"")
                           .arg(kItemDatabase.at(i)),
-                      QVariantMap{{QStringLiteral("kolom"), Masuk.value(i)}});
+                      QVariantMap{{QStringLiteral("kolom"), masuk.value(i)}});
     for (int i = 0; i < kItemDatabase.size(); ++i)
         KyDB->ExecSQL(QStringLiteral("update setambilfile  set kolom_pulang2  = :kolom where kolom_pulang1 = \"%1\"")
                           .arg(kItemDatabase.at(i)),
-                      QVariantMap{{QStringLiteral("kolom"), Pulang.value(i)}});
+                      QVariantMap{{QStringLiteral("kolom"), pulang.value(i)}});
 }
 
 void BuatItemPengaturan()
@@ -275,26 +313,73 @@ QString PesanShiftKosong()
         .arg(departemen, karyawan.join(QStringLiteral("\r\n")));
 }
 
+QString PesanTersimpan(const TJumlahImport &Jumlah)
+{
+    QString pesan = QStringLiteral("Data Absensi Berhasil Disimpan\r\n\r\n%1 scan disimpan: %2 baru, %3 sudah ada dan "
+                                   "akan diproses ulang.")
+                        .arg(Jumlah.Baru + Jumlah.Diganti)
+                        .arg(Jumlah.Baru)
+                        .arg(Jumlah.Diganti);
+    if (Jumlah.Ganda > 0)
+        pesan += QStringLiteral("\r\n%1 baris disisihkan karena sama dengan baris lain di file (karyawan, tanggal dan "
+                                "jam yang sama).")
+                     .arg(Jumlah.Ganda);
+    return pesan + QStringLiteral("\r\n\r\nScan ini belum tampil di Data Scan dan Data Presensi sampai diproses: "
+                                  "otomatis oleh siklus di jendela \"Ambil Finger\", atau per karyawan dengan "
+                                  "\"Proses Presensi\" di Data Presensi.");
+}
+
 THasilImport ImportPresensi(const QStringList &Header, const QList<QStringList> &Baris, const QDate &Mulai,
-                            const QStringList &NomorBaris)
+                            const QStringList &NomorBaris, TJumlahImport *Jumlah)
+{
+    TSumberBaris sumber{int(Baris.size()), [&](int r, int c) { return Baris.at(r).value(c); }, {}, {}};
+    if (!NomorBaris.isEmpty())
+        sumber.Nomor = [&](int r) { return r < NomorBaris.size() ? NomorBaris.at(r) : QString::number(r + 1); };
+    return ImportPresensi(Header, sumber, Mulai, Jumlah, {});
+}
+
+THasilImport ImportPresensi(const QStringList &Header, const TSumberBaris &Baris, const QDate &Mulai,
+                            TJumlahImport *Jumlah, const TProgres &Progres)
 {
     const TPengaturanKolom p = BacaPengaturan();
 
+    // The work tables hold the mapped columns only: a header of another
+    // column, whatever it says, never reaches a statement.
     QStringList kolom;
-    for (const QString &h : Header)
-        kolom << NamaKolom(h);
+    QList<int> sumber; // the file column of each work column
     const auto petakan = [&](const QString &nama) {
         const QString k = NamaKolom(nama);
-        if (!kolom.contains(k))
-            Gagal(QStringLiteral("Kolom \"%1\" tidak ada di file").arg(nama));
+        const int i = KolomFile(Header, nama);
+        if (i < 0)
+            Gagal(QStringLiteral("Kolom \"%1\" tidak ada di file. Pilih kolom file yang benar pada halaman "
+                                 "\"Pengaturan Kolom\", lalu tekan Simpan.")
+                      .arg(nama));
+        for (int j = i + 1; j < Header.size(); ++j)
+            if (KolomFile({Header.at(j)}, nama) == 0)
+                Gagal(QStringLiteral("Kolom \"%1\" ada dua kali di file: beri setiap kolom judul sendiri.").arg(nama));
+        const int ada = int(sumber.indexOf(i));
+        if (ada >= 0)
+            return kolom.at(ada);
+        kolom << k;
+        sumber << i;
         return k;
     };
     const QString N = petakan(p.NikMasuk);
     const QString T = petakan(p.TanggalMasuk);
     const QString M = petakan(p.NamaMasuk);
 
+    // Work tables are temporary and dropped as temporary tables, and emptied
+    // with DELETE, so that none of these statements ends the caller's transaction.
+    QStringList definisi;
+    for (const QString &k : kolom)
+        definisi << k + QLatin1Char(' ') + kTeks;
+    Exec(QStringLiteral("drop temporary table if exists fileabsensitxt1"));
+    Exec(QStringLiteral("create temporary table if not exists fileabsensitxt1 (baris int(11) not null primary key, %1)")
+             .arg(definisi.join(QStringLiteral(", "))));
+    IsiFileAbsensi(kolom, sumber, Baris, Progres);
+
     // Rows whose date and time cannot be read are refused before anything is written.
-    const QStringList salah = TanggalSalah(Baris, int(kolom.indexOf(T)), NomorBaris);
+    const QStringList salah = TanggalSalah(T, Baris);
     if (!salah.isEmpty()) {
         const QString daftar = salah.size() > 20 ? salah.mid(0, 20).join(QStringLiteral(", ")) + QStringLiteral(", ...")
                                                  : salah.join(QStringLiteral(", "));
@@ -303,22 +388,20 @@ THasilImport ImportPresensi(const QStringList &Header, const QList<QStringList> 
                   .arg(p.TanggalMasuk, daftar));
     }
 
-    // Work tables are temporary and dropped as temporary tables, and emptied
-    // with DELETE, so that none of these statements ends the caller's transaction.
-    QStringList definisi;
-    for (const QString &k : kolom)
-        definisi << k + QStringLiteral(" varchar(100)");
-    Exec(QStringLiteral("drop temporary table if exists fileabsensitxt1"));
-    Exec(QStringLiteral("create temporary table if not exists fileabsensitxt1 (%1)").arg(definisi.join(QStringLiteral(", "))));
-    IsiFileAbsensi(kolom, Baris);
+    const auto langkah = [&](const QString &teks) {
+        if (Progres)
+            Progres(teks, 0, 0);
+    };
+    langkah(QStringLiteral("Mencocokkan karyawan dan scan"));
     Exec(QStringLiteral("drop temporary table if exists fileabsensitxt2"));
     Exec(QStringLiteral("create temporary table if not exists fileabsensitxt2 (%1, idkaryawan varchar(100), "
-                        "noabsen int(11) not null default 0 )")
+                        "noabsen int(11) not null default 0, baris int(11) not null, waktu datetime, "
+                        "key (idkaryawan), key (baris))")
              .arg(definisi.join(QStringLiteral(", "))));
     Exec(QStringLiteral("drop temporary table if exists daftarkaryawandepartement"));
     Exec(QStringLiteral("create temporary table if not exists daftarkaryawandepartement (idkaryawan int(11),"
                         "nama varchar(200), iddepartemen int(11), nik varchar(100)) "));
-    Cocokkan(kolom, N, T);
+    Cocokkan(kolom, N, T, Baris.Jumlah, Progres);
 
     if (p.NikMasuk != p.NikPulang || p.TanggalMasuk != p.TanggalPulang)
         return THasilImport::PengaturanBerbeda;
@@ -336,17 +419,47 @@ THasilImport ImportPresensi(const QStringList &Header, const QList<QStringList> 
                                                           "idkaryawan not in (select idkaryawan from att_jadwal_log) limit 1"),
                                            ftInteger)
                                  .toInt() > 0;
-    if (tanpaJadwal && !ProsesJadwalDepartemen(Mulai))
-        return THasilImport::ShiftKosong;
+    if (tanpaJadwal) {
+        langkah(QStringLiteral("Membuat jadwal karyawan baru"));
+        if (!ProsesJadwalDepartemen(Mulai))
+            return THasilImport::ShiftKosong;
+    }
 
-    Exec(QStringLiteral("delete from fileabsensitxt2"));
-    Cocokkan(kolom, N, T);
-    Exec(QStringLiteral("replace scan_log (absen, idkaryawan, tanggal,jam) "
-                        "SELECT a.noabsen, a.idkaryawan, DATE(%1), TIME(%1) FROM fileabsensitxt2 a WHERE a.noabsen > 0")
-             .arg(Waktu(T)));
-    Exec(QStringLiteral("replace scan_log (idkaryawan, tanggal,jam) "
-                        "SELECT a.idkaryawan, DATE(%1), TIME(%1) FROM fileabsensitxt2 a WHERE a.noabsen = 0")
-             .arg(Waktu(T)));
+    // Every code now has an employee: the rows that had none take the new
+    // one (a new employee has no scan yet, so their noabsen stays 0).
+    Exec(QStringLiteral("UPDATE fileabsensitxt2 a JOIN `mst_karyawan` b ON b.nik = %1 SET a.idkaryawan = b.idkaryawan "
+                        "WHERE a.idkaryawan IS NULL")
+             .arg(Kode(N)));
+    // Each scan of the file once, in the order of its first row, however
+    // often the file holds it: a scan stored already with its number.
+    Exec(QStringLiteral("drop temporary table if exists scanimpor"));
+    Exec(QStringLiteral("create temporary table scanimpor (urut int(11) not null auto_increment primary key, "
+                        "noabsen int(11) not null, idkaryawan int(11) not null, waktu datetime not null, "
+                        "unique key (idkaryawan, waktu))"));
+    for (int mulai = 0; mulai < Baris.Jumlah; mulai += kBarisPerLangkah) {
+        Exec(QStringLiteral("INSERT IGNORE INTO scanimpor (noabsen, idkaryawan, waktu) SELECT noabsen, idkaryawan, waktu "
+                            "FROM fileabsensitxt2 WHERE baris >= %1 AND baris < %2 ORDER BY baris")
+                 .arg(Num(mulai), Num(mulai + kBarisPerLangkah)));
+        if (Progres)
+            Progres(QStringLiteral("Menyisihkan baris yang sama"), qMin(Baris.Jumlah, mulai + kBarisPerLangkah), Baris.Jumlah);
+    }
+    const int scan = KyDB->GetData(QStringLiteral("SELECT COUNT(*) FROM scanimpor"), ftInteger).toInt();
+    if (Jumlah) {
+        Jumlah->Baris = Baris.Jumlah;
+        Jumlah->Diganti = KyDB->GetData(QStringLiteral("SELECT COUNT(*) FROM scanimpor WHERE noabsen > 0"), ftInteger).toInt();
+        Jumlah->Baru = scan - Jumlah->Diganti;
+        Jumlah->Ganda = Jumlah->Baris - scan;
+    }
+    // A scan stored already is replaced whole (back to its defaults, to be
+    // processed again); a new one takes the next number.
+    for (int mulai = 0; mulai < scan; mulai += kBarisPerLangkah) {
+        Exec(QStringLiteral("replace scan_log (absen, idkaryawan, tanggal,jam) "
+                            "SELECT NULLIF(noabsen, 0), idkaryawan, DATE(waktu), TIME(waktu) FROM scanimpor "
+                            "WHERE urut > %1 AND urut <= %2 ORDER BY urut")
+                 .arg(Num(mulai), Num(mulai + kBarisPerLangkah)));
+        if (Progres)
+            Progres(QStringLiteral("Menyimpan scan"), qMin(scan, mulai + kBarisPerLangkah), scan);
+    }
     return THasilImport::Tersimpan;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 /// The statements of the attendance file import, apart from its widgets: the
 /// stored column mapping (setambilfile), and the import of a file's rows into
 /// scan_log with the matching of employees by their code, the creation
@@ -12,11 +14,9 @@
 /// department's schedule. Every statement goes through KyDB and raises the
 /// server's error; the caller holds the transaction and shows the messages.
 ///
-/// File header names become the work tables' column names. A name is used
-/// only when it is a plain identifier (letters, digits, "_" and "$", not
-/// digits only, at most 64 characters), and always backquoted; the mapped
-/// names must be among the file's columns. Cell values are bound, never
-/// written into a statement.
+/// The mapped file columns become the work tables' columns, named after their
+/// headers, always backquoted (see NamaKolom); the mapped names must be among
+/// the file's columns. Cell values are bound, never written into a statement.
 namespace AmbilPresensiSimpan {
 
 /// Logical fields of the mapping, in the stored order of setambilfile.
@@ -49,9 +49,25 @@ enum class THasilImport {
     PengaturanBerbeda,  // check-in and check-out mappings name different columns: nothing imported
 };
 
-/// The backquoted column name for a file header, or an error for a name that
-/// is not a plain identifier.
+/// What a stored import did with the file's rows.
+struct TJumlahImport
+{
+    int Baris = 0;   // data rows of the file
+    int Baru = 0;    // scans stored that were not stored before
+    int Diganti = 0; // scans that were stored already: replaced, to be processed again
+    int Ganda = 0;   // rows set aside: the same employee, date and time as an earlier row of the file
+};
+
+/// The backquoted column name for a file header ("TANGGAL JAM" gives
+/// `TANGGAL JAM`, a backquote written twice), or an error naming what is
+/// wrong: no name (the mapping is not chosen yet), more than 50 characters,
+/// a blank at its end, a control character or one outside the basic plane.
 QString NamaKolom(const QString &Header);
+
+/// The position of the file column named Nama among Kolom (the file's header
+/// names), compared as the server compares column names: letter case and
+/// surrounding blanks aside; -1 when there is none.
+int KolomFile(const QStringList &Kolom, const QString &Nama);
 
 /// Imports the file's rows (Baris, one value per column of Kolom) into
 /// scan_log. Mulai is the first day of the first month the schedule
@@ -61,7 +77,32 @@ QString NamaKolom(const QString &Header);
 /// when empty). An employee is matched by its code as written or padded to
 /// nine characters, and created (padded) only when neither exists.
 THasilImport ImportPresensi(const QStringList &Kolom, const QList<QStringList> &Baris, const QDate &Mulai,
-                            const QStringList &NomorBaris = {});
+                            const QStringList &NomorBaris = {}, TJumlahImport *Jumlah = nullptr);
+
+/// The data rows of a file without a copy: Jumlah rows, Sel(row, column)
+/// the text of a cell, columns as in the header list.
+struct TSumberBaris
+{
+    int Jumlah = 0;
+    std::function<QString(int, int)> Sel;
+    /// The number the user sees for a row (1, 2, ... when not set).
+    std::function<QString(int)> Nomor;
+    /// True for a cell (row, column) of a formula without a result (none when not set).
+    std::function<bool(int, int)> TanpaNilai;
+
+    QString NomorBaris(int Row) const { return Nomor ? Nomor(Row) : QString::number(Row + 1); }
+};
+/// Told what the import does: a step, and for the copy of the rows how many
+/// of Total are done (Total 0 for a step without a count).
+using TProgres = std::function<void(const QString &Langkah, int Selesai, int Total)>;
+
+/// The same, reading the rows from Baris and telling its progress.
+THasilImport ImportPresensi(const QStringList &Kolom, const TSumberBaris &Baris, const QDate &Mulai,
+                            TJumlahImport *Jumlah, const TProgres &Progres);
+
+/// The information shown after a stored import: how many scans were stored
+/// and set aside, and where they are processed.
+QString PesanTersimpan(const TJumlahImport &Jumlah);
 
 /// The warning for ShiftKosong, naming the department whose shifts are
 /// missing and the employees (NIK and name) whose schedule cannot be made.

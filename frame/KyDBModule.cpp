@@ -435,10 +435,27 @@ bool TKyDB::HandleDBError(QObject *Sender, const std::exception &E)
     return true;
 }
 
+QString PesanTeksTidakMuat(const ETextNotHeld &E)
+{
+    if (E.TextReason() == ETextNotHeld::CharacterNotHeld)
+        return QStringLiteral("Isian \"%1\" berisi karakter yang tidak dapat disimpan (misalnya emoji atau huruf di luar "
+                              "abjad Latin): hapus karakter itu, lalu simpan lagi.\r\nData belum disimpan.")
+            .arg(E.Label());
+    if (E.MaxLength() > 0)
+        return QStringLiteral("Isian \"%1\" terlalu panjang: paling banyak %2 huruf.\r\nData belum disimpan.")
+            .arg(E.Label())
+            .arg(E.MaxLength());
+    return QStringLiteral("Isian \"%1\" terlalu panjang.\r\nData belum disimpan.").arg(E.Label());
+}
+
 void TKyDB::HandleException(QObject *Sender, const std::exception &E)
 {
     if (dynamic_cast<const EAbort *>(&E))
         return;
+    if (const auto *teks = dynamic_cast<const ETextNotHeld *>(&E)) {
+        WarningMsg(PesanTeksTidakMuat(*teks));
+        return;
+    }
     if (!HandleDBError(Sender, E))
         WarningMsg(QString::fromStdString(E.what()));
 }

@@ -199,3 +199,7 @@ void RemoveLeftoverRestores(const QString &Host, const QString &User, const QStr
 
 /// The program's one data module.
 extern TKyDB *KyDB;
+
+class ETextNotHeld;
+/// The message for a typed text its column cannot hold, naming the field.
+QString PesanTeksTidakMuat(const ETextNotHeld &E);

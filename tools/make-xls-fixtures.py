@@ -43,9 +43,9 @@ def cell_kinds():
     book.save(os.path.join(OUT, 'jenis-sel.xls'))
 
 
-def scan_file():
-    """An attendance file as the import reads it: NIK, date-time and name,
-    with one row whose second column is empty (dropped by the import)."""
+def scan_sheet():
+    """A workbook whose sheet "Scan" has the header NIK, TANGGAL, NAMA and
+    one good row."""
     book = xlwt.Workbook(encoding='utf-8')
     sheet = book.add_sheet('Scan')
     for c, title in enumerate(['NIK', 'TANGGAL', 'NAMA']):
@@ -53,6 +53,13 @@ def scan_file():
     sheet.write(1, 0, '123')
     sheet.write(1, 1, datetime.datetime(2024, 3, 5, 7, 2, 0), DATETIME)
     sheet.write(1, 2, 'Budi')
+    return book, sheet
+
+
+def scan_file():
+    """An attendance file as the import reads it: NIK, date-time and name,
+    with one row whose second column is empty (dropped by the import)."""
+    book, sheet = scan_sheet()
     sheet.write(2, 0, '456')
     sheet.write(2, 2, 'Tanpa Waktu')
     sheet.write(3, 0, 1002)
@@ -98,8 +105,23 @@ def bad_cells():
     book.save(os.path.join(OUT, 'sel-salah.xls'))
 
 
+def formula_without_value():
+    """An attendance file whose date-time cells of rows 3 and 4 are formulas
+    saved without their result (as programs that do not calculate write
+    them): the file holds no value for them."""
+    book, sheet = scan_sheet()
+    sheet.write(2, 0, '456')
+    sheet.write(2, 1, xlwt.Formula('B2+1'), DATETIME)
+    sheet.write(2, 2, 'Siti')
+    sheet.write(3, 0, '789')
+    sheet.write(3, 1, xlwt.Formula('B2+2'), DATETIME)
+    sheet.write(3, 2, 'Ani')
+    book.save(os.path.join(OUT, 'rumus-tanpa-nilai.xls'))
+
+
 if __name__ == '__main__':
     os.makedirs(OUT, exist_ok=True)
     cell_kinds()
     scan_file()
     bad_cells()
+    formula_without_value()

@@ -280,6 +280,8 @@ private:
     int ViewPos(int storage) const;
     QList<QVariant> BookmarkValues(const Row &row) const;
     void ExecWrite(const QString &sql, Row &newValues, const Row &oldValues, bool isInsert);
+    /// True when Text might not be held as it is by the column of Field.
+    static bool MayNotHold(const DataField &field, const QString &text);
     /// The error a failed write reports. When the link was lost it is
     /// re-established first: the error then says so (Relinked), or is the
     /// reconnect's own error when the server cannot be reached.

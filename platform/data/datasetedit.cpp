@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -301,10 +303,69 @@ void DataSet::ExecWrite(const QString &sql, Row &newValues, const Row &oldValues
     QSqlQuery q(m_connection->Db());
     if (!q.prepare(parsed.text))
         ThrowSqlError(q.lastError(), sql);
-    for (const QString &name : parsed.names)
-        q.addBindValue(WriteParam(name, newValues, oldValues, sql));
-    if (!q.exec())
-        ThrowSqlError(q.lastError(), sql);
+    QList<const DataField *> texts; // text fields whose value the column might not hold
+    for (const QString &name : parsed.names) {
+        const QVariant value = WriteParam(name, newValues, oldValues, sql);
+        q.addBindValue(value);
+        const DataField *f = FindField(name);
+        if (f && f->Type() == FieldType::String && MayNotHold(*f, value.toString()))
+            texts << f;
+    }
+    // The server cuts or changes a text its column cannot hold with no more
+    // than a warning. Such a write runs where it can be undone, and is undone
+    // when the server warned about one of its texts.
+    const auto exec = [&](const QString &text) {
+        QSqlQuery x(m_connection->Db());
+        if (!x.exec(text))
+            ThrowSqlError(x.lastError(), text);
+        return x;
+    };
+    bool inTransaction = false;
+    if (!texts.isEmpty()) {
+        QSqlQuery t = exec(QStringLiteral("SELECT @@in_transaction"));
+        inTransaction = t.next() && t.value(0).toInt() != 0;
+        exec(inTransaction ? QStringLiteral("SAVEPOINT ky_text_check") : QStringLiteral("START TRANSACTION"));
+    }
+    const auto undo = [&] {
+        try {
+            exec(inTransaction ? QStringLiteral("ROLLBACK TO SAVEPOINT ky_text_check") : QStringLiteral("ROLLBACK"));
+        } catch (const EDatabaseError &) {
+            // The link is gone: the server undoes the open transaction itself.
+        }
+    };
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        if (!texts.isEmpty())
+            undo();
+        ThrowSqlError(error, sql);
+    }
+    if (!texts.isEmpty()) {
+        std::optional<ETextNotHeld> refused;
+        QSqlQuery w = exec(QStringLiteral("SHOW WARNINGS"));
+        while (w.next() && !refused) {
+            const int code = w.value(1).toInt();
+            const QString message = w.value(2).toString();
+            // 1265 "Data truncated for column 'c'", 1406 "Data too long for column 'c'",
+            // 1366 "Incorrect string value: ... for column `db`.`t`.`c`".
+            if (code != 1265 && code != 1406 && code != 1366)
+                continue;
+            for (const DataField *f : texts) {
+                const bool named = message.contains(QLatin1Char('\'') + f->Name() + QLatin1Char('\''), Qt::CaseInsensitive)
+                                   || message.contains(QLatin1Char('`') + f->Name() + QLatin1Char('`'), Qt::CaseInsensitive);
+                const bool anyText = code == 1366 && message.startsWith(QLatin1String("Incorrect string value"));
+                if (!named && !(anyText && f == texts.constLast()))
+                    continue;
+                refused.emplace(code == 1366 ? ETextNotHeld::CharacterNotHeld : ETextNotHeld::TooLong, f->Name(),
+                                f->DisplayLabel(), f->Size(), message);
+                break;
+            }
+        }
+        if (refused) {
+            undo();
+            throw *refused;
+        }
+        exec(inTransaction ? QStringLiteral("RELEASE SAVEPOINT ky_text_check") : QStringLiteral("COMMIT"));
+    }
     if (!isInsert)
         return;
     // A new row's auto-increment key comes from the server.
@@ -318,6 +379,15 @@ void DataSet::ExecWrite(const QString &sql, Row &newValues, const Row &oldValues
             break;
         }
     }
+}
+
+bool DataSet::MayNotHold(const DataField &field, const QString &text)
+{
+    // Every column holds Latin-1 text within its size; anything else is for
+    // the server to judge (the column's character set is its own).
+    if (field.Size() > 0 && text.size() > field.Size())
+        return true;
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0xFF; });
 }
 
 void DataSet::RefreshRow(Row &row, const Row &oldValues)

@@ -34,3 +34,16 @@ void ThrowSqlError(const QSqlError &error, const QString &statement)
         text = error.text();
     throw EDatabaseError(code, text, statement);
 }
+
+ETextNotHeld::ETextNotHeld(Reason reason, const QString &fieldName, const QString &label, int maxLength,
+                           const QString &serverMessage)
+    : std::runtime_error(QStringLiteral("%1: the column cannot hold the text (%2)")
+                             .arg(fieldName, serverMessage)
+                             .toStdString())
+    , m_reason(reason)
+    , m_field(fieldName)
+    , m_label(label)
+    , m_max(maxLength)
+    , m_server(serverMessage)
+{
+}

@@ -36,3 +36,32 @@ private:
 class QSqlError;
 /// Throws the error a Qt SQL call left behind as an EDatabaseError.
 [[noreturn]] void ThrowSqlError(const QSqlError &error, const QString &statement = QString());
+
+/// A text that the column it is written to cannot hold: longer than the
+/// column, or with characters outside the column's character set (a 4-byte
+/// character such as an emoji in a 3-byte UTF-8 column). The server would
+/// cut or change it without an error; the write is undone instead and this
+/// is raised, naming the field, so that the program can say it in its users'
+/// words. Nothing of the write is stored.
+class ETextNotHeld : public std::runtime_error
+{
+public:
+    enum Reason { TooLong, CharacterNotHeld };
+    ETextNotHeld(Reason reason, const QString &fieldName, const QString &label, int maxLength,
+                 const QString &serverMessage);
+
+    Reason TextReason() const { return m_reason; }
+    QString FieldName() const { return m_field; }
+    /// The field's display label (its name when it has none).
+    QString Label() const { return m_label; }
+    /// Characters the column holds (0 when not known).
+    int MaxLength() const { return m_max; }
+    QString ServerMessage() const { return m_server; }
+
+private:
+    Reason m_reason;
+    QString m_field;
+    QString m_label;
+    int m_max;
+    QString m_server;
+};

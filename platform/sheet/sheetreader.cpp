@@ -1,6 +1,7 @@
 #include "sheetreader.h"
 
 #include <QDate>
+#include <QSet>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -62,7 +63,8 @@ SheetGrid SheetReader::ReadFile(const QString &fileName)
     return ReadDelimited(fileName, QLatin1Char('\t'));
 }
 
-SheetGrid SheetReader::ReadDelimited(const QString &fileName, QChar delimiter)
+namespace {
+QString ReadText(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -73,10 +75,30 @@ SheetGrid SheetReader::ReadDelimited(const QString &fileName, QChar delimiter)
     if (bytes.contains('\0'))
         throw SheetError(SheetError::NotText, fileName);
 
-    QString text = DecodeText(bytes);
+    QString text = SheetReader::DecodeText(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    return ParseDelimited(text, delimiter);
+    return text;
+}
+} // namespace
+
+SheetGrid SheetReader::ReadDelimited(const QString &fileName, QChar delimiter)
+{
+    return ParseDelimited(ReadText(fileName), delimiter);
+}
+
+QSet<QPair<int, int>> SheetReader::ReadRows(const QString &fileName, const RowSink &sink)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("xls")) {
+        // A worksheet of this format has at most 65,536 rows: read whole.
+        const SheetGrid grid = ReadXls(fileName);
+        for (const QStringList &row : grid.Rows)
+            sink(row);
+        return grid.Unvalued;
+    }
+    ParseDelimited(ReadText(fileName), suffix == QLatin1String("csv") ? QLatin1Char(',') : QLatin1Char('\t'), sink);
+    return {};
 }
 
 namespace {
@@ -152,6 +174,12 @@ QString SheetReader::DecodeText(const QByteArray &bytes)
 SheetGrid SheetReader::ParseDelimited(const QString &text, QChar delimiter)
 {
     QList<QStringList> rows;
+    ParseDelimited(text, delimiter, [&](const QStringList &row) { rows << row; });
+    return UsedRange(rows);
+}
+
+void SheetReader::ParseDelimited(const QString &text, QChar delimiter, const RowSink &sink)
+{
     QStringList row;
     QString field;
     bool inQuotes = false;
@@ -183,7 +211,7 @@ SheetGrid SheetReader::ParseDelimited(const QString &text, QChar delimiter)
             if (ch == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
             row << field;
-            rows << row;
+            sink(row);
             row.clear();
             field.clear();
             fieldStarted = false;
@@ -194,9 +222,8 @@ SheetGrid SheetReader::ParseDelimited(const QString &text, QChar delimiter)
     }
     if (fieldStarted || !field.isEmpty() || !row.isEmpty()) {
         row << field;
-        rows << row;
+        sink(row);
     }
-    return UsedRange(rows);
 }
 
 SheetGrid SheetReader::UsedRange(QList<QStringList> rows)
@@ -253,12 +280,16 @@ QString NumberText(double value)
 
 using CellKey = QPair<quint32, quint32>; // row, column
 
+// Stands for a formula without a result while the used range is measured.
+const QString kUnvaluedMark = QStringLiteral("\x01=");
+
 /// What the records of a worksheet say about cells the library misreads:
 /// the error texts of error cells and the raw values of number cells.
 struct RawCells
 {
     QHash<CellKey, QString> Errors;
     QHash<CellKey, double> Numbers;
+    QSet<CellKey> Unvalued; // formulas saved without a result
 };
 
 QString ErrorText(quint8 code)
@@ -395,6 +426,8 @@ RawCells FirstSheetCells(const QByteArray &book)
             cells.Errors.insert({u16(d), u16(d + 2)}, ErrorText(quint8(book[d + 6])));
         } else if (type == 0x0006 && length >= 14 && u16(d + 12) == 0xFFFF && book[d + 6] == 2) { // FORMULA, error result
             cells.Errors.insert({u16(d), u16(d + 2)}, ErrorText(quint8(book[d + 8])));
+        } else if (type == 0x0006 && length >= 14 && u16(d + 12) == 0xFFFF && book[d + 6] == 3) { // FORMULA, no result
+            cells.Unvalued.insert({u16(d), u16(d + 2)});
         } else if (type == 0x0203 && length >= 14) { // NUMBER
             double v;
             std::memcpy(&v, book.constData() + d + 6, sizeof v);
@@ -490,7 +523,9 @@ SheetGrid SheetReader::ReadXls(const QString &fileName)
                 throw SheetError(SheetError::CannotRead, fileName,
                                  QStringLiteral("cell %1%2, error %3").arg(ColumnLetters(c + 1)).arg(r + 1).arg(rc));
             const CellKey key{r, c};
-            if (raw.Errors.contains(key)) {
+            if (raw.Unvalued.contains(key)) {
+                row << kUnvaluedMark; // the used range counts it; emptied below
+            } else if (raw.Errors.contains(key)) {
                 row << raw.Errors.value(key); // not the 1 the library makes of it
             } else if ((value.type == FREEXL_CELL_DATE || value.type == FREEXL_CELL_DATETIME)
                        && raw.Numbers.value(key, 1) < 1) {
@@ -502,7 +537,14 @@ SheetGrid SheetReader::ReadXls(const QString &fileName)
         }
         rows << row;
     }
-    return UsedRange(rows);
+    SheetGrid grid = UsedRange(rows);
+    for (int r = 0; r < grid.RowCount(); ++r)
+        for (int c = 0; c < grid.ColumnCount(); ++c)
+            if (grid.Rows[r][c] == kUnvaluedMark) {
+                grid.Rows[r][c].clear();
+                grid.Unvalued.insert({r, c});
+            }
+    return grid;
 }
 
 QString SheetReader::ColumnLetters(int n)

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 /// A file could not be read as a sheet: missing, unreadable or malformed.
@@ -31,6 +34,9 @@ private:
 struct SheetGrid
 {
     QList<QStringList> Rows;
+    /// Cells (row, column) of a formula saved without its result (written by
+    /// programs that do not calculate): empty in Rows, yet not empty cells.
+    QSet<QPair<int, int>> Unvalued;
     int RowCount() const { return int(Rows.size()); }
     int ColumnCount() const { return Rows.isEmpty() ? 0 : int(Rows.first().size()); }
     /// The text of cell (row, column), both counted from 0; empty outside.
@@ -63,6 +69,16 @@ public:
     /// Splits decoded text into rows of fields. Quoted fields may hold the
     /// delimiter, line breaks and doubled quotes.
     static SheetGrid ParseDelimited(const QString &text, QChar delimiter);
+
+    /// Takes one row of cells at a time, as read: not padded, and blank rows
+    /// (also those after the last used row) included.
+    using RowSink = std::function<void(const QStringList &cells)>;
+    /// The same split, handing each row to Sink instead of keeping them.
+    static void ParseDelimited(const QString &text, QChar delimiter, const RowSink &sink);
+    /// Reads a file as ReadFile does, handing each row to Sink, so that a
+    /// large text file is never held as a grid of its own; returns the
+    /// cells of formulas without a result (see SheetGrid::Unvalued).
+    static QSet<QPair<int, int>> ReadRows(const QString &fileName, const RowSink &sink);
 
     /// Trims a grid to its used range and pads every row to the same width.
     static SheetGrid UsedRange(QList<QStringList> rows);

@@ -1,5 +1,9 @@
 #include "datacontrols.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
 #include "datafield.h"
 #include "dataset.h"
 #include "widgeterrors.h"
@@ -118,8 +122,8 @@ void DBEdit::Reload()
 {
     m_pending = false;
     DataField *field = Field();
-    // A text column takes no more characters than it holds: the server would
-    // cut a longer text silently.
+    // A text column takes no more typed characters than it holds. A paste
+    // is taken whole (PasteWhole) and refused by the post, naming the field.
     const int limit = field && field->Type() == FieldType::String && field->Size() > 0 ? field->Size() : 32767;
     if (maxLength() != limit)
         setMaxLength(limit);
@@ -128,6 +132,39 @@ void DBEdit::Reload()
         return;
     }
     setText(m_link->Editing() ? field->AsString() : field->DisplayText());
+}
+
+void DBEdit::PasteWhole()
+{
+    // Until the next load of the field; a new limit drops the selection.
+    const int start = selectionStart(), length = int(selectedText().size()), cursor = cursorPosition();
+    setMaxLength(32767);
+    if (start >= 0)
+        setSelection(start, length);
+    else
+        setCursorPosition(cursor);
+    paste();
+}
+
+void DBEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event == QKeySequence::Paste && !isReadOnly()) {
+        PasteWhole();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void DBEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    if (QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+        disconnect(paste, &QAction::triggered, nullptr, nullptr);
+        connect(paste, &QAction::triggered, this, &DBEdit::PasteWhole);
+    }
+    menu->exec(event->globalPos());
+    delete menu;
 }
 
 static QVariant TypedValue(const DataField *field, const QString &text)

@@ -91,9 +91,16 @@ public:
 Q_SIGNALS:
     void Changed();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
 private:
     void UserEdited(const QString &text);
     void Finished();
+    /// Pastes the clipboard's text whole, beyond the column's size: the post
+    /// then refuses it with the field named, where the edit would cut it.
+    void PasteWhole();
     bool m_pending = false;
 };
 

@@ -4,6 +4,7 @@
 // failures that must leave nothing behind.
 
 #include "AmbilPresensiFileUnit.h"
+#include "AmbilPresensiGrid.h"
 #include "ImportRoutines.h"
 #include "KyDBModule.h"
 #include "KyGuard.h"
@@ -42,6 +43,8 @@ private Q_SLOTS:
 
     void importMatchesCreatesAndStores();
     void importTwiceStoresNoSecondCopy();
+    void savedImportSaysWhatItStored();
+    void mixedFileStoresWhatItAlwaysStored();
     void departmentWithoutShiftLeavesNothing();
     void failingImportLeavesNothing_data();
     void failingImportLeavesNothing();
@@ -49,6 +52,9 @@ private Q_SLOTS:
     void cellTextsAreStoredAsTyped();
     void mappingSavedFromSampleFile();
     void mappingTheImportWouldRefuseIsRefused();
+    void headersAreNamesNeverStatements_data();
+    void headersAreNamesNeverStatements();
+    void mappingChosenByKeysIsUsed();
     void codeMatchedAsWrittenOrPadded();
     void xlsFileImported();
     void refusedFileLeavesNothingToSave();
@@ -61,6 +67,14 @@ private:
     /// Loads File on the data page and saves it; returns the messages shown.
     QStringList Impor(const QString &File);
     static QStringList Kolom(const QString &sql);
+    /// The first line of each message: the saved import's counts follow it.
+    static QStringList Judul(const QStringList &pesan)
+    {
+        QStringList out;
+        for (const QString &p : pesan)
+            out << p.section(QStringLiteral("\r\n"), 0, 0);
+        return out;
+    }
     static int Jumlah(const QString &sql) { return KyDB->GetData(sql, ftInteger).toInt(); }
     static void Peta(const QString &nik, const QString &tgl, const QString &nama, const QString &nikPulang = {});
 
@@ -144,7 +158,7 @@ void tst_Import::importMatchesCreatesAndStores()
                                "456,05/03/2024 08:00:00,Siti\n"
                                ",,\n"
                                "456,06/03/2024 15:01:30,Siti\n");
-    QCOMPARE(Impor(file), QStringList{QStringLiteral("Data Absensi Berhasil Disimpan")});
+    QCOMPARE(Judul(Impor(file)), QStringList{QStringLiteral("Data Absensi Berhasil Disimpan")});
     // The blank row was dropped from the grid; a known code keeps its name.
     QCOMPARE(m_form->strngrdDataAbsensi->rowCount(), 4);
     QCOMPARE(Kolom(QStringLiteral("SELECT nik, nama, statusaktif, iddept FROM mst_karyawan WHERE idkaryawan > 1 ORDER BY nik")),
@@ -175,10 +189,76 @@ void tst_Import::importTwiceStoresNoSecondCopy()
     KyDB->ExecSQL(QStringLiteral("UPDATE scan_log SET proses = 1, masuk = 1"));
     const QStringList pertama = Kolom(QStringLiteral("SELECT absen, idkaryawan, tanggal, jam FROM scan_log ORDER BY absen"));
     m_msg->Clear();
-    QCOMPARE(Impor(file), QStringList{QStringLiteral("Data Absensi Berhasil Disimpan")});
+    QCOMPARE(Judul(Impor(file)), QStringList{QStringLiteral("Data Absensi Berhasil Disimpan")});
     QCOMPARE(Kolom(QStringLiteral("SELECT absen, idkaryawan, tanggal, jam FROM scan_log ORDER BY absen")), pertama);
     QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM scan_log WHERE proses = 0 AND masuk = 0")), 2);
     QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM mst_karyawan WHERE nik = '000000789'")), 1);
+}
+
+// After the save the clerk reads how many scans were stored, new or again,
+// how many rows were set aside, and where the scans are processed.
+void tst_Import::savedImportSaysWhatItStored()
+{
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO scan_log (absen, idkaryawan, tanggal, jam) VALUES (7, 10, '2024-03-05', '07:02:00')"));
+    const QStringList pesan = Impor(Tulis("NIK,TANGGAL,NAMA\n123,05/03/2024 07:02:00,Budi\n456,05/03/2024 08:00:00,Siti\n"
+                                          "456,05/03/2024 08:00:00,Siti\n456,5/3/2024 8:00:00,Siti\n"
+                                          "456,05/03/2024 09:00:00,Siti\n"));
+    QCOMPARE(m_msg->Kinds(), QList<IMessageService::Kind>{IMessageService::Info});
+    QCOMPARE(pesan.first().section(QStringLiteral("\r\n\r\n"), 0, 1),
+             QStringLiteral("Data Absensi Berhasil Disimpan\r\n\r\n3 scan disimpan: 2 baru, 1 sudah ada dan akan "
+                            "diproses ulang.\r\n2 baris disisihkan karena sama dengan baris lain di file (karyawan, "
+                            "tanggal dan jam yang sama)."));
+    QVERIFY2(pesan.first().contains(QStringLiteral("\"Ambil Finger\"")) && pesan.first().contains(QStringLiteral("Data Presensi")),
+             qPrintable(pesan.first()));
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM scan_log")), 3);
+}
+
+// A file mixing every kind of row: scans stored before (one processed), the
+// same scan twice and three times, codes written as stored and padded, two
+// unknown codes with several scans, and a row left blank. The stored scans
+// and the rows set aside are those the import has always made of it.
+void tst_Import::mixedFileStoresWhatItAlwaysStored()
+{
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_karyawan (idkaryawan, nik, nama, statusaktif, iddept) VALUES "
+                                 "(11, '1002', 'Dewi', 'aktif', 1)"));
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO scan_log (absen, idkaryawan, tanggal, jam, masuk, proses, keterangan) VALUES "
+                                 "(7, 10, '2024-03-05', '07:02:00', 1, 1, 'x'), (8, 11, '2024-03-05', '16:00:00', 0, 0, NULL), "
+                                 "(9, 10, '2024-03-04', '07:00:00', 1, 1, 'tetap')"));
+    const QByteArray isi("NIK,TANGGAL,NAMA\n"
+                         "123,05/03/2024 07:02:00,Budi\n"
+                         "000000123,05/03/2024 07:02:00,Budi\n"
+                         "1002,05/03/2024 16:00:00,Dewi\n"
+                         "1002,05/03/2024 16:00:00,Dewi\n"
+                         "1002,06/03/2024 07:01:00,Dewi\n"
+                         "501,05/03/2024 07:00:00,Baru Satu\n"
+                         "501,05/03/2024 07:00:00,Nama Lain\n"
+                         "501,05/03/2024 15:00:00,Baru Satu\n"
+                         "502,06/03/2024 23:00:00,Baru Dua\n"
+                         ",,\n"
+                         "502,07/03/2024 07:00:00,Baru Dua\n"
+                         "123,06/03/2024 07:00:00,Budi\n");
+    // A date that does not exist refuses the file whole.
+    QVERIFY(Impor(Tulis(isi + "502,31/02/2024 08:00:00,Baru Dua\n")).first().contains(QStringLiteral("pada baris: 14\r\n")));
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM scan_log")), 3);
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM mst_karyawan")), 3);
+    m_msg->Clear();
+    const QString baik = Tulis(isi, QStringLiteral("baik.csv"));
+    const QStringList pesan = Impor(baik);
+    QCOMPARE(pesan.first().section(QStringLiteral("\r\n\r\n"), 0, 1),
+             QStringLiteral("Data Absensi Berhasil Disimpan\r\n\r\n8 scan disimpan: 6 baru, 2 sudah ada dan akan "
+                            "diproses ulang.\r\n3 baris disisihkan karena sama dengan baris lain di file (karyawan, "
+                            "tanggal dan jam yang sama)."));
+    QCOMPARE(Kolom(QStringLiteral("SELECT nik, nama, iddept FROM mst_karyawan WHERE idkaryawan > 11 ORDER BY nik")),
+             (QStringList{"000000501|Baru Satu|2", "000000502|Baru Dua|2"}));
+    // Stored scans keep their numbers and return to their defaults; new ones get new numbers.
+    QCOMPARE(Kolom(QStringLiteral("SELECT IF(s.absen <= 9, s.absen, 'baru'), k.nik, s.tanggal, s.jam, s.masuk, s.pulang, "
+                                  "s.proses, IFNULL(s.keterangan, '-') FROM scan_log s JOIN mst_karyawan k USING (idkaryawan) "
+                                  "ORDER BY k.nik, s.tanggal, s.jam")),
+             (QStringList{"9|000000123|2024-03-04|07:00:00|1|0|1|tetap", "7|000000123|2024-03-05|07:02:00|0|0|0|-",
+                          "baru|000000123|2024-03-06|07:00:00|0|0|0|-", "baru|000000501|2024-03-05|07:00:00|0|0|0|-",
+                          "baru|000000501|2024-03-05|15:00:00|0|0|0|-", "baru|000000502|2024-03-06|23:00:00|0|0|0|-",
+                          "baru|000000502|2024-03-07|07:00:00|0|0|0|-", "8|1002|2024-03-05|16:00:00|0|0|0|-",
+                          "baru|1002|2024-03-06|07:01:00|0|0|0|-"}));
 }
 
 void tst_Import::departmentWithoutShiftLeavesNothing()
@@ -201,11 +281,8 @@ void tst_Import::failingImportLeavesNothing_data()
 
     QTest::newRow("two codes padding to the same NIK")
         << QByteArray("NIK,TANGGAL,NAMA\n456,05/03/2024 08:00:00,A\n0456,05/03/2024 09:00:00,B\n") << "Duplicate";
-    QTest::newRow("header that is no plain column name")
-        << QByteArray("NIK,TANGGAL,NAMA,\"x` int); DROP TABLE scan_log; --\"\n456,05/03/2024 08:00:00,A,1\n")
-        << "Nama kolom file";
-    QTest::newRow("header with a blank") << QByteArray("NIK,TANGGAL,NAMA,JAM MASUK\n456,05/03/2024 08:00:00,A,1\n")
-                                         << "Nama kolom file";
+    QTest::newRow("the same mapped header twice")
+        << QByteArray("NIK,TANGGAL,NAMA,TANGGAL\n456,05/03/2024 08:00:00,A,x\n") << "TANGGAL\" ada dua kali";
     QTest::newRow("mapped column missing from the file") << QByteArray("NIK,WAKTU,NAMA\n456,05/03/2024 08:00:00,A\n")
                                                          << "TANGGAL";
     QTest::newRow("header row only") << QByteArray("NIK,TANGGAL,NAMA\n") << "";
@@ -242,7 +319,7 @@ void tst_Import::cellTextsAreStoredAsTyped()
 {
     const QString nama = QStringLiteral("O'Neil \\' Jr");
     QByteArray file = "NIK\tTANGGAL\tNAMA\n1234567890\t05/03/2024 08:00:00\t" + nama.toUtf8() + "\n";
-    QCOMPARE(Impor(Tulis(file, QStringLiteral("scan.txt"))), QStringList{QStringLiteral("Data Absensi Berhasil Disimpan")});
+    QCOMPARE(Judul(Impor(Tulis(file, QStringLiteral("scan.txt")))), QStringList{QStringLiteral("Data Absensi Berhasil Disimpan")});
     // A code longer than nine characters is cut to its first nine.
     QCOMPARE(Kolom(QStringLiteral("SELECT nik, nama FROM mst_karyawan WHERE idkaryawan > 10")),
              QStringList{QStringLiteral("123456789|") + nama});
@@ -275,7 +352,8 @@ void tst_Import::mappingSavedFromSampleFile()
         TfrmAmbilPresensiDariFile::SetItemFile(m_form->dbgpulang, r, masuk.at(2 - r));
     }
     Guarded(m_form, [&] { m_form->btnSimpanClick(); });
-    QCOMPARE(m_msg->Texts(), QStringList{QStringLiteral("Data Absensi Berhasil Disimpan")});
+    QCOMPARE(m_msg->Kinds(), QList<IMessageService::Kind>{IMessageService::Info});
+    QVERIFY2(!m_msg->Last().contains(QStringLiteral("Berhasil")), qPrintable(m_msg->Last()));
     QCOMPARE(Kolom(QStringLiteral("SELECT kolom_masuk1, kolom_masuk2, kolom_pulang1, kolom_pulang2 FROM setambilfile")),
              (QStringList{"NIK|ID_PEG|NIK|NAMA_PEG", "TANGGAL JAM|WAKTU|TANGGAL JAM|WAKTU", "NAMA|NAMA_PEG|NAMA|ID_PEG"}));
 }
@@ -284,21 +362,107 @@ void tst_Import::mappingSavedFromSampleFile()
 // once; the stored mapping stays as it was.
 void tst_Import::mappingTheImportWouldRefuseIsRefused()
 {
-    m_dlg->Answer({Tulis("NIK,JAM MASUK,NAMA\n1,05/03/2024 08:00:00,A\n")});
+    const QString panjang = QStringLiteral("JAM MASUK ") + QString(41, QLatin1Char('X'));
+    m_dlg->Answer({Tulis("NIK," + panjang.toUtf8() + ",NAMA\n1,05/03/2024 08:00:00,A\n")});
     m_form->pgcAmbil->setCurrentWidget(m_form->tsPengaturanKolom);
     Guarded(m_form, [&] { m_form->btnPanggilFileClick(); });
     QCOMPARE(m_msg->Count(), 0);
     for (QTableWidget *grid : {m_form->dbgmasuk, m_form->dbgpulang}) {
         TfrmAmbilPresensiDariFile::SetItemFile(grid, 0, QStringLiteral("NIK"));
-        TfrmAmbilPresensiDariFile::SetItemFile(grid, 1, QStringLiteral("JAM MASUK"));
+        TfrmAmbilPresensiDariFile::SetItemFile(grid, 1, panjang);
         TfrmAmbilPresensiDariFile::SetItemFile(grid, 2, QStringLiteral("NAMA"));
     }
     QTest::mouseClick(m_form->btnSimpan, Qt::LeftButton);
     QCOMPARE(m_msg->Count(), 1);
-    QVERIFY2(m_msg->Last().contains(QStringLiteral("JAM MASUK")), qPrintable(m_msg->Last()));
+    QVERIFY2(m_msg->Last().contains(panjang), qPrintable(m_msg->Last()));
     QVERIFY(m_msg->Kinds().first() != IMessageService::Info);
     QCOMPARE(Kolom(QStringLiteral("SELECT kolom_masuk2, kolom_pulang2 FROM setambilfile ORDER BY kolom_masuk1")),
              (QStringList{"NAMA|NAMA", "NIK|NIK", "TANGGAL|TANGGAL"}));
+}
+
+// Any header the server can hold as a column name is a name: blanks, a
+// backquote or statement text inside it change no statement, and a column
+// that is not mapped is never looked at.
+void tst_Import::headersAreNamesNeverStatements_data()
+{
+    QTest::addColumn<QString>("tanggal");
+    QTest::addColumn<QString>("nama");
+    QTest::newRow("the program's own item name") << "TANGGAL JAM" << "NAMA";
+    QTest::newRow("statement text as the name column")
+        << "TANGGAL JAM" << "x` varchar(9)); DROP TABLE scan_log; -- ";
+    QTest::newRow("backquotes and a dot") << "`tgl`.jam" << "nama``";
+}
+
+void tst_Import::headersAreNamesNeverStatements()
+{
+    QFETCH(QString, tanggal);
+    QFETCH(QString, nama);
+    Peta(QStringLiteral("NIK"), tanggal, nama.trimmed());
+    const auto csv = [](const QString &sel) -> QString { return QLatin1Char('"') + QString(sel).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
+    const QString file = QStringLiteral("NIK,%1,%2,\"KOLOM LAIN `; DROP TABLE mst_karyawan\"\n"
+                                        "456,05/03/2024 08:00:00,Siti,x\n")
+                             .arg(csv(tanggal), csv(nama));
+    QCOMPARE(Judul(Impor(Tulis(file.toUtf8()))), QStringList{QStringLiteral("Data Absensi Berhasil Disimpan")});
+    QCOMPARE(Kolom(QStringLiteral("SELECT k.nik, k.nama, s.tanggal, s.jam FROM scan_log s JOIN mst_karyawan k "
+                                  "USING (idkaryawan)")),
+             QStringList{QStringLiteral("000000456|Siti|2024-03-05|08:00:00")});
+}
+
+// The clerk's way by keyboard: a sample whose header is "TANGGAL JAM", the
+// mapping chosen in the drop-down lists and saved with Ctrl+S, then the data
+// file saved with Ctrl+S on the other page. Saving the settings says that no
+// scan was stored; a mapping changed but not saved stops the import.
+void tst_Import::mappingChosenByKeysIsUsed()
+{
+    const QString file = Tulis("NIK,TANGGAL JAM,NAMA\n456,05/03/2024 08:00:00,Siti\n457,05/03/2024 08:05:00,Ani\n");
+    Peta({}, {}, {}); // as a new database has it
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QTest::keyClick(m_form->pgcAmbil, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(m_form->pgcAmbil->currentWidget(), m_form->tsPengaturanKolom);
+    m_dlg->Answer({file});
+    m_form->btnPanggilFile->setFocus();
+    QTest::keyClick(m_form->btnPanggilFile, Qt::Key_Space);
+    QCOMPARE(m_msg->Texts(), QStringList());
+    const auto pilih = [](QTableWidget *grid, int row, const char *teks) {
+        auto *combo = qobject_cast<QComboBox *>(grid->cellWidget(row, 1));
+        QVERIFY(combo);
+        QVERIFY(!combo->isEditable());
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Home);
+        for (int i = combo->findText(QString::fromLatin1(teks)); i > 0; --i)
+            QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(combo->currentText(), QString::fromLatin1(teks));
+    };
+    for (QTableWidget *grid : {m_form->dbgmasuk, m_form->dbgpulang}) {
+        pilih(grid, 0, "NIK");
+        pilih(grid, 1, "TANGGAL JAM");
+        pilih(grid, 2, "NAMA");
+    }
+    QTest::keyClick(m_form->dbgpulang, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_msg->Count(), 1);
+    QVERIFY2(!m_msg->Last().contains(QStringLiteral("Berhasil")), qPrintable(m_msg->Last()));
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM scan_log")), 0);
+
+    // Changed and not saved: the import refuses rather than use another mapping.
+    pilih(m_form->dbgmasuk, 2, "NIK");
+    QTest::keyClick(m_form->pgcAmbil, Qt::Key_Tab, Qt::ControlModifier);
+    m_dlg->Answer({file});
+    m_form->btnPanggilFileData->setFocus();
+    QTest::keyClick(m_form->btnPanggilFileData, Qt::Key_Space);
+    m_msg->Clear();
+    QTest::keyClick(m_form->strngrdDataAbsensi, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_msg->Kinds(), QList<IMessageService::Kind>{IMessageService::Warning});
+    QVERIFY2(m_msg->Last().contains(QStringLiteral("belum disimpan")), qPrintable(m_msg->Last()));
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM scan_log")), 0);
+
+    pilih(m_form->dbgmasuk, 2, "NAMA");
+    m_msg->Clear();
+    QTest::keyClick(m_form->strngrdDataAbsensi, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(Judul(m_msg->Texts()), QStringList{QStringLiteral("Data Absensi Berhasil Disimpan")});
+    QCOMPARE(Kolom(QStringLiteral("SELECT k.nik, s.jam FROM scan_log s JOIN mst_karyawan k USING (idkaryawan) ORDER BY s.jam")),
+             (QStringList{"000000456|08:00:00", "000000457|08:05:00"}));
 }
 
 // An employee entered with the code as the file writes it ("1002") is found,
@@ -308,8 +472,8 @@ void tst_Import::codeMatchedAsWrittenOrPadded()
 {
     KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_karyawan (idkaryawan, nik, nama, statusaktif, iddept) VALUES "
                                  "(11, '1002', 'Dewi', 'aktif', 1)"));
-    QCOMPARE(Impor(Tulis("NIK,TANGGAL,NAMA\n1002,05/03/2024 07:00:00,Dewi\n123,05/03/2024 07:05:00,Budi\n"
-                         "77,05/03/2024 07:10:00,Baru\n")),
+    QCOMPARE(Judul(Impor(Tulis("NIK,TANGGAL,NAMA\n1002,05/03/2024 07:00:00,Dewi\n123,05/03/2024 07:05:00,Budi\n"
+                         "77,05/03/2024 07:10:00,Baru\n"))),
              QStringList{QStringLiteral("Data Absensi Berhasil Disimpan")});
     QCOMPARE(Kolom(QStringLiteral("SELECT nik, nama FROM mst_karyawan WHERE idkaryawan > 1 ORDER BY idkaryawan")),
              (QStringList{"000000123|Budi Lama", "1002|Dewi", "000000077|Baru"}));
@@ -322,7 +486,7 @@ void tst_Import::codeMatchedAsWrittenOrPadded()
 void tst_Import::xlsFileImported()
 {
     const QString file = qEnvironmentVariable("KY_FIXTURES") + QStringLiteral("/sheet/scan.xls");
-    QCOMPARE(Impor(file), QStringList{QStringLiteral("Data Absensi Berhasil Disimpan")});
+    QCOMPARE(Judul(Impor(file)), QStringList{QStringLiteral("Data Absensi Berhasil Disimpan")});
     QCOMPARE(Kolom(QStringLiteral("SELECT k.nik, s.tanggal, s.jam FROM scan_log s JOIN mst_karyawan k USING (idkaryawan) "
                                   "ORDER BY s.tanggal")),
              (QStringList{"000000123|2024-03-05|07:02:00", "000001002|2024-03-06|16:30:15"}));
@@ -389,6 +553,11 @@ void tst_Import::badRowsRefusedByNumber_data()
         << "Kolom NIK berisi sel kesalahan (#REF!, #N/A, ...) pada baris: 3\r\nKolom TANGGAL tidak berisi tanggal dan jam "
            "(tgl/bln/tahun jam:menit:detik, tahun 1900 sampai " + QString::fromLatin1(next) +
            ") pada baris: 4, 5, 6, 7, 8, 9, 10\r\nTidak ada data yang disimpan.";
+    // Date-times saved as formulas without their result: the second column
+    // looks empty, yet the rows are no blank rows to drop.
+    QTest::newRow("xls: formulas saved without their result")
+        << qEnvironmentVariable("KY_FIXTURES") + QStringLiteral("/sheet/rumus-tanpa-nilai.xls")
+        << "Kolom TANGGAL berisi rumus yang nilainya tidak tersimpan di file pada baris: 3, 4 (";
 }
 
 void tst_Import::badRowsRefusedByNumber()

@@ -24,7 +24,7 @@ class tst_ImportGrid : public QObject
         return f.fileName();
     }
 
-    static QStringList Baris(const QTableWidget &g, int row)
+    static QStringList Baris(const TTeksGrid &g, int row)
     {
         QStringList out;
         for (int c = 0; c < g.columnCount(); ++c)
@@ -35,7 +35,7 @@ class tst_ImportGrid : public QObject
 private Q_SLOTS:
     void loadPutsFileCellsAtColumnRow()
     {
-        QTableWidget g;
+        TTeksGrid g;
         QString sheet;
         LoadFromXLFile(Tulis(QStringLiteral("a.csv"), "NIK,NAMA\n7,Budi\n"), 1, sheet, &g);
         QCOMPARE(g.rowCount(), 3);
@@ -48,7 +48,7 @@ private Q_SLOTS:
 
     void loadBadFileThrows()
     {
-        QTableWidget g;
+        TTeksGrid g;
         QString sheet;
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                                  LoadFromXLFile(Tulis(QStringLiteral("bad.xls"), "not a workbook"), 1, sheet, &g));
@@ -85,7 +85,7 @@ private Q_SLOTS:
         QFETCH(QStringList, labels);
         QFETCH(QStringList, firstData);
         QFETCH(QStringList, names);
-        QTableWidget g;
+        TTeksGrid g;
         QString sheet;
         LoadFromXLFile(Tulis(QStringLiteral("h.txt"), file), 1, sheet, &g);
         BuildHeader(&g, sample);

@@ -9,6 +9,8 @@
 #include "masterfixture.h"
 #include "scriptedmessages.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QToolButton>
 
 /// The departments and positions windows: built-in departments, required
@@ -25,6 +27,8 @@ private Q_SLOTS:
     void builtInDepartmentsCannotBeChanged_data();
     void builtInDepartmentsCannotBeChanged();
     void newDepartmentNeedsName();
+    void pastedTextTheColumnCannotHold_data();
+    void pastedTextTheColumnCannotHold();
     void departmentInUseIsKept();
     void positionChecksInOrder_data();
     void positionChecksInOrder();
@@ -109,6 +113,43 @@ void tst_Departemen::newDepartmentNeedsName()
              QStringLiteral("43/1"));
     QCOMPARE(f->qryDaftar->FieldByName(QStringLiteral("iddepartemen"))->AsInteger(), 43);
     QVERIFY(f->actEdit->isEnabled());
+}
+
+void tst_Departemen::pastedTextTheColumnCannotHold_data()
+{
+    QTest::addColumn<QString>("teks");
+    QTest::addColumn<QString>("pesan");
+    QTest::newRow("an emoji") << QString::fromUtf8("Keuangan \xF0\x9F\x98\x80")
+                              << QStringLiteral("Isian \"Nama Departemen\" berisi karakter yang tidak dapat disimpan "
+                                                "(misalnya emoji atau huruf di luar abjad Latin): hapus karakter itu, "
+                                                "lalu simpan lagi.\r\nData belum disimpan.");
+    QTest::newRow("70,000 characters") << QString(70000, QLatin1Char('k'))
+                                       << QStringLiteral("Isian \"Nama Departemen\" terlalu panjang: paling banyak 30 "
+                                                         "huruf.\r\nData belum disimpan.");
+}
+
+// The clerk pastes with Ctrl+V and saves with Ctrl+S: the text is refused
+// with the field named, the department stays as it was, the edit stays open.
+void tst_Departemen::pastedTextTheColumnCannotHold()
+{
+    QFETCH(QString, teks);
+    QFETCH(QString, pesan);
+    auto *f = Buka<TfrmDepartemen>();
+    QVERIFY(f->qryDaftar->Locate(QStringLiteral("iddepartemen"), 42));
+    f->actEdit->trigger();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    f->edtNamaDepartemen->setFocus();
+    QTest::keyClick(f->edtNamaDepartemen, Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(teks);
+    QTest::keyClick(f->edtNamaDepartemen, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f->edtNamaDepartemen->text(), teks.left(32767));
+    f->btnPost->click();
+    QCOMPARE(m_msg->Texts(), QStringList{pesan});
+    QCOMPARE(f->qryDaftar->State(), DataSetState::Edit);
+    QCOMPARE(MasterFixture::Nilai(QStringLiteral("SELECT namadepartemen FROM mst_departemen WHERE iddepartemen = 42"), m_db)
+                 .toString(),
+             QStringLiteral("Keuangan"));
 }
 
 void tst_Departemen::departmentInUseIsKept()

@@ -33,6 +33,9 @@ private Q_SLOTS:
     void lostLinkKeepsTheEditAndRelinks_data();
     void lostLinkKeepsTheEditAndRelinks();
     void lostLinkToAServerThatIsGone();
+    void textTheColumnCannotHold_data();
+    void textTheColumnCannotHold();
+    void textRefusedInsideATransaction();
 
 private:
     QString Db(const QString &sql) { return TestDb::Exec(sql, QStringLiteral("tst_datasetedit")).toString(); }
@@ -411,6 +414,79 @@ void TestDataSetEdit::lostLinkToAServerThatIsGone()
     conn.SetPort(TestDb::Settings().port);
     ds.Post();
     QCOMPARE(Db(QStringLiteral("SELECT name FROM emp WHERE id = 1")), QStringLiteral("ani2"));
+}
+
+// A text the column would cut or change is refused with the field named and
+// nothing written; a text it holds, also beyond Latin-1, is written as typed.
+void TestDataSetEdit::textTheColumnCannotHold_data()
+{
+    QTest::addColumn<bool>("inserting");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("reason"); // -1: stored
+    const QString emoji = QString::fromUtf8("Budi \xF0\x9F\x98\x80");
+    for (const bool inserting : {false, true}) {
+        const char *how = inserting ? "insert: " : "edit: ";
+        QTest::addRow("%sa 4-byte character", how) << inserting << emoji << int(ETextNotHeld::CharacterNotHeld);
+        QTest::addRow("%sa paste of 70,000 characters", how)
+            << inserting << QString(70000, QLatin1Char('x')) << int(ETextNotHeld::TooLong);
+        QTest::addRow("%sone character too many", how) << inserting << QString(31, QLatin1Char('y')) << int(ETextNotHeld::TooLong);
+        QTest::addRow("%sthirty characters beyond Latin-1", how)
+            << inserting << QString::fromUtf8("\xC3\xA9\xCE\xA9") + QString(28, QLatin1Char('z')) << -1;
+    }
+}
+
+void TestDataSetEdit::textTheColumnCannotHold()
+{
+    QFETCH(bool, inserting);
+    QFETCH(QString, name);
+    QFETCH(int, reason);
+    DataSet ds(&m_conn);
+    OpenList(ds);
+    ds.SetRecNo(2);
+    if (inserting) {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("code"))->SetValue(QStringLiteral("N"));
+    } else {
+        ds.Edit();
+    }
+    ds.FieldByName(QStringLiteral("name"))->SetValue(name);
+    const QString before = Db(QStringLiteral("SELECT GROUP_CONCAT(code, '=', name ORDER BY id) FROM emp"));
+    if (reason < 0) {
+        ds.Post();
+        QCOMPARE(Db(QStringLiteral("SELECT name FROM emp WHERE code = '%1'").arg(inserting ? "N" : "B")), name);
+        return;
+    }
+    try {
+        ds.Post();
+        QFAIL("posted");
+    } catch (const ETextNotHeld &e) {
+        QCOMPARE(int(e.TextReason()), reason);
+        QCOMPARE(e.FieldName(), QStringLiteral("name"));
+        if (reason == ETextNotHeld::TooLong)
+            QCOMPARE(e.MaxLength(), 30);
+    }
+    QCOMPARE(Db(QStringLiteral("SELECT GROUP_CONCAT(code, '=', name ORDER BY id) FROM emp")), before);
+    QCOMPARE(Db(QStringLiteral("SELECT @@in_transaction")), QStringLiteral("0"));
+    // The edit stays to be mended.
+    QCOMPARE(ds.State(), inserting ? DataSetState::Insert : DataSetState::Edit);
+    QCOMPARE(ds.FieldByName(QStringLiteral("name"))->AsString(), name);
+}
+
+// Inside the caller's transaction only the refused write is undone.
+void TestDataSetEdit::textRefusedInsideATransaction()
+{
+    DataSet ds(&m_conn);
+    OpenList(ds);
+    QSqlQuery q(m_conn.Db());
+    QVERIFY(q.exec(QStringLiteral("START TRANSACTION")));
+    QVERIFY(q.exec(QStringLiteral("UPDATE emp SET amount = 99 WHERE id = 1")));
+    ds.SetRecNo(2);
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("name"))->SetValue(QString::fromUtf8("\xF0\x9F\x98\x80"));
+    QVERIFY_THROWS_EXCEPTION(ETextNotHeld, ds.Post());
+    QVERIFY(q.exec(QStringLiteral("COMMIT")));
+    QCOMPARE(Db(QStringLiteral("SELECT GROUP_CONCAT(name, '=', amount ORDER BY id) FROM emp")),
+             QStringLiteral("ani=99.0000,budi=20.0000,citra=30.0000"));
 }
 
 QTEST_GUILESS_MAIN(TestDataSetEdit)

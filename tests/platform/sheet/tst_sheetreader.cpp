@@ -192,6 +192,9 @@ private Q_SLOTS:
                     {"128", "01/01/0001 07:00:00", "Tahun Satu"},
                     {"129", "31/12/9999 07:00:00", "Tahun Jauh"},
                     {"130", "#NUM!", "Tanggal Salah"}};
+        QTest::newRow("formulas saved without their result")
+            << "rumus-tanpa-nilai.xls"
+            << Rows{{"NIK", "TANGGAL", "NAMA"}, {"123", "05/03/2024 07:02:00", "Budi"}, {"456", "", "Siti"}, {"789", "", "Ani"}};
     }
 
     void ReadXlsFixtures()
@@ -200,7 +203,18 @@ private Q_SLOTS:
         QFETCH(Rows, expected);
         const QString path = qEnvironmentVariable("KY_FIXTURES") + QStringLiteral("/sheet/") + file;
         QVERIFY2(QFile::exists(path), qPrintable(path));
-        QCOMPARE(SheetReader::ReadFile(path).Rows, expected);
+        const SheetGrid grid = SheetReader::ReadFile(path);
+        QCOMPARE(grid.Rows, expected);
+        QCOMPARE(grid.Unvalued.isEmpty(), file != QStringLiteral("rumus-tanpa-nilai.xls"));
+    }
+
+    // Formulas saved without their result, the last one alone in the last
+    // row but for its neighbours: empty texts, marked, and inside the range.
+    void XlsFormulaWithoutResult()
+    {
+        const SheetGrid grid =
+            SheetReader::ReadFile(qEnvironmentVariable("KY_FIXTURES") + QStringLiteral("/sheet/rumus-tanpa-nilai.xls"));
+        QCOMPARE(grid.Unvalued, (QSet<QPair<int, int>>{{2, 1}, {3, 1}}));
     }
 
     void Cell()
