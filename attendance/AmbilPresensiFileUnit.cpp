@@ -6,6 +6,7 @@
 #include "KyDBModule.h"
 #include "KyFunctions.h"
 #include "KyGuard.h"
+#include "KyTransaction.h"
 #include "ShowRoutines.h"
 #include "TypeUnit.h"
 #include "dataset.h"
@@ -297,25 +298,16 @@ void TfrmAmbilPresensiDariFile::SimpanPresensi()
 
 void TfrmAmbilPresensiDariFile::btnSimpanClick()
 {
-    bool transaksi = false;
     try {
-        KyDB->ExecSQL(QStringLiteral("START TRANSACTION"));
-        transaksi = true;
+        TKyTransaction transaksi;
+        transaksi.OnRollbackError = [this](const std::exception &e) { HandleAppException(this, e); };
         if (pgcAmbil->currentWidget() == tsPengaturanKolom)
             SimpanPengaturanKolom();
         else
             SimpanPresensi();
-        KyDB->ExecSQL(QStringLiteral("COMMIT"));
-        transaksi = false;
+        transaksi.Commit();
         InfoMsg(QStringLiteral("Data Absensi Berhasil Disimpan"));
     } catch (...) {
-        if (transaksi) {
-            try {
-                KyDB->ExecSQL(QStringLiteral("ROLLBACK"));
-            } catch (const std::exception &e) {
-                HandleAppException(this, e);
-            }
-        }
         KyDB->ExecSQL(QStringLiteral("SET autocommit = 1"));
         throw;
     }
