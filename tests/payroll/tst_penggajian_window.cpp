@@ -89,7 +89,7 @@ TCetakan tekan(QAbstractButton *Button)
 } // namespace
 
 /// Tests of TfrmPenggajianProses.
-class TestPenggajianWindow : public QObject
+class tst_PenggajianWindow : public QObject
 {
     Q_OBJECT
 
@@ -113,7 +113,7 @@ private:
     QPointer<TfrmPenggajianProses> m_form;
 };
 
-void TestPenggajianWindow::initTestCase()
+void tst_PenggajianWindow::initTestCase()
 {
     PaySlipFixture::Open(kDb);
     ReportPath = qEnvironmentVariable("KY_FIXTURES") + QStringLiteral("/../../reports/");
@@ -140,7 +140,7 @@ void TestPenggajianWindow::initTestCase()
                        "('19', 1, 3000000, 'penerimaan', 1, 1)"));
 }
 
-void TestPenggajianWindow::init()
+void tst_PenggajianWindow::init()
 {
     sql(QStringLiteral("DELETE FROM transtunjanganpotongan"));
     sql(QStringLiteral("INSERT INTO transtunjanganpotongan VALUES (2, 31, 0, 0, 250000)"));
@@ -151,7 +151,7 @@ void TestPenggajianWindow::init()
 
 // The list stays empty until "Filter"; the run then lists the paid employee
 // from the slip and the unpaid one with the computed and extra lines.
-void TestPenggajianWindow::jalankanDanStatusTombol()
+void tst_PenggajianWindow::jalankanDanStatusTombol()
 {
     QCOMPARE(m_form->dtp1->date(), QDate(2024, 3, 1));
     QCOMPARE(m_form->dtp2->date(), QDate(2024, 3, 31));
@@ -176,7 +176,7 @@ void TestPenggajianWindow::jalankanDanStatusTombol()
     QVERIFY(m_form->btnhapus1->isEnabled());
 }
 
-void TestPenggajianWindow::hapusBarisTambahan()
+void tst_PenggajianWindow::hapusBarisTambahan()
 {
     m_form->actFilter->Execute();
     QVERIFY(m_form->qryDaftar->Locate(QStringLiteral("kunci"), QStringLiteral("x-2")));
@@ -188,7 +188,7 @@ void TestPenggajianWindow::hapusBarisTambahan()
     QCOMPARE(KyDB->GetData(QStringLiteral("SELECT COUNT(*) FROM transtunjanganpotongan"), ftInteger).toInt(), 0);
 }
 
-void TestPenggajianWindow::filterStatusBayar()
+void tst_PenggajianWindow::filterStatusBayar()
 {
     m_form->actFilter->Execute();
     m_form->chkStatusBayar->click();
@@ -200,7 +200,7 @@ void TestPenggajianWindow::filterStatusBayar()
     QCOMPARE(daftar(m_form).size(), 2);
 }
 
-void TestPenggajianWindow::bayarMemakaiJabatanDanPeriode()
+void tst_PenggajianWindow::bayarMemakaiJabatanDanPeriode()
 {
     QString dipanggil;
     TfrmPenggajianProses::BayarBatalBayar() = [&dipanggil](int Mode, int IdJabatan, const QDate &d1, const QDate &d2) {
@@ -217,7 +217,7 @@ void TestPenggajianWindow::bayarMemakaiJabatanDanPeriode()
 // At 1366x768: the list's columns in their order, the take-home pay and the
 // lines' amounts as money, "Dibayarkan" as a check box, the lines under the
 // clicked row, and filter boxes of their full height.
-void TestPenggajianWindow::daftarDenganDetailDiBawahBaris()
+void tst_PenggajianWindow::daftarDenganDetailDiBawahBaris()
 {
     m_form->resize(1366, 768);
     QTest::mouseClick(m_form->btnFilter, Qt::LeftButton);
@@ -264,7 +264,7 @@ void TestPenggajianWindow::daftarDenganDetailDiBawahBaris()
 
 // The run's work tables belong to the window's connection: another client
 // replacing tables of the same names changes neither the list nor the slip.
-void TestPenggajianWindow::tabelKerjaMilikKoneksi()
+void tst_PenggajianWindow::tabelKerjaMilikKoneksi()
 {
     QTest::mouseClick(m_form->btnFilter, Qt::LeftButton);
     TestDb::Exec(QStringLiteral("DROP TABLE IF EXISTS daftargajikaryawan, shiftmasukkaryawan"), kDb);
@@ -286,7 +286,7 @@ void TestPenggajianWindow::tabelKerjaMilikKoneksi()
     sql(QStringLiteral("DELETE FROM py_slipgaji WHERE idkaryawan = 2"));
 }
 
-void TestPenggajianWindow::tombolCetak_data()
+void tst_PenggajianWindow::tombolCetak_data()
 {
     QTest::addColumn<QString>("tombol");
     QTest::addColumn<bool>("kertas21");
@@ -309,7 +309,7 @@ void TestPenggajianWindow::tombolCetak_data()
 
 // Each print button of the window, pressed after a run, shows its report with
 // the employees' lines.
-void TestPenggajianWindow::tombolCetak()
+void tst_PenggajianWindow::tombolCetak()
 {
     QFETCH(QString, tombol);
     QFETCH(bool, kertas21);
@@ -331,7 +331,7 @@ void TestPenggajianWindow::tombolCetak()
 }
 
 // Without the print right of the menu neither the slips nor a template designer open.
-void TestPenggajianWindow::cetakTanpaHakCetak()
+void tst_PenggajianWindow::cetakTanpaHakCetak()
 {
     UserLogin.Hak[TfrmPenggajianProses::IdMenu] = haStatus | haTambah | haUbah | haHapus;
     delete m_form.data();
@@ -348,5 +348,5 @@ void TestPenggajianWindow::cetakTanpaHakCetak()
     UserLogin.Hak[TfrmPenggajianProses::IdMenu] = haStatus | haTambah | haUbah | haHapus | haCetak;
 }
 
-QTEST_MAIN(TestPenggajianWindow)
+QTEST_MAIN(tst_PenggajianWindow)
 #include "tst_penggajian_window.moc"
