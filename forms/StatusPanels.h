@@ -27,7 +27,6 @@ public:
     /// The panel's rectangle within the bar.
     QRect PanelRect(int index) const;
 
-    const TImageList &ilStat() const { return m_ilStat; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
