@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -492,13 +493,10 @@ void TfrmSettingDB::btnBuatDatabaseClick()
         // come back to it, not to "mysql".
         KyDB->FDBCon->SetDatabase(name);
         FDelimiter = QStringLiteral("$$");
-        try {
+        {
+            const auto restore = qScopeGuard([this] { FDelimiter = QStringLiteral(";"); });
             runScript(FSQLCreateProcedure);
-        } catch (...) {
-            FDelimiter = QStringLiteral(";");
-            throw;
         }
-        FDelimiter = QStringLiteral(";");
         CekAppLog();
         runScript(wrapForeignKeys(FSQLKosongkan));
         SeedHakAkses(1);

@@ -35,45 +35,6 @@
 
 namespace {
 
-/// The numbering grid's model: the list model with the prefix column
-/// editable in the cell. An edited value goes into the row's edit buffer;
-/// the data set posts it when the grid moves to another row.
-class TNotaModel : public DataSetModel
-{
-public:
-    using DataSetModel::DataSetModel;
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        Qt::ItemFlags f = DataSetModel::flags(index);
-        if (IsPrefix(index))
-            f |= Qt::ItemIsEditable;
-        return f;
-    }
-
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (role != Qt::EditRole || !IsPrefix(index))
-            return false;
-        DataSet *data = GetDataSet();
-        return RunReported(data, [&] {
-            SetCurrentRow(index.row());
-            DataField *prefix = data->FieldByName(QStringLiteral("prefix"));
-            if (prefix->AsVariant() == value)
-                return;
-            data->Edit();
-            prefix->SetValue(value);
-        });
-    }
-
-private:
-    bool IsPrefix(const QModelIndex &index) const
-    {
-        const DataField *f = FieldAt(index.column());
-        return f && f->Name().compare(QLatin1String("prefix"), Qt::CaseInsensitive) == 0;
-    }
-};
-
 QLabel *addCaption(QGridLayout *grid, QWidget *parent, int row, const QString &caption, QWidget *control)
 {
     auto *label = new QLabel(caption, parent);
@@ -185,8 +146,13 @@ TfrmSettingProgram::TfrmSettingProgram(QWidget *parent) : TfrmDialog(parent)
         KyDB->HandleDBError(this, e);
         Abort();
     };
-    dsNota = new TNotaModel(qryNota, this);
+    // Only the prefix is edited in the cell; the value goes into the row's
+    // edit buffer, which the data set posts when the grid leaves the row. A
+    // value typed again unchanged leaves the row as it is.
+    dsNota = new DataSetModel(qryNota, this);
     dsNota->setObjectName(QStringLiteral("dsNota"));
+    dsNota->SetEditableFields({QStringLiteral("prefix")});
+    dsNota->OnFieldEdited = [](DataField &field, const QVariant &value) { return field.AsVariant() != value; };
     dbgNota = new ListGrid(tsNota);
     dbgNota->setObjectName(QStringLiteral("dbgNota"));
     dbgNota->SetDataSetModel(dsNota);

@@ -6,6 +6,7 @@
 #include "KyDBModule.h"
 #include "KyFunctions.h"
 #include "KyGuard.h"
+#include "KyTransaction.h"
 #include "ShowRoutines.h"
 #include "TypeUnit.h"
 #include "dataset.h"
@@ -347,30 +348,21 @@ void TfrmAmbilPresensiDariFile::SimpanPresensi()
 
 void TfrmAmbilPresensiDariFile::btnSimpanClick()
 {
-    bool transaksi = false;
     try {
-        KyDB->ExecSQL(QStringLiteral("START TRANSACTION"));
-        transaksi = true;
+        TKyTransaction transaksi;
+        transaksi.OnRollbackError = [this](const std::exception &e) { HandleAppException(this, e); };
         const bool pengaturan = pgcAmbil->currentWidget() == tsPengaturanKolom;
         if (pengaturan)
             SimpanPengaturanKolom();
         else
             SimpanPresensi();
-        KyDB->ExecSQL(QStringLiteral("COMMIT"));
-        transaksi = false;
+        transaksi.Commit();
         // The settings page stores no scan: its message says so, so that
         // nobody takes it for an import.
         InfoMsg(pengaturan ? QStringLiteral("Pengaturan kolom disimpan. Belum ada data absensi yang disimpan: ambil "
                                             "file data pada halaman \"Ambil Presensi\", lalu tekan Simpan.")
                            : AmbilPresensiSimpan::PesanTersimpan(m_jumlah));
     } catch (...) {
-        if (transaksi) {
-            try {
-                KyDB->ExecSQL(QStringLiteral("ROLLBACK"));
-            } catch (const std::exception &e) {
-                HandleAppException(this, e);
-            }
-        }
         KyDB->ExecSQL(QStringLiteral("SET autocommit = 1"));
         throw;
     }

@@ -72,8 +72,6 @@ public:
     void TandaiPutus();
     /// Since when the server cannot be reached; invalid while it can.
     static QDateTime PutusSejak();
-    /// True while a run is in progress.
-    bool Sibuk() const { return m_sibuk; }
 
 protected:
     void FormCreate() override;

@@ -110,22 +110,17 @@ void TDepartemenCombo::showPopup()
 
 void TTransaksiBaris::Mulai()
 {
-    KyDB->ExecSQL(QStringLiteral("START TRANSACTION"));
-    m_aktif = true;
+    m_transaksi = std::make_unique<TKyTransaction>();
 }
 
 void TTransaksiBaris::Selesai()
 {
-    if (!m_aktif)
-        return;
-    m_aktif = false;
-    KyDB->ExecSQL(QStringLiteral("COMMIT"));
+    if (const auto t = std::move(m_transaksi))
+        t->Commit();
 }
 
 void TTransaksiBaris::Batal()
 {
-    if (!m_aktif)
-        return;
-    m_aktif = false;
-    KyDB->ExecSQL(QStringLiteral("ROLLBACK"));
+    if (const auto t = std::move(m_transaksi))
+        t->Rollback();
 }

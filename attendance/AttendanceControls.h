@@ -1,9 +1,11 @@
 #pragma once
 
 #include "DataRoutines.h"
+#include "KyTransaction.h"
 
 #include <QComboBox>
 #include <functional>
+#include <memory>
 
 class DataSet;
 class DBComboBox;
@@ -73,8 +75,8 @@ public:
     void Mulai();
     void Selesai();
     void Batal();
-    bool Aktif() const { return m_aktif; }
+    bool Aktif() const { return m_transaksi != nullptr; }
 
 private:
-    bool m_aktif = false;
+    std::unique_ptr<TKyTransaction> m_transaksi;
 };

@@ -9,6 +9,7 @@
 #include "KyFunctions.h"
 #include "KyGuard.h"
 #include "KyStoredProc.h"
+#include "KyTransaction.h"
 #include "MenuUtama.h"
 #include "ShiftUnit.h"
 #include "TypeUnit.h"
@@ -454,32 +455,25 @@ void TfrmDataPresensi::actmatchDataExecute()
         KyDB->ExecSQL(QStringLiteral("SET autocommit = 1"));
         QApplication::restoreOverrideCursor();
     };
-    bool inTransaction = false;
+    // Rolled back first; a failure of the rollback is reported after the cause.
+    bool rollbackGagal = false;
+    QString rollbackPesan;
     try {
         KyDB->ExecSQL(QStringLiteral("SET autocommit = 0"));
         actMatchData->setEnabled(false);
-        KyDB->ExecSQL(QStringLiteral("START TRANSACTION"));
-        inTransaction = true;
+        TKyTransaction transaksi;
+        transaksi.OnRollbackError = [&](const std::exception &R) {
+            rollbackGagal = true;
+            rollbackPesan = QString::fromUtf8(R.what());
+        };
         KyDB->FProc->SetStoredProcName(QStringLiteral("sp_matchpresensi"));
         KyDB->FProc->SetParam(QStringLiteral("_iddepartemen"), departemen);
         KyDB->FProc->SetParam(QStringLiteral("_bulan"), dtp1->date());
         KyDB->FProc->ExecProc();
-        KyDB->ExecSQL(QStringLiteral("COMMIT"));
-        inTransaction = false;
+        transaksi.Commit();
         restore();
         InfoMsg(QStringLiteral("Data berhasil dicocokkan"));
     } catch (const std::exception &E) {
-        // Roll back first; a failure of the rollback is reported after the cause.
-        bool rollbackGagal = false;
-        QString rollbackPesan;
-        if (inTransaction) {
-            try {
-                KyDB->ExecSQL(QStringLiteral("ROLLBACK"));
-            } catch (const std::exception &R) {
-                rollbackGagal = true;
-                rollbackPesan = QString::fromUtf8(R.what());
-            }
-        }
         restore();
         KyDB->HandleException(this, E);
         if (rollbackGagal)

@@ -4,6 +4,7 @@
 #include "HitungPresensi.h"
 #include "PresensiLangkah.h"
 #include "PresensiQuery.h"
+#include "KyTransaction.h"
 
 #include "dbconnection.h"
 
@@ -112,7 +113,7 @@ void TPresensiEngine::HitungPresensi()
     // The run's statements name these indexes (outside the transaction: an
     // index change would end it).
     KyDB->EnsureAttendanceIndexes();
-    KyDB->ExecSQL(QStringLiteral("START TRANSACTION"));
+    TKyTransaction transaksi;
     try {
         PresensiLangkah::HapusBarisTanpaShift();
         QList<int> semuaTanpaJadwal;
@@ -162,15 +163,10 @@ void TPresensiEngine::HitungPresensi()
         Simpan();
         PresensiLangkah::TutupBarisTerbuka(m_mode);
         PresensiLangkah::PerbaikiParameter(m_mode, m_karyawan);
-        KyDB->ExecSQL(QStringLiteral("COMMIT"));
+        transaksi.Commit();
     } catch (...) {
         m_karyawanList.clear();
         m_tetap.clear();
-        try {
-            KyDB->ExecSQL(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-            // The cause is what the user must see.
-        }
         throw;
     }
     if (m_mode == pmTimed)

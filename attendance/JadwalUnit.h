@@ -117,7 +117,6 @@ protected:
     void qryDaftarPostError(const EDatabaseError &E) override;
 
 private:
-    void BukaDaftar();
     void IsiPilihan();
     TShiftJadwal ShiftDariDaftar() const;
     void JadikanLibur();

@@ -44,6 +44,8 @@ QString SqlKey(const QVariant &Key)
     return Ada(Key) ? QString::number(Key.toLongLong()) : QStringLiteral("null");
 }
 
+// A date read back from the server's own rows, for a statement run once a row
+// (as text: a bound value would cost each row a prepare as well).
 QString Tanggal(const QDate &D)
 {
     return QuoteDate(QStringLiteral("yyyy-mm-dd"), D);
@@ -89,13 +91,12 @@ void IsiDataPresensi(const QDate &Dari, const QDate &Sampai, const QVariant &Dep
             "left join mst_departemen d on d.iddepartemen = c.iddepartemen "
             "left join att_shift e on e.idshift = a.idshift "
             "left join att_kehadiran kh on kh.idkehadiran = a.idkehadiran "
-            "where a.tanggal between %4 and %5")
-            .arg(mMasuk, mPulang, Menit(QStringLiteral("a.jadwalmasuk"), QStringLiteral("a.jammasuk")), Tanggal(Dari),
-                 Tanggal(Sampai)) +
+            "where a.tanggal between :dari and :sampai")
+            .arg(mMasuk, mPulang, Menit(QStringLiteral("a.jadwalmasuk"), QStringLiteral("a.jammasuk"))) +
         QStringLiteral(" AND (%1=1 or a.`iddepartemen` = %2)").arg(Ada(Dept) ? 0 : 1).arg(SqlKey(Dept)) +
         QStringLiteral(" AND (%1=1 or a.`idkaryawan` = %2)").arg(Ada(Karyawan) ? 0 : 1).arg(SqlKey(Karyawan)) +
         QStringLiteral(" order by a.idkaryawan, a.jadwalmasuk");
-    KyDB->ExecSQL(sql);
+    KyDB->ExecSQL(sql, {{QStringLiteral("dari"), Dari}, {QStringLiteral("sampai"), Sampai}});
     // A day with an attended line keeps only its attended lines.
     std::unique_ptr<DataSet> hadir(KyDB->GetROQuery(
         QStringLiteral("select distinct idkaryawan, date(tanggal) as tgl from DataPresensiTemp where jammasuk is not null")));
@@ -156,15 +157,19 @@ void IsiResume(const QDate &Dari, const QDate &Sampai, const QVariant &Dept, con
                 // A line without tolerance counts as zero tolerance.
                 "IFNULL(IF(IF(a.jammasuk <= a.jadwalmasuk, %2, -%2) + a.toleransi >= 0, 1, 0), 0), "
                 "IFNULL(IF(a.jammasuk > a.jadwalmasuk AND %2 > a.toleransi, 1, 0), 0), "
-                "%3, IF(a.jampulang < a.jadwalpulang, -%4, %4), a.hitungminlembur, %5, %6, 0 "
+                "%3, IF(a.jampulang < a.jadwalpulang, -%4, %4), a.hitungminlembur, :mulai, :selesai, 0 "
                 "from att_jadwal_log a left join mst_departemen d on d.iddepartemen = a.iddepartemen "
                 "left join mst_karyawan k on k.idkaryawan = a.idkaryawan "
-                "where a.tanggal between %5 and %6 and UPPER(a.kodeshift) = '%7' "
+                "where a.tanggal between :dari and :sampai and UPPER(a.kodeshift) = '%5' "
                 "and a.jammasuk is not null and a.jampulang is not null")
                 .arg(hitung.join(QStringLiteral(", ")), mMasuk,
-                     Menit(QStringLiteral("a.jadwalpulang"), QStringLiteral("a.jadwalmasuk")), mPulang, Tanggal(Dari),
-                     Tanggal(Sampai), k) +
-            kondisi);
+                     Menit(QStringLiteral("a.jadwalpulang"), QStringLiteral("a.jadwalmasuk")), mPulang, k) +
+                kondisi,
+            // A value binds to one place only: the period is given twice.
+            {{QStringLiteral("mulai"), Dari},
+             {QStringLiteral("selesai"), Sampai},
+             {QStringLiteral("dari"), Dari},
+             {QStringLiteral("sampai"), Sampai}});
     }
     KyDB->ExecSQL(QStringLiteral("update DataResumeTempa set jumlahlembur = 1, jamlembur = totallembur div 60 "
                                  "where totallembur >= hitungminlembur"));

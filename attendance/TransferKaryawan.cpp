@@ -4,6 +4,7 @@
 #include "KyDBModule.h"
 #include "KyFunctions.h"
 #include "KyGuard.h"
+#include "KyTransaction.h"
 #include "datafield.h"
 #include "dataset.h"
 #include "fingerdevice.h"
@@ -144,16 +145,15 @@ void AmbilDariAlat(const TTransferHost &Host)
             }
             alat->DeviceEnable(kMesin, false);
             KyDB->ExecSQL(QStringLiteral("SET autocommit = 0"));
-            KyDB->ExecSQL(QStringLiteral("START TRANSACTION"));
             try {
+                TKyTransaction transaksi;
+                transaksi.OnRollbackError = [&](const std::exception &e) { HandleAppException(Host.Window, e); };
                 SimpanDariAlat(*alat, idDevice);
-                KyDB->ExecSQL(QStringLiteral("COMMIT"));
+                transaksi.Commit();
             } catch (const EDeviceError &e) {
-                Guarded(Host.Window, [] { KyDB->ExecSQL(QStringLiteral("ROLLBACK")); });
                 throw std::runtime_error(QString(AlasanAlat(e.Kind()) + QStringLiteral(". Tidak ada data yang disimpan."))
                                              .toStdString());
             } catch (...) {
-                Guarded(Host.Window, [] { KyDB->ExecSQL(QStringLiteral("ROLLBACK")); });
                 Guarded(Host.Window, [&] { alat->DeviceEnable(kMesin, true); });
                 throw;
             }

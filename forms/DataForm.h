@@ -113,7 +113,6 @@ public:
 
     void SetHakAkses(int IdMenu);
     void SetModePilih(bool On);
-    bool ModePilih() const { return m_modePilih; }
     /// Sets up the list report the first time a file name is given; Data
     /// defaults to the list query.
     void SetLaporan(const QString &FileName, const QString &Alias, DataSet *Data = nullptr);

@@ -225,11 +225,6 @@ void TfrmMenuUtama::tmr1Timer()
         ShowRoutines::Run(QStringLiteral("_AmbilScanFinger"), 21);
 }
 
-void TfrmMenuUtama::AppException(QObject *Sender, const std::exception &E)
-{
-    HandleAppException(Sender, E);
-}
-
 void TfrmMenuUtama::ExecuteAction(const QString &name)
 {
     if (name == QLatin1String("_Login"))

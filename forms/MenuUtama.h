@@ -104,8 +104,6 @@ public:
     void tmrMainTimer();
     /// One tick of the download relay.
     void tmr1Timer();
-    /// The application's exception handler.
-    void AppException(QObject *Sender, const std::exception &E);
 
     /// Runs the handler of an action by name.
     void ExecuteAction(const QString &name);

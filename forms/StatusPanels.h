@@ -30,7 +30,6 @@ public:
     /// text runs into the next panel's icon.
     QRect PanelRect(int index) const;
 
-    const TImageList &ilStat() const { return m_ilStat; }
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -329,15 +330,11 @@ void TfrmLap::RunGuarded(QAction *Action, F &&Body)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Action->setEnabled(false);
-    try {
-        Body();
-    } catch (...) {
+    const auto restore = qScopeGuard([Action] {
         Action->setEnabled(true);
         QApplication::restoreOverrideCursor();
-        throw;
-    }
-    Action->setEnabled(true);
-    QApplication::restoreOverrideCursor();
+    });
+    Body();
 }
 
 void TfrmLap::PrepareMaster()

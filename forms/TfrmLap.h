@@ -76,7 +76,6 @@ public:
 
     QString NamaLaporan() const { return FNamaLaporan; }
     TKyReport *Laporan() const { return FLaporan; }
-    DataSet *QueryLaporan() const { return qryLaporan; }
     /// The menu id whose print right the designer needs: FIdMenu when a
     /// descendant set it, else that of the ribbon action the window was
     /// titled with or opened from.

@@ -36,6 +36,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -547,15 +548,8 @@ void WithDataModuleOn(AdminLink &link, const QString &db, const std::function<vo
     c.SetPassword(link.Connection().Password());
     c.SetDatabase(db);
     c.Connect();
-    DbConnection *own = KyDB->FDBCon;
-    KyDB->FDBCon = &c;
-    try {
-        Body();
-    } catch (...) {
-        KyDB->FDBCon = own;
-        throw;
-    }
-    KyDB->FDBCon = own;
+    const QScopedValueRollback<DbConnection *> own(KyDB->FDBCon, &c);
+    Body();
 }
 
 } // namespace

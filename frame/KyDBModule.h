@@ -59,8 +59,6 @@ public:
     TKyStoredProc *FProc = nullptr;
     QTimer *FTimer = nullptr;
 
-    /// The folder of the executable (with a trailing "/").
-    QString AppFolder() const { return m_appFolder; }
     /// The user's configuration folder (with a trailing "/"), where setting.ini
     /// and a changed builtin.ini are written.
     QString ConfigFolder() const { return m_configFolder; }

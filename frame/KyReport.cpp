@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <stdexcept>
 
 namespace {
@@ -173,27 +174,21 @@ void TKyReport::Execute()
     FBusy = true;
     if (disable)
         master->DisableControls();
-    try {
-        Prepare();
-        if (!master->Active())
-            master->Open();
-        if (!master->IsEmpty())
-            RunReport();
-        if (OnAfterShow)
-            OnAfterShow(this);
-    } catch (...) {
+    const auto restore = qScopeGuard([&] {
         FBusy = false;
         if (disable && master)
             master->EnableControls();
-        throw;
-    }
+    });
+    Prepare();
+    if (!master->Active())
+        master->Open();
+    if (!master->IsEmpty())
+        RunReport();
+    if (OnAfterShow)
+        OnAfterShow(this);
     FBusy = false;
-    if (master) {
-        if (master->Active())
-            master->First();
-        if (disable)
-            master->EnableControls();
-    }
+    if (master && master->Active())
+        master->First();
 }
 
 void TKyReport::RunReport()

@@ -87,7 +87,6 @@ public:
     /// Adds a data set the templates reach by Name (e.g. "Company").
     void AddDataset(DataSet *Data, const QString &Name);
     void ClearDatasets();
-    QStringList DatasetNames() const { return FDataNames; }
     /// The extra data set of that name (without regard to case), or null.
     DataSet *FindDataset(const QString &Name) const;
 

@@ -19,11 +19,9 @@ public:
     DbConnection *Connection() const { return m_connection; }
     void SetConnection(DbConnection *connection) { m_connection = connection; }
 
-    QString StoredProcName() const { return m_name; }
     /// Sets the procedure and forgets the parameters of the one before.
     void SetStoredProcName(const QString &name);
 
-    void ClearParams() { m_params.clear(); }
     /// Sets a parameter (by name, without regard to case); a new name is added
     /// at the end.
     void SetParam(const QString &name, const QVariant &value);

@@ -3,7 +3,7 @@
 #include "KyFunctions.h"
 #include "KyGuard.h"
 #include "MenuUtama.h"
-#include "StatusKaryawanUnit.h"
+#include "DaftarKecilUnit.h"
 #include "datacontrols.h"
 #include "datafield.h"
 #include "dataset.h"

@@ -6,6 +6,7 @@
 #include "datacontrols.h"
 #include "KyGuard.h"
 #include "KySQL.h"
+#include "KyTransaction.h"
 #include "ShowRoutines.h"
 #include "TypeUnit.h"
 #include "WindowRegistry.h"
@@ -16,8 +17,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -88,10 +87,9 @@ void TfrmKaryawanJabatan::btnSimpanClick()
     if ((!jabatan2.isEmpty() && jabatan2 == FIdJabatanUtama) || (!jabatan3.isEmpty() && jabatan3 == FIdJabatanUtama))
         WarningMsg(QStringLiteral("Jabatan Tambahan Tidak Boleh sama dengan jabatan utama"), true);
 
-    QSqlDatabase db = KyDB->FDBCon->Db();
     TKySQL sql;
     try {
-        db.transaction();
+        TKyTransaction transaksi;
         KyDB->ExecSQL(QStringLiteral("delete from mst_karyawanjabatan where idkaryawan = ") + QuoteStr(FIdKaryawan));
         sql.TableName = QStringLiteral("mst_karyawanjabatan");
         sql.SQLMode = TKySQL::smUpdate;
@@ -104,11 +102,9 @@ void TfrmKaryawanJabatan::btnSimpanClick()
             sql.AddRow({QuoteStr(FIdKaryawan), QuoteStr(jabatan)});
             KyDB->ExecSQL(sql.GetSQL());
         }
-        if (!db.commit())
-            throw std::runtime_error(db.lastError().text().toStdString());
+        transaksi.Commit();
         InfoMsg(QStringLiteral("berhasil disimpan"));
     } catch (const std::exception &e) {
-        db.rollback();
         KyDB->HandleException(this, e);
         CloseForm();
         return;

@@ -4,7 +4,7 @@
 #include "DataKaryawanUnit.h"
 #include "DepartemenUnit.h"
 #include "JabatanUnit.h"
-#include "LiburNasionalUnit.h"
+#include "DaftarKecilUnit.h"
 #include "ShowRoutines.h"
 
 void RegisterMasterRoutines()

@@ -18,15 +18,13 @@ QDate hariDalamBulan(int Tahun, int Bulan, int Hari)
     return QDate(Tahun, Bulan, std::clamp(Hari, 1, akhir));
 }
 
-QString tanggal(const QDate &D)
-{
-    return QuoteDate(QStringLiteral("yyyy-mm-dd"), D);
-}
+// The month and year that name the period, as the server writes them, from
+// the date bound to :periode (periodeParam).
+const QString kPeriodeTeks = QStringLiteral("DATE_FORMAT(:periode, '%M %Y')");
 
-// The month and year that name the period, as the server writes them.
-QString periodeTeks(const TPeriodeGaji &P)
+QVariantMap periodeParam(const TPeriodeGaji &P)
 {
-    return QStringLiteral("DATE_FORMAT(%1, '%M %Y')").arg(tanggal(P.Berikutnya ? P.Selesai : P.Mulai));
+    return {{QStringLiteral("periode"), P.Berikutnya ? P.Selesai : P.Mulai}};
 }
 
 const QString kKolomDaftar = QStringLiteral(
@@ -88,6 +86,9 @@ void Isi(const TPeriodeGaji &Periode)
     KyDB->ExecSQL(QStringLiteral("truncate daftargajikaryawan"));
     // Paid slips of exactly this period, with the position the slip was paid
     // for, so that cancelling finds the slip after a transfer.
+    QVariantMap dibayar = periodeParam(Periode);
+    dibayar.insert(QStringLiteral("mulai"), Periode.Mulai);
+    dibayar.insert(QStringLiteral("selesai"), Periode.Selesai);
     KyDB->ExecSQL(kKolomDaftar + QStringLiteral(
         "SELECT %1, CONCAT(s.idslip, '-', s.idkaryawan), 1, s.tanggalpembayaran, s.idslip, k.idkaryawan, k.nik, "
         "k.nama, j.nama, d.iditemgaji, CASE d.jenis WHEN 'penerimaan' THEN i.nama "
@@ -98,9 +99,10 @@ void Isi(const TPeriodeGaji &Periode)
         "LEFT JOIN py_itemgaji i ON i.iditemgaji = d.iditemgaji "
         "LEFT JOIN mst_tunjangan t ON t.idtunjangan = d.iditemgaji "
         "LEFT JOIN mst_potongan p ON p.idpotongan = d.iditemgaji "
-        "WHERE s.tanggaldari = %2 AND s.tanggalsampai = %3 AND s.statusdibayarkan = 'sudah dibayarkan' "
+        "WHERE s.tanggaldari = :mulai AND s.tanggalsampai = :selesai AND s.statusdibayarkan = 'sudah dibayarkan' "
         "ORDER BY s.idkaryawan, d.idxitem")
-                                     .arg(periodeTeks(Periode), tanggal(Periode.Mulai), tanggal(Periode.Selesai)));
+                                     .arg(kPeriodeTeks),
+                  dibayar);
     KyDB->DropWorkTable(QStringLiteral("daftargajidibayarkan"));
     KyDB->ExecSQL(QStringLiteral("create temporary table daftargajidibayarkan (idkaryawan int not null primary key)"));
     KyDB->ExecSQL(kKolomDaftar + QStringLiteral(
@@ -164,7 +166,8 @@ void TerapkanTransTunjanganPotongan(int IdKaryawan, const TPeriodeGaji &Periode)
                 "WHERE x.idkaryawan = %8 AND x.%1 = %9")
                                              .arg(QLatin1String(j.kolom), QLatin1String(j.tabel),
                                                   QLatin1String(j.nama), QString::number(n), QLatin1String(j.jenis),
-                                                  periodeTeks(Periode), kunci, id, QString::number(item.toInt())));
+                                                  kPeriodeTeks, kunci, id, QString::number(item.toInt())),
+                          periodeParam(Periode));
             ++n;
         }
     }

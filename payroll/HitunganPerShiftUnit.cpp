@@ -5,6 +5,7 @@
 #include "dbconnection.h"
 #include "KyFunctions.h"
 #include "KyGuard.h"
+#include "KyTransaction.h"
 #include "MasterControls.h"
 #include "PenerimaJabatan.h"
 #include "dataset.h"
@@ -15,7 +16,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QSqlDatabase>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -239,9 +240,9 @@ void TfrmHitunganPerShift::qryDaftarAfterPost()
                        {QStringLiteral("lembur"), FLembur}};
     // The old row goes and the new one comes in one transaction: a failing
     // insert leaves the rate as it was.
-    QSqlDatabase db = KyDB->FDBCon->Db();
-    db.transaction();
-    try {
+    {
+        const auto reload = qScopeGuard([this] { FReload = 1; });
+        TKyTransaction transaksi;
         KyDB->ExecSQL(QStringLiteral("delete from hitungpershift where idhitung = :idhitung"),
                       {{QStringLiteral("idhitung"), FIdHitung}});
         if (baru) {
@@ -256,13 +257,8 @@ void TfrmHitunganPerShift::qryDaftarAfterPost()
                                          ":idpendidikan, :idjabatan, :pershift, :lembur)"),
                           values);
         }
-        db.commit();
-    } catch (...) {
-        db.rollback();
-        FReload = 1;
-        throw;
+        transaksi.Commit();
     }
-    FReload = 1;
     IsiDaftar();
     KyDB->RefreshData(qryDaftar, 2);
     if (!baru)

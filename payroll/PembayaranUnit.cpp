@@ -2,12 +2,9 @@
 
 #include "KyDBModule.h"
 #include "KyFunctions.h"
+#include "KyTransaction.h"
 #include "TypeUnit.h"
-#include "dbconnection.h"
-#include "dberror.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QVariantMap>
 
 int BayarGaji(int IdKaryawan, int IdJabatan, const QDate &Dari, const QDate &Sampai, const QDate &TglBayar)
@@ -88,10 +85,8 @@ void BatalBayar(int IdKaryawan, int IdJabatan, const QDate &Dari, const QDate &S
 void SimpanBayarBatalBayar(int Mode, const QList<TBayarBaris> &Baris, const QDate &Dari, const QDate &Sampai,
                            const QDate &TglBayar)
 {
-    QSqlDatabase db = KyDB->FDBCon->Db();
-    if (!db.transaction())
-        ThrowSqlError(db.lastError(), QStringLiteral("START TRANSACTION"));
     try {
+        TKyTransaction transaksi;
         for (const TBayarBaris &b : Baris) {
             if (Mode == 1 && !b.Dibayarkan)
                 BatalBayar(b.IdKaryawan, b.IdJabatan, Dari, Sampai);
@@ -99,14 +94,9 @@ void SimpanBayarBatalBayar(int Mode, const QList<TBayarBaris> &Baris, const QDat
                 BayarGaji(b.IdKaryawan, b.IdJabatan, Dari, Sampai, b.TglBayar.isValid() ? b.TglBayar : TglBayar);
         }
         KyDB->ExecSQL(QStringLiteral("update py_slipgaji set takehomepay = penerimaan - potongan - pajak"));
-        if (!db.commit())
-            ThrowSqlError(db.lastError(), QStringLiteral("COMMIT"));
+        transaksi.Commit();
     } catch (const TSudahDibayar &e) {
-        db.rollback();
         ErrorMsg(e.Pesan, true);
-    } catch (...) {
-        db.rollback();
-        throw;
     }
     InfoMsg(QStringLiteral("Data Sudah Tersimpan"));
 }

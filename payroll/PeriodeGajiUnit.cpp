@@ -90,53 +90,6 @@ void TfrmPeriodeGaji::btnOKClick()
 
 // --- base salary --------------------------------------------------------------------------
 
-namespace {
-
-/// The employee list of the base-salary grid: only the salary column is
-/// edited in place; an edit goes into the data set's row, which is written
-/// when the cursor leaves it.
-class TGajiPokokModel : public DataSetModel
-{
-public:
-    using DataSetModel::DataSetModel;
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        Qt::ItemFlags f = DataSetModel::flags(index);
-        if (IsGaji(index))
-            f |= Qt::ItemIsEditable;
-        return f;
-    }
-
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (role != Qt::EditRole || !IsGaji(index))
-            return false;
-        bool ok = true;
-        Guarded(GetDataSet(), [&] {
-            DataSet *data = GetDataSet();
-            if (CurrentRow() != index.row())
-                SetCurrentRow(index.row());
-            const QString text = value.toString().trimmed();
-            DataField *field = data->FieldByName(QStringLiteral("gajipokok"));
-            if (text == field->AsDecimal() || text == field->AsString())
-                return;
-            data->Edit();
-            field->SetValue(text.isEmpty() ? QVariant() : QVariant(text));
-        });
-        return ok;
-    }
-
-private:
-    bool IsGaji(const QModelIndex &index) const
-    {
-        const DataField *f = index.isValid() ? FieldAt(index.column()) : nullptr;
-        return f && f->Name().compare(QLatin1String("gajipokok"), Qt::CaseInsensitive) == 0;
-    }
-};
-
-} // namespace
-
 TfrmGajiPokok::TfrmGajiPokok(QWidget *parent, QObject *owner) : TfrmDialog(parent, owner)
 {
     setObjectName(QStringLiteral("frmGajiPokok"));
@@ -170,8 +123,20 @@ TfrmGajiPokok::TfrmGajiPokok(QWidget *parent, QObject *owner) : TfrmDialog(paren
             });
     };
 
-    dsKaryawan = new TGajiPokokModel(qryKaryawan, this);
+    // Only the salary is edited in the cell; an edit goes into the data set's
+    // row, which is written when the cursor leaves it. A blank salary is
+    // stored empty; one typed again unchanged leaves the row as it is.
+    dsKaryawan = new DataSetModel(qryKaryawan, this);
     dsKaryawan->setObjectName(QStringLiteral("dsKaryawan"));
+    dsKaryawan->SetEditableFields({QStringLiteral("gajipokok")});
+    dsKaryawan->OnFieldEdited = [](DataField &field, const QVariant &value) {
+        const QString text = value.toString().trimmed();
+        if (text == field.AsDecimal() || text == field.AsString())
+            return false;
+        field.Owner()->Edit();
+        field.SetValue(text.isEmpty() ? QVariant() : QVariant(text));
+        return false;
+    };
     auto *grid = new ListGrid(pnlData);
     grid->setObjectName(QStringLiteral("dbgKaryawan"));
     grid->SetDataSetModel(dsKaryawan);

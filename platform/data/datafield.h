@@ -72,7 +72,6 @@ public:
     /// it cannot be).
     void SetValue(const QVariant &value);
     void SetNull() { SetValue(QVariant()); }
-    void SetAsString(const QString &text) { SetValue(text); }
 
     /// Text of a value of this field as a grid shows it: the display-text
     /// function when one is set, else the plain text (dates "dd/MM/yyyy").

@@ -129,7 +129,6 @@ public:
     bool TakeRowTexts(QString &texts, std::vector<qsizetype> &ends, QString *Needle = nullptr,
                       std::vector<char> *Matches = nullptr, bool Wait = false);
     bool Active() const { return m_state != DataSetState::Inactive; }
-    void SetActive(bool active) { active ? Open() : Close(); }
     DataSetState State() const { return m_state; }
 
     // --- fields

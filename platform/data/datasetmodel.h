@@ -54,7 +54,6 @@ public:
     /// The fields (by name, without regard to case) the user may change in
     /// place; empty (the default) keeps every cell read-only.
     void SetEditableFields(const QStringList &fieldNames);
-    QStringList EditableFields() const { return m_editable; }
     bool IsEditableField(const DataField *field) const;
     /// Integer fields (0/1) that the grid shows and ticks as check boxes.
     void SetCheckFields(const QStringList &fieldNames);

@@ -54,7 +54,6 @@ public:
 
     /// The Qt connection, for queries. Valid while this object lives.
     QSqlDatabase Db() const;
-    QString ConnectionName() const { return m_name; }
 
     /// Runs once after every successful opening, after the session set-up.
     /// An exception it throws reaches the caller of Connect(); the link stays open.

@@ -67,8 +67,6 @@ public:
     /// True when the link runs over UDP.
     bool OverUdp() const { return m_udp != nullptr; }
     DeviceFailure LastConnectFailure() const override { return m_lastFailure; }
-    /// The technical detail of the last connect failure (for logs).
-    QString LastConnectError() const { return m_lastConnectError; }
 
     bool DeviceConnect(const QString &IPAddress, int Port) override;
     bool DeviceRegisterEvents(int MachineNumber, int EventMask) override;

@@ -44,11 +44,8 @@ public:
     ReportPreview *Preview() const { return m_preview; }
     ReportCanvas *Canvas() const { return m_canvas; }
     bool IsModified() const { return m_modified; }
-    bool CanUndo() const { return !m_undo.isEmpty(); }
     /// Selects the page (band -1), a band (object -1) or an object.
     void Select(int band, int object);
-    int SelectedBandIndex() const { return m_band; }
-    int SelectedObjectIndex() const { return m_object; }
     void SetErrorHandler(std::function<void(const QString &)> handler) { m_errorHandler = std::move(handler); }
     /// Asks whether to save unsaved changes on closing: Save, Discard or
     /// Cancel (a message box when not set).

@@ -37,11 +37,9 @@ public:
     void SetMasterDataSource(std::shared_ptr<const ReportDataSource> source, const QString &alias);
     void AddDataSource(std::shared_ptr<const ReportDataSource> source, const QString &name);
     void ClearDataSources();
-    std::shared_ptr<const ReportDataSource> MasterDataSource() const { return m_master; }
     QString MasterAlias() const { return m_alias; }
 
     void SetVariable(const QString &name, const QVariant &value);
-    void ClearVariables() { m_variables.clear(); }
     void SetGetValue(std::function<QVariant(const QString &)> getValue) { m_getValue = std::move(getValue); }
 
     ReportFormatter &Formatter() { return m_formatter; }

@@ -34,11 +34,6 @@ public:
     void SetNames(const ReportNames &names) { m_names = names; }
     const ReportNames &Names() const { return m_names; }
     void SetSeparators(QChar thousands, QChar decimal);
-    QChar ThousandsSeparator() const { return m_thousands; }
-    QChar DecimalSeparator() const { return m_decimal; }
-    /// The pattern for dates shown without a pattern of their own.
-    void SetDefaultDateFormat(const QString &pattern) { m_dateFormat = pattern; }
-    QString DefaultDateFormat() const { return m_dateFormat; }
 
     QString FormatNumber(double value, const QString &pattern) const;
     QString FormatDateTime(const QDateTime &value, const QString &pattern) const;

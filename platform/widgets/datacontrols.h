@@ -39,7 +39,6 @@ public:
 
     bool AutoEdit = true;
     void SetBrowseReadOnly(bool on);
-    bool BrowseReadOnly() const { return m_browseReadOnly; }
     /// Read-only because of the rule above.
     bool StateReadOnly() const { return m_browseReadOnly && !Editing(); }
 
@@ -69,7 +68,6 @@ public:                                                                         
     FieldLink *Link() const { return m_link; }                                             \
     void SetDataSet(DataSet *dataSet) { m_link->SetDataSet(dataSet); }                     \
     void SetDataField(const QString &name) { m_link->SetFieldName(name); }                 \
-    QString DataFieldName() const { return m_link->FieldName(); }                          \
     DataField *Field() const { return m_link->Field(); }                                   \
                                                                                            \
 private:                                                                                   \
@@ -170,7 +168,6 @@ class DBComboBox : public ReadOnlyCombo
 public:
     explicit DBComboBox(QWidget *parent = nullptr);
     void SetMatchIgnoringCase(bool on);
-    bool MatchIgnoringCase() const { return m_matchIgnoringCase; }
     void Reload();
 
 Q_SIGNALS:
@@ -191,7 +188,6 @@ class DBLookupComboBox : public ReadOnlyCombo
 public:
     explicit DBLookupComboBox(QWidget *parent = nullptr);
     void SetListSource(DataSet *list, const QString &keyField, const QString &listField);
-    DataSet *ListSource() const { return m_list; }
     /// The key of the item shown, or an invalid value.
     QVariant KeyValue() const;
     void Reload();

@@ -130,7 +130,6 @@ public:
     /// A drop-down editor for an editable column (see ListGridDelegate).
     void SetLookupColumn(const QString &FieldName, DataSet *List, const QString &KeyField,
                          const QString &ListField, std::function<void()> BeforeDropDown = {});
-    ListGridDelegate *GridDelegate() const { return m_delegate; }
     /// Puts a window's own delegate (derived from ListGridDelegate) in place,
     /// keeping the lookups set so far.
     void SetGridDelegate(ListGridDelegate *delegate);
@@ -211,7 +210,6 @@ public:
     QRect PanelRect(int panel) const;
 
     void SetSimplePanel(bool simple);
-    bool SimplePanel() const { return m_simple; }
     void SetSimpleText(const QString &text);
     QString SimpleText() const { return m_simpleText; }
 

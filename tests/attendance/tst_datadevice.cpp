@@ -6,6 +6,7 @@
 #include "datafield.h"
 #include "dataset.h"
 #include "scriptedmessages.h"
+#include "windowtest.h"
 
 #include <QComboBox>
 #include <QToolButton>
@@ -15,14 +16,13 @@ using namespace AttendanceFixture;
 /// The devices window: the per-device counts, the required fields in their
 /// order, the address saved without blanks, the server's refusal of a device
 /// in use, and the pick's result.
-class tst_DataDevice : public QObject
+class tst_DataDevice : public WindowTestOf<TfrmDataDevice>
 {
     Q_OBJECT
+public:
+    tst_DataDevice() : WindowTestOf(QStringLiteral("tst_datadevice"), Open, Close) {}
+
 private Q_SLOTS:
-    void initTestCase() { Open(m_db); }
-    void cleanupTestCase() { Close(m_db); }
-    void init();
-    void cleanup();
     void countsPerDevice();
     void requiredFieldsInOrder_data();
     void requiredFieldsInOrder();
@@ -32,28 +32,17 @@ private Q_SLOTS:
     void lookAtWindow();
 
 private:
+    void Prepare() override;
     TfrmDataDevice *Buka(int id);
-
-    const QString m_db = QStringLiteral("tst_datadevice");
-    QPointer<TfrmDataDevice> m_form;
-    ScriptedMessages *m_msg = nullptr;
 };
 
-void tst_DataDevice::init()
+void tst_DataDevice::Prepare()
 {
     KyDB->ExecSQL(QStringLiteral("DELETE FROM mst_karyawan_detail"));
     KyDB->ExecSQL(QStringLiteral("DELETE FROM mst_karyawan WHERE idkaryawan > 1"));
     KyDB->ExecSQL(QStringLiteral("DELETE FROM att_device WHERE iddevice > 1"));
     KyDB->ExecSQL(QStringLiteral("INSERT INTO att_device (iddevice, devicename, serialnumber, verificationcode, "
                                  "ipaddress, port) VALUES (2, 'Lobi', 'SN2', 'KV2', '10.0.0.2', '4370')"));
-    m_msg = new ScriptedMessages;
-}
-
-void tst_DataDevice::cleanup()
-{
-    delete m_form.data();
-    delete m_msg;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TfrmDataDevice *tst_DataDevice::Buka(int id)

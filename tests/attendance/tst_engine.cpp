@@ -112,7 +112,7 @@ void jalankan(TPresensiMode mode, int karyawan = 0)
 
 } // namespace
 
-class TestEngine : public QObject
+class tst_Engine : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -661,5 +661,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEngine)
+QTEST_MAIN(tst_Engine)
 #include "tst_engine.moc"

@@ -33,7 +33,7 @@ TKeputusanScan hasil(bool pulang, bool habis = false, bool besok = false)
 
 } // namespace
 
-class TestEngineAturan : public QObject
+class tst_EngineAturan : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -148,5 +148,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(TestEngineAturan)
+QTEST_APPLESS_MAIN(tst_EngineAturan)
 #include "tst_engine_aturan.moc"

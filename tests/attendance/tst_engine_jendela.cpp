@@ -113,7 +113,7 @@ void jalankan(TPresensiMode Mode, const QDateTime &Sekarang)
 
 } // namespace
 
-class TestEngineJendela : public QObject
+class tst_EngineJendela : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -383,5 +383,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEngineJendela)
+QTEST_MAIN(tst_EngineJendela)
 #include "tst_engine_jendela.moc"

@@ -203,7 +203,7 @@ struct Oracle : TPresensiBertahap
 
 } // namespace
 
-class TestEngineSetara : public QObject
+class tst_EngineSetara : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -356,5 +356,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEngineSetara)
+QTEST_MAIN(tst_EngineSetara)
 #include "tst_engine_setara.moc"

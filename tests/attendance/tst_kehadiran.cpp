@@ -7,6 +7,7 @@
 #include "datafield.h"
 #include "dataset.h"
 #include "scriptedmessages.h"
+#include "windowtest.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -17,14 +18,13 @@ using namespace AttendanceFixture;
 /// The attendance codes window (the built-in codes' protection, the required
 /// name, the pick) and the rules dialog (the row in edit from the start, the
 /// tolerance cut to the arrival window, the lists stored in lower case).
-class tst_Kehadiran : public QObject
+class tst_Kehadiran : public WindowTestOf<TfrmKehadiran>
 {
     Q_OBJECT
+public:
+    tst_Kehadiran() : WindowTestOf(QStringLiteral("tst_kehadiran"), Open, Close) {}
+
 private Q_SLOTS:
-    void initTestCase() { Open(m_db); }
-    void cleanupTestCase() { Close(m_db); }
-    void init();
-    void cleanup();
     void builtInCodes_data();
     void builtInCodes();
     void builtInNameStaysWhileFlagsChange();
@@ -37,34 +37,30 @@ private Q_SLOTS:
     void lookAtWindows();
 
 private:
+    void Prepare() override;
+    void Tidy() override;
     TfrmKehadiran *Buka(int id);
     TfrmPengaturanPresensi *BukaRules();
 
-    const QString m_db = QStringLiteral("tst_kehadiran");
-    QPointer<TfrmKehadiran> m_form;
     QPointer<TfrmPengaturanPresensi> m_rules;
-    ScriptedMessages *m_msg = nullptr;
 };
 
 static const QString kSeedRules = QStringLiteral(
     "INSERT INTO att_rules VALUES (1, 60, 60, 60, 60, 'tidak', 30, 'scan awal', 'scan awal', 'tidak dihitung')");
 
-void tst_Kehadiran::init()
+void tst_Kehadiran::Prepare()
 {
     KyDB->ExecSQL(QStringLiteral("DELETE FROM att_kehadiran WHERE idkehadiran > 9"));
     KyDB->ExecSQL(QStringLiteral("UPDATE att_kehadiran SET kehadiran = 'Sakit', digaji = 1 WHERE idkehadiran = 5"));
     KyDB->ExecSQL(QStringLiteral("INSERT IGNORE INTO att_kehadiran VALUES (9, 'Dinas Luar', 1, 1, 1)"));
     KyDB->ExecSQL(QStringLiteral("DELETE FROM att_rules"));
     KyDB->ExecSQL(kSeedRules);
-    m_msg = new ScriptedMessages;
 }
 
-void tst_Kehadiran::cleanup()
+void tst_Kehadiran::Tidy()
 {
     delete m_form.data();
     delete m_rules.data();
-    delete m_msg;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TfrmKehadiran *tst_Kehadiran::Buka(int id)

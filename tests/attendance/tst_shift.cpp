@@ -9,6 +9,7 @@
 #include "datafield.h"
 #include "dataset.h"
 #include "scriptedmessages.h"
+#include "windowtest.h"
 
 #include <QToolButton>
 
@@ -18,14 +19,13 @@ using namespace AttendanceFixture;
 /// the required fields in their order, the department pick, empty
 /// parameters saved as 0, and the shift pick with the schedule windows'
 /// department condition.
-class tst_Shift : public QObject
+class tst_Shift : public WindowTestOf<TfrmShift>
 {
     Q_OBJECT
+public:
+    tst_Shift() : WindowTestOf(QStringLiteral("tst_shift"), Open, Close) {}
+
 private Q_SLOTS:
-    void initTestCase() { Open(m_db); }
-    void cleanupTestCase() { Close(m_db); }
-    void init();
-    void cleanup();
     void savedShift_data();
     void savedShift();
     void typedNightShift_data();
@@ -41,17 +41,16 @@ private Q_SLOTS:
     void lookAtWindow();
 
 private:
+    void Prepare() override;
+    void Tidy() override;
     TfrmShift *Buka();
     /// A new row with every field but the ones named in Skip filled in.
     void FillNew(TfrmShift *f, const QStringList &Skip = {});
 
-    const QString m_db = QStringLiteral("tst_shift");
-    QPointer<TfrmShift> m_form;
-    ScriptedMessages *m_msg = nullptr;
     QStringList m_searches; // what the department pick was asked for
 };
 
-void tst_Shift::init()
+void tst_Shift::Prepare()
 {
     KyDB->ExecSQL(QStringLiteral("DELETE FROM att_jadwal_log"));
     KyDB->ExecSQL(QStringLiteral("DELETE FROM att_shift"));
@@ -60,7 +59,6 @@ void tst_Shift::init()
     KyDB->ExecSQL(QStringLiteral("DELETE FROM mst_departemen WHERE iddepartemen > 2"));
     KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_departemen (iddepartemen, namadepartemen) VALUES (42, 'Gizi'), "
                                  "(43, 'Satpam')"));
-    m_msg = new ScriptedMessages;
     m_searches.clear();
     SetPilihDepartemenRoutine([this](const QString &cari) {
         m_searches << cari;
@@ -71,12 +69,9 @@ void tst_Shift::init()
     });
 }
 
-void tst_Shift::cleanup()
+void tst_Shift::Tidy()
 {
-    delete m_form.data();
-    delete m_msg;
     SetPilihDepartemenRoutine({});
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TfrmShift *tst_Shift::Buka()

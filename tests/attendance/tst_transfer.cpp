@@ -10,6 +10,7 @@
 #include "dataset.h"
 #include "fingerdevicesimulator.h"
 #include "scriptedmessages.h"
+#include "windowtest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,15 +21,13 @@
 
 using namespace AttendanceFixture;
 
-class tst_Transfer : public QObject
+class tst_Transfer : public WindowTest
 {
     Q_OBJECT
-private Q_SLOTS:
-    void initTestCase() { Open(m_db); }
-    void cleanupTestCase() { Close(m_db); }
-    void init();
-    void cleanup();
+public:
+    tst_Transfer() : WindowTest(QStringLiteral("tst_transfer"), Open, Close) {}
 
+private Q_SLOTS:
     void downloadStoresUsersAndTemplates();
     void downloadTwiceGivesSameRows();
     void downloadWithoutUsersWritesNothing();
@@ -42,12 +41,13 @@ private Q_SLOTS:
     void templatesTravelFromOneTerminalToAnother();
 
 private:
+    void Prepare() override;
+    void Tidy() override;
+    QWidget *Window() const override { return m_win; }
     void Host(QPushButton *Tombol);
     static QStringList Rows(const QString &sql);
 
-    const QString m_db = QStringLiteral("tst_transfer");
     FingerDeviceSimulator *m_sim = nullptr;
-    ScriptedMessages *m_msg = nullptr;
     QWidget *m_win = nullptr;
     TTransferHost m_host;
     DataSet *m_daftar = nullptr;
@@ -68,7 +68,7 @@ QStringList tst_Transfer::Rows(const QString &sql)
     return out;
 }
 
-void tst_Transfer::init()
+void tst_Transfer::Prepare()
 {
     KyDB->ExecSQL(QStringLiteral("DELETE FROM mst_karyawan_detail"));
     KyDB->ExecSQL(QStringLiteral("DELETE FROM mst_karyawan WHERE idkaryawan > 1"));
@@ -80,7 +80,6 @@ void tst_Transfer::init()
     KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_karyawan (idkaryawan, nik, nama, statusaktif, hakakses, iddevice, "
                                  "tglmasuk) VALUES (10, '000000010', 'Lama', 'aktif', 0, 1, '2020-01-02'), "
                                  "(11, '000000011', 'Keluar', 'non aktif', 0, 1, NULL)"));
-    m_msg = new ScriptedMessages;
     m_win = new QWidget;
     m_host.Window = m_win;
     m_host.chkSemua = new QCheckBox(m_win);
@@ -100,10 +99,8 @@ void tst_Transfer::init()
     ResetTransfer();
 }
 
-void tst_Transfer::cleanup()
+void tst_Transfer::Tidy()
 {
-    delete m_win;
-    delete m_msg;
     delete m_sim;
 }
 

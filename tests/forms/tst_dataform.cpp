@@ -121,7 +121,7 @@ protected:
 
 /// The list-form family over a test table: search, rights, keys, footer,
 /// sorting, the routines, the detail panel, date overlays and the date range.
-class TestDataForm : public QObject
+class tst_DataForm : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -172,17 +172,17 @@ private:
 
 static const THakSet kAll = haStatus | haTambah | haUbah | haHapus | haCetak;
 
-void TestDataForm::initTestCase()
+void tst_DataForm::initTestCase()
 {
     TestDb::OpenKyDB(kDb);
 }
 
-void TestDataForm::cleanupTestCase()
+void tst_DataForm::cleanupTestCase()
 {
     TestDb::CloseKyDB(kDb);
 }
 
-void TestDataForm::init()
+void tst_DataForm::init()
 {
     TestDb::Exec(QStringLiteral("DROP TABLE IF EXISTS uji"), kDb);
     TestDb::Exec(QStringLiteral("CREATE TABLE uji (id int AUTO_INCREMENT PRIMARY KEY, nama varchar(40),"
@@ -194,14 +194,14 @@ void TestDataForm::init()
     m_msg = new ScriptedMessages;
 }
 
-void TestDataForm::cleanup()
+void tst_DataForm::cleanup()
 {
     delete m_form.data();
     delete m_msg;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TfrmDataUji *TestDataForm::OpenUji()
+TfrmDataUji *tst_DataForm::OpenUji()
 {
     m_form = CreateForm<TfrmDataUji>(nullptr, qApp);
     m_form->OpenData();
@@ -210,7 +210,7 @@ TfrmDataUji *TestDataForm::OpenUji()
     return m_form;
 }
 
-void TestDataForm::search_data()
+void tst_DataForm::search_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("rows");
@@ -222,7 +222,7 @@ void TestDataForm::search_data()
     QTest::newRow("text is searched as typed, trailing blank too") << "cici " << 0;
 }
 
-void TestDataForm::search()
+void tst_DataForm::search()
 {
     QFETCH(QString, text);
     QFETCH(int, rows);
@@ -235,14 +235,14 @@ void TestDataForm::search()
 
 // The rows' search texts are made in runs, while the window is idle or at
 // once when the search comes first; each row is found by its own text.
-void TestDataForm::searchManyRows_data()
+void tst_DataForm::searchManyRows_data()
 {
     QTest::addColumn<bool>("idleFirst");
     QTest::newRow("searched at once") << false;
     QTest::newRow("searched after the window was idle") << true;
 }
 
-void TestDataForm::searchManyRows()
+void tst_DataForm::searchManyRows()
 {
     QFETCH(bool, idleFirst);
     TestDb::Exec(QStringLiteral("INSERT INTO uji (nama, kota) SELECT CONCAT('orang', LPAD(seq, 4, '0')),"
@@ -265,7 +265,7 @@ void TestDataForm::searchManyRows()
 
 // The search filters the rows held as soon as its timer fires; the list is
 // read again once, a while later, on the same row and with the same search.
-void TestDataForm::threeQuickKeystrokesFilterOnceThenReadAgain()
+void tst_DataForm::threeQuickKeystrokesFilterOnceThenReadAgain()
 {
     TfrmDataUji *f = OpenUji();
     QVERIFY(QTest::qWaitForWindowExposed(f));
@@ -294,7 +294,7 @@ void TestDataForm::threeQuickKeystrokesFilterOnceThenReadAgain()
 
 // In a pick window: the search text typed, Enter goes to "Pilih" (the search
 // runs at once when its timer has not fired yet), Enter picks.
-void TestDataForm::pickByTypingEnterEnter()
+void tst_DataForm::pickByTypingEnterEnter()
 {
     QString focusAfterFirstEnter;
     const TModalCloser closer; // a pick that fails never leaves the test blocked
@@ -313,7 +313,7 @@ void TestDataForm::pickByTypingEnterEnter()
     QCOMPARE(picked.Nama, QStringLiteral("Cici"));
 }
 
-void TestDataForm::pickTakesExactThenPrefixThenContains_data()
+void tst_DataForm::pickTakesExactThenPrefixThenContains_data()
 {
     QTest::addColumn<QStringList>("names"); // added after the three rows, in this order
     QTest::addColumn<bool>("typedAhead");   // typed while the pick window opens
@@ -328,7 +328,7 @@ void TestDataForm::pickTakesExactThenPrefixThenContains_data()
 
 // Enter in a pick window takes the row that best matches what was typed, and
 // keys typed before the window was there are not lost.
-void TestDataForm::pickTakesExactThenPrefixThenContains()
+void tst_DataForm::pickTakesExactThenPrefixThenContains()
 {
     QFETCH(QStringList, names);
     QFETCH(bool, typedAhead);
@@ -366,7 +366,7 @@ void TestDataForm::pickTakesExactThenPrefixThenContains()
 
 // Ins adds a row and what is typed next goes into the detail panel's first
 // field, which takes no more characters than its column holds (40).
-void TestDataForm::tambahByKeyboardTypesIntoTheNewRowUpToTheColumnSize()
+void tst_DataForm::tambahByKeyboardTypesIntoTheNewRowUpToTheColumnSize()
 {
     TfrmDataUji *f = OpenUji();
     QVERIFY(QTest::qWaitForWindowActive(f));
@@ -383,7 +383,7 @@ void TestDataForm::tambahByKeyboardTypesIntoTheNewRowUpToTheColumnSize()
     QCOMPARE(Count(QStringLiteral("WHERE nama = '%1'").arg(typed.left(40))), 1);
 }
 
-void TestDataForm::savingRowEmptiesSearch()
+void tst_DataForm::savingRowEmptiesSearch()
 {
     TfrmDataUji *f = OpenUji();
     f->edtKeyword->setText(QStringLiteral("cici"));
@@ -404,7 +404,7 @@ void TestDataForm::savingRowEmptiesSearch()
     QCOMPARE(f->qryDaftar->RecordCount(), 1);
 }
 
-void TestDataForm::rightsGateActions_data()
+void tst_DataForm::rightsGateActions_data()
 {
     QTest::addColumn<int>("rights");
     QTest::addColumn<bool>("canAdd");
@@ -414,7 +414,7 @@ void TestDataForm::rightsGateActions_data()
     QTest::newRow("rights without the open right") << int(haTambah | haHapus) << false << false;
 }
 
-void TestDataForm::rightsGateActions()
+void tst_DataForm::rightsGateActions()
 {
     QFETCH(int, rights);
     QFETCH(bool, canAdd);
@@ -438,7 +438,7 @@ void TestDataForm::rightsGateActions()
     QCOMPARE(m_msg->Texts(), canAdd ? QStringList() : QStringList{MsgTidakBerhak});
 }
 
-void TestDataForm::deleteAskedAndAnsweredNoKeepsRow()
+void tst_DataForm::deleteAskedAndAnsweredNoKeepsRow()
 {
     TfrmDataUji *f = OpenUji();
     m_msg->Answer({false});
@@ -448,7 +448,7 @@ void TestDataForm::deleteAskedAndAnsweredNoKeepsRow()
     QCOMPARE(f->qryDaftar->RecordCount(), 3);
 }
 
-void TestDataForm::escOnEditedRow_data()
+void tst_DataForm::escOnEditedRow_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QList<bool>>("answers");
@@ -459,7 +459,7 @@ void TestDataForm::escOnEditedRow_data()
     QTest::newRow("unchanged row cancels without asking") << "" << QList<bool>{} << false << true;
 }
 
-void TestDataForm::escOnEditedRow()
+void tst_DataForm::escOnEditedRow()
 {
     QFETCH(QString, typed);
     QFETCH(QList<bool>, answers);
@@ -486,7 +486,7 @@ void TestDataForm::escOnEditedRow()
     QVERIFY(m_form.isNull());
 }
 
-void TestDataForm::footerCountsAndTitleClickSorts()
+void tst_DataForm::footerCountsAndTitleClickSorts()
 {
     TfrmDataUji *f = OpenUji();
     QVERIFY(QTest::qWaitForWindowExposed(f));
@@ -503,7 +503,7 @@ void TestDataForm::footerCountsAndTitleClickSorts()
     QCOMPARE(f->qryDaftar->FieldByName("nama")->AsString(), QStringLiteral("Cici"));
 }
 
-void TestDataForm::printingEmptyListOpensNothing()
+void tst_DataForm::printingEmptyListOpensNothing()
 {
     TfrmDataUji *f = OpenUji();
     f->SetLaporan(QDir::temp().filePath(QStringLiteral("tst_dataform_none.fr3")), QStringLiteral("Daftar"));
@@ -514,7 +514,7 @@ void TestDataForm::printingEmptyListOpensNothing()
     QCOMPARE(m_msg->Count(), 0);
 }
 
-void TestDataForm::pickRoutineReturnsPickedRow()
+void tst_DataForm::pickRoutineReturnsPickedRow()
 {
     QStringList seen;
     QTimer::singleShot(0, [&] {
@@ -532,7 +532,7 @@ void TestDataForm::pickRoutineReturnsPickedRow()
     QCOMPARE(picked.Value("kota").toString(), QStringLiteral("Jakarta SELATAN"));
 }
 
-void TestDataForm::pickNewDataWithoutAddRightInsertsNothing()
+void tst_DataForm::pickNewDataWithoutAddRightInsertsNothing()
 {
     SetRights(haStatus);
     DataSetState state = DataSetState::Inactive;
@@ -548,7 +548,7 @@ void TestDataForm::pickNewDataWithoutAddRightInsertsNothing()
     QCOMPARE(m_msg->Count(), 0);
 }
 
-void TestDataForm::showRoutineReusesOpenWindow()
+void tst_DataForm::showRoutineReusesOpenWindow()
 {
     SetRights(THakSet());
     QVERIFY(!TampilData<TfrmDataUji>(kMenu));
@@ -564,7 +564,7 @@ void TestDataForm::showRoutineReusesOpenWindow()
     QCOMPARE(m_form->refreshes, 0);
 }
 
-void TestDataForm::detailPanelEditMode()
+void tst_DataForm::detailPanelEditMode()
 {
     TfrmDataUji *f = OpenUji();
     QVERIFY(QTest::qWaitForWindowExposed(f));
@@ -584,7 +584,7 @@ void TestDataForm::detailPanelEditMode()
     QVERIFY(!f->btnPost->isEnabled());
 }
 
-void TestDataForm::detailPanelSavedByKeyboard_data()
+void tst_DataForm::detailPanelSavedByKeyboard_data()
 {
     QTest::addColumn<QList<int>>("keys"); // pressed after the name, from the panel's last field
     QTest::newRow("Tab from the last field, then Enter") << QList<int>{Qt::Key_Tab, Qt::Key_Return};
@@ -595,7 +595,7 @@ void TestDataForm::detailPanelSavedByKeyboard_data()
 // A new row is typed and saved without the mouse: the save button follows
 // the panel's last field in the tab order (never the search box), and
 // Ctrl+S saves from anywhere in the window.
-void TestDataForm::detailPanelSavedByKeyboard()
+void tst_DataForm::detailPanelSavedByKeyboard()
 {
     QFETCH(QList<int>, keys);
     TfrmDataUji *f = OpenUji();
@@ -630,7 +630,7 @@ void TestDataForm::detailPanelSavedByKeyboard()
     QCOMPARE(Count("WHERE nama = 'Fajar'"), 0);
 }
 
-void TestDataForm::dateOverlayKeepsTimeAndLeavesOptionalDateEmpty()
+void tst_DataForm::dateOverlayKeepsTimeAndLeavesOptionalDateEmpty()
 {
     TfrmDataUji *f = OpenUji();
     QVERIFY(QTest::qWaitForWindowExposed(f));
@@ -659,7 +659,7 @@ void TestDataForm::dateOverlayKeepsTimeAndLeavesOptionalDateEmpty()
     QCOMPARE(Count("WHERE nama = 'Dedi' AND tglhabis IS NULL AND tgl IS NULL"), 1);
 }
 
-void TestDataForm::dateTypedIntoEmptyOverlay_data()
+void tst_DataForm::dateTypedIntoEmptyOverlay_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("leaveBy");
@@ -671,7 +671,7 @@ void TestDataForm::dateTypedIntoEmptyOverlay_data()
 
 // A new row: the clerk types the optional date into its empty box, leaves
 // it with Enter or Tab and saves.
-void TestDataForm::dateTypedIntoEmptyOverlay()
+void tst_DataForm::dateTypedIntoEmptyOverlay()
 {
     QFETCH(QString, typed);
     QFETCH(int, leaveBy);
@@ -694,7 +694,7 @@ void TestDataForm::dateTypedIntoEmptyOverlay()
     QCOMPARE(TestDb::Exec("SELECT tglhabis FROM uji WHERE nama = 'Eka'", kDb).toDate(), saved);
 }
 
-void TestDataForm::dateRangeActions()
+void tst_DataForm::dateRangeActions()
 {
     KyDB->SetServerTime(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
     auto *f = CreateForm<TfrmTransUji>(nullptr, qApp);
@@ -719,7 +719,7 @@ void TestDataForm::dateRangeActions()
     QCOMPARE(f->pnlOption->width(), 265);
 }
 
-void TestDataForm::reprintNeedsPrintRight()
+void tst_DataForm::reprintNeedsPrintRight()
 {
     SetRights(haStatus | haTambah);
     auto *f = CreateForm<TfrmTransUji>(nullptr, qApp);
@@ -730,7 +730,7 @@ void TestDataForm::reprintNeedsPrintRight()
     QCOMPARE(m_msg->Texts(), QStringList{MsgTidakBerhak});
 }
 
-void TestDataForm::lookAtWindows()
+void tst_DataForm::lookAtWindows()
 {
     // The size a window has inside the main window on the smallest screen
     // the program is used on (1366 x 768).
@@ -751,5 +751,5 @@ void TestDataForm::lookAtWindows()
     QVERIFY(t->grab().save(QDir::temp().filePath(QStringLiteral("listforms-datatrans.png"))));
 }
 
-QTEST_MAIN(TestDataForm)
+QTEST_MAIN(tst_DataForm)
 #include "tst_dataform.moc"

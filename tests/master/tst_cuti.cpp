@@ -1,5 +1,5 @@
 #include "CutiUnit.h"
-#include "StatusKaryawanUnit.h"
+#include "DaftarKecilUnit.h"
 #include "datacontrols.h"
 #include "datafield.h"
 #include "dataset.h"

@@ -1,7 +1,4 @@
-#include "GolonganUnit.h"
-#include "LiburNasionalUnit.h"
-#include "PendidikanUnit.h"
-#include "StatusKaryawanUnit.h"
+#include "DaftarKecilUnit.h"
 #include "datacontrols.h"
 #include "datafield.h"
 #include "dataset.h"

@@ -1,7 +1,7 @@
 #include "DataKaryawanUnit.h"
 #include "KyFunctions.h"
 #include "KyReport.h"
-#include "StatusKaryawanUnit.h"
+#include "DaftarKecilUnit.h"
 #include "datacontrols.h"
 #include "datafield.h"
 #include "dataset.h"

@@ -3,6 +3,7 @@
 #include "listgrid.h"
 #include "payitemfixture.h"
 #include "scriptedmessages.h"
+#include "windowtest.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -11,14 +12,13 @@ using namespace PayItemFixture;
 
 /// The pay-item window: the built-in items restored on opening and protected,
 /// the id counter, the positions an item applies to, and the required name.
-class tst_ItemGaji : public QObject
+class tst_ItemGaji : public WindowTestOf<TfrmItemGaji>
 {
     Q_OBJECT
+public:
+    tst_ItemGaji() : WindowTestOf(QStringLiteral("tst_itemgaji"), Open, Close) {}
+
 private Q_SLOTS:
-    void initTestCase() { Open(m_db); }
-    void cleanupTestCase() { Close(m_db); }
-    void init();
-    void cleanup();
     void openingRestoresBuiltInItems();
     void newItemTakesIdAboveHighest();
     void builtInItems_data();
@@ -28,6 +28,8 @@ private Q_SLOTS:
     void nameRequired();
 
 private:
+    void Prepare() override;
+    void Tidy() override;
     TfrmItemGaji *Buka()
     {
         m_form = CreateForm<TfrmItemGaji>(nullptr, qApp);
@@ -41,25 +43,18 @@ private:
         f->actInsert->trigger();
         f->qryDaftar->FieldByName(QStringLiteral("nama"))->SetValue(Nama);
     }
-    const QString m_db = QStringLiteral("tst_itemgaji");
-    QPointer<TfrmItemGaji> m_form;
-    ScriptedMessages *m_msg = nullptr;
 };
 
-void tst_ItemGaji::init()
+void tst_ItemGaji::Prepare()
 {
     Positions();
     KyDB->ExecSQL(QStringLiteral("DELETE FROM py_itemgaji WHERE iditemgaji > 5"));
-    m_msg = new ScriptedMessages;
 }
 
-void tst_ItemGaji::cleanup()
+void tst_ItemGaji::Tidy()
 {
     if (m_form && m_form->qryDaftar->Active())
         m_form->qryDaftar->Cancel();
-    delete m_form.data();
-    delete m_msg;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void tst_ItemGaji::openingRestoresBuiltInItems()

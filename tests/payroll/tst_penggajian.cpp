@@ -141,7 +141,7 @@ void itemJabatan(int Jabatan, int Item)
 } // namespace
 
 /// Tests of THitungGaji.
-class TestPenggajian : public QObject
+class tst_Penggajian : public QObject
 {
     Q_OBJECT
 
@@ -174,7 +174,7 @@ private slots:
 
 // The run sets up its work tables as temporary tables of its connection: the
 // stored tables of the same names, which a backup holds, stay.
-void TestPenggajian::tabelKerjaSementaraSaja()
+void tst_Penggajian::tabelKerjaSementaraSaja()
 {
     karyawan(2, 34, QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("4000000"), 40);
     itemJabatan(34, 1);
@@ -191,7 +191,7 @@ void TestPenggajian::tabelKerjaSementaraSaja()
 // Two employees over 1-5 March 2024: one paid a base salary with allowances,
 // deductions and an extra item, one paid per shift with a holiday shift, a
 // night shift, overtime and an extra deduction. Lines of amount 0 stay out.
-void TestPenggajian::contohLengkap()
+void tst_Penggajian::contohLengkap()
 {
     sql(QStringLiteral("INSERT INTO py_itemgaji (iditemgaji, nama, jenis, macam) VALUES (31, 'Bonus', 'penerimaan', 'paten')"));
     karyawan(2, 34, QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("4000000"), 40);
@@ -260,7 +260,7 @@ void TestPenggajian::contohLengkap()
              3);
 }
 
-void TestPenggajian::shiftMasuk_data()
+void tst_Penggajian::shiftMasuk_data()
 {
     QTest::addColumn<int>("hadir");
     QTest::addColumn<QString>("shift");
@@ -274,7 +274,7 @@ void TestPenggajian::shiftMasuk_data()
     QTest::newRow("no shift worked: the line stays with amount 0") << 0 << "0.0000/0.0000" << "";
 }
 
-void TestPenggajian::shiftMasuk()
+void tst_Penggajian::shiftMasuk()
 {
     QFETCH(int, hadir);
     QFETCH(QString, shift);
@@ -290,7 +290,7 @@ void TestPenggajian::shiftMasuk()
     QCOMPARE(nominal(5, QStringLiteral("Over Shift")), over);
 }
 
-void TestPenggajian::lembur_data()
+void tst_Penggajian::lembur_data()
 {
     QTest::addColumn<QString>("kode");
     QTest::addColumn<QString>("pulang");
@@ -305,7 +305,7 @@ void TestPenggajian::lembur_data()
 }
 
 // Overtime hours through the "Lembur" line: overtime rate 20,000 per hour.
-void TestPenggajian::lembur()
+void tst_Penggajian::lembur()
 {
     QFETCH(QString, kode);
     QFETCH(QString, pulang);
@@ -325,7 +325,7 @@ void TestPenggajian::lembur()
 // A line of the period without a threshold takes its shift's threshold, and
 // lines of the same shift, department and date with it; lines outside the
 // period are left alone.
-void TestPenggajian::lemburIsiBatasShift()
+void tst_Penggajian::lemburIsiBatasShift()
 {
     sql(QStringLiteral("UPDATE att_shift SET hitungminlembur = 30 WHERE idshift = 1"));
     karyawan(5, 34, QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("1000000"), 12);
@@ -352,7 +352,7 @@ void TestPenggajian::lemburIsiBatasShift()
              QStringLiteral("1/0,1/1"));
 }
 
-void TestPenggajian::tunjangan_data()
+void tst_Penggajian::tunjangan_data()
 {
     QTest::addColumn<QString>("terima");
     QTest::addColumn<int>("minMasaKerja");
@@ -368,7 +368,7 @@ void TestPenggajian::tunjangan_data()
     QTest::newRow("no value row of the employee: no line") << "bulanan" << 0 << 12 << false << "";
 }
 
-void TestPenggajian::tunjangan()
+void tst_Penggajian::tunjangan()
 {
     QFETCH(QString, terima);
     QFETCH(int, minMasaKerja);
@@ -390,7 +390,7 @@ void TestPenggajian::tunjangan()
     QCOMPARE(nominal(5, QStringLiteral("Gaji Pokok")), QStringLiteral("3000000.0000/20.0000"));
 }
 
-void TestPenggajian::potongan_data()
+void tst_Penggajian::potongan_data()
 {
     QTest::addColumn<QString>("gajiPokok");
     QTest::addColumn<QString>("persen");
@@ -403,7 +403,7 @@ void TestPenggajian::potongan_data()
     QTest::newRow("neither: no line") << "4000000" << "0" << "0" << "";
 }
 
-void TestPenggajian::potongan()
+void tst_Penggajian::potongan()
 {
     QFETCH(QString, gajiPokok);
     QFETCH(QString, persen);
@@ -419,7 +419,7 @@ void TestPenggajian::potongan()
     QCOMPARE(nominal(5, QStringLiteral("Potongan BPJS TK")).section(QLatin1Char('/'), 0, 0), hasil);
 }
 
-void TestPenggajian::liburNasional_data()
+void tst_Penggajian::liburNasional_data()
 {
     QTest::addColumn<QString>("tarif");
     QTest::addColumn<int>("hariLibur");
@@ -430,7 +430,7 @@ void TestPenggajian::liburNasional_data()
     QTest::newRow("half a rate rounded at the fourth decimal") << "33333.3333" << 1 << "16666.6667/1.0000";
 }
 
-void TestPenggajian::liburNasional()
+void tst_Penggajian::liburNasional()
 {
     QFETCH(QString, tarif);
     QFETCH(int, hariLibur);
@@ -450,7 +450,7 @@ void TestPenggajian::liburNasional()
 
 // Without any rate row nobody gets "Shift Masuk"; the base salary, its
 // allowances and deductions are still computed.
-void TestPenggajian::tanpaTarif()
+void tst_Penggajian::tanpaTarif()
 {
     karyawan(5, 33, QStringLiteral("4"), QStringLiteral("7"), QStringLiteral("0"), 12);
     karyawan(6, 34, QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("2000000"), 12);
@@ -468,7 +468,7 @@ void TestPenggajian::tanpaTarif()
 }
 
 // An employee without status or education gets only the extra lines.
-void TestPenggajian::tanpaStatusHanyaTambahan()
+void tst_Penggajian::tanpaStatusHanyaTambahan()
 {
     karyawan(5, 34, QStringLiteral("NULL"), QStringLiteral("9"), QStringLiteral("2000000"), 12);
     itemJabatan(34, 1);
@@ -484,7 +484,7 @@ void TestPenggajian::tanpaStatusHanyaTambahan()
 }
 
 // A period that ends in the next month is named after the end month.
-void TestPenggajian::periodeBulanBerikutnya()
+void tst_Penggajian::periodeBulanBerikutnya()
 {
     karyawan(5, 34, QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("1000000"), 12);
     itemJabatan(34, 1);
@@ -493,5 +493,5 @@ void TestPenggajian::periodeBulanBerikutnya()
              QStringLiteral("Februari 2024"));
 }
 
-QTEST_MAIN(TestPenggajian)
+QTEST_MAIN(tst_Penggajian)
 #include "tst_penggajian.moc"

@@ -68,7 +68,7 @@ void jalankan()
 } // namespace
 
 /// Tests of the pay period and DaftarGaji.
-class TestPenggajianDaftar : public QObject
+class tst_PenggajianDaftar : public QObject
 {
     Q_OBJECT
 
@@ -91,7 +91,7 @@ private slots:
     void hapusTambahan();
 };
 
-void TestPenggajianDaftar::periode_data()
+void tst_PenggajianDaftar::periode_data()
 {
     QTest::addColumn<bool>("ada");
     QTest::addColumn<int>("mulai");
@@ -117,7 +117,7 @@ void TestPenggajianDaftar::periode_data()
                                                  << QDate(2024, 4, 1) << QDate(2024, 4, 1);
 }
 
-void TestPenggajianDaftar::periode()
+void tst_PenggajianDaftar::periode()
 {
     QFETCH(bool, ada);
     QFETCH(int, mulai);
@@ -132,7 +132,7 @@ void TestPenggajianDaftar::periode()
     QCOMPARE(p.Berikutnya, ada && berikutnya);
 }
 
-void TestPenggajianDaftar::periodeDariTabel()
+void tst_PenggajianDaftar::periodeDariTabel()
 {
     sql(QStringLiteral("DELETE FROM mst_periodegaji"));
     TPeriodeGaji p = BacaPeriodeGaji(QDate(2024, 2, 10));
@@ -146,7 +146,7 @@ void TestPenggajianDaftar::periodeDariTabel()
 
 // Employee 2: base salary 4,000,000, deduction 1 % and an extra item of
 // 250,000; employee 3: base salary 3,000,000, paid for March as slip 19.
-void TestPenggajianDaftar::init()
+void tst_PenggajianDaftar::init()
 {
     sql(QStringLiteral("SET FOREIGN_KEY_CHECKS = 0"));
     for (const char *t : {"mst_karyawan", "att_jadwal_log", "py_itemgaji_detail", "hitungpershift",
@@ -176,7 +176,7 @@ void TestPenggajianDaftar::init()
     jalankan();
 }
 
-void TestPenggajianDaftar::daftarDanTakeHomePay()
+void tst_PenggajianDaftar::daftarDanTakeHomePay()
 {
     QCOMPARE(daftar(), QStringList({QStringLiteral("19-3|Budi|2885000.0000|1|33"),
                                     QStringLiteral("x-2|Ani|4210000.0000|0|34")}));
@@ -190,7 +190,7 @@ void TestPenggajianDaftar::daftarDanTakeHomePay()
 
 // A paid employee shows only the slip's lines, with the slip's position,
 // payment date and the position's minimum shifts as count.
-void TestPenggajianDaftar::karyawanSudahDibayar()
+void tst_PenggajianDaftar::karyawanSudahDibayar()
 {
     QCOMPARE(detail(QStringLiteral("19-3")), QStringList({QStringLiteral("1|Gaji Pokok|2900000.0000|1"),
                                                           QStringLiteral("2|Potongan Koperasi|-15000.0000|0")}));
@@ -201,7 +201,7 @@ void TestPenggajianDaftar::karyawanSudahDibayar()
 
 // Extra lines entered after the run are applied with the next numbers; the
 // earlier extra lines are replaced, not doubled.
-void TestPenggajianDaftar::terapkanTambahan()
+void tst_PenggajianDaftar::terapkanTambahan()
 {
     sql(QStringLiteral("UPDATE transtunjanganpotongan SET nilai = 300000 WHERE idkaryawan = 2"));
     sql(QStringLiteral("INSERT INTO transtunjanganpotongan VALUES (2, 0, 0, 8, 12345.6789)"));
@@ -214,7 +214,7 @@ void TestPenggajianDaftar::terapkanTambahan()
              QStringList({QStringLiteral("x-2|Ani|4247654.3211|0|34")}));
 }
 
-void TestPenggajianDaftar::hapusTambahan()
+void tst_PenggajianDaftar::hapusTambahan()
 {
     DaftarGaji::HapusBarisTambahan(2, 1, QStringLiteral("a_penerimaan"));
     QCOMPARE(detail(QStringLiteral("x-2")).size(), 3); // a computed line stays
@@ -226,5 +226,5 @@ void TestPenggajianDaftar::hapusTambahan()
              QStringLiteral("0"));
 }
 
-QTEST_MAIN(TestPenggajianDaftar)
+QTEST_MAIN(tst_PenggajianDaftar)
 #include "tst_penggajian_daftar.moc"

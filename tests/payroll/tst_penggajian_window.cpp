@@ -89,7 +89,7 @@ TCetakan tekan(QAbstractButton *Button)
 } // namespace
 
 /// Tests of TfrmPenggajianProses.
-class TestPenggajianWindow : public QObject
+class tst_PenggajianWindow : public QObject
 {
     Q_OBJECT
 
@@ -114,7 +114,7 @@ private:
     QPointer<TfrmPenggajianProses> m_form;
 };
 
-void TestPenggajianWindow::initTestCase()
+void tst_PenggajianWindow::initTestCase()
 {
     PaySlipFixture::Open(kDb);
     ReportPath = qEnvironmentVariable("KY_FIXTURES") + QStringLiteral("/../../reports/");
@@ -141,7 +141,7 @@ void TestPenggajianWindow::initTestCase()
                        "('19', 1, 3000000, 'penerimaan', 1, 1)"));
 }
 
-void TestPenggajianWindow::init()
+void tst_PenggajianWindow::init()
 {
     sql(QStringLiteral("DELETE FROM transtunjanganpotongan"));
     sql(QStringLiteral("INSERT INTO transtunjanganpotongan VALUES (2, 31, 0, 0, 250000)"));
@@ -152,7 +152,7 @@ void TestPenggajianWindow::init()
 
 // The list stays empty until "Filter"; the run then lists the paid employee
 // from the slip and the unpaid one with the computed and extra lines.
-void TestPenggajianWindow::jalankanDanStatusTombol()
+void tst_PenggajianWindow::jalankanDanStatusTombol()
 {
     QCOMPARE(m_form->dtp1->date(), QDate(2024, 3, 1));
     QCOMPARE(m_form->dtp2->date(), QDate(2024, 3, 31));
@@ -179,7 +179,7 @@ void TestPenggajianWindow::jalankanDanStatusTombol()
 
 // An active employee the pay rules cannot pay is named after "Filter" with
 // what is missing; once the data is complete the employee is listed.
-void TestPenggajianWindow::karyawanTertinggalDisebut()
+void tst_PenggajianWindow::karyawanTertinggalDisebut()
 {
     const auto bersih = qScopeGuard([] {
         sql(QStringLiteral("DELETE FROM mst_karyawan WHERE idkaryawan BETWEEN 4 AND 7"));
@@ -218,7 +218,7 @@ void TestPenggajianWindow::karyawanTertinggalDisebut()
     QVERIFY(m_form->grab().save(QDir::temp().filePath(QStringLiteral("payroll-window-tertinggal.png"))));
 }
 
-void TestPenggajianWindow::hapusBarisTambahan()
+void tst_PenggajianWindow::hapusBarisTambahan()
 {
     m_form->actFilter->Execute();
     QVERIFY(m_form->qryDaftar->Locate(QStringLiteral("kunci"), QStringLiteral("x-2")));
@@ -230,7 +230,7 @@ void TestPenggajianWindow::hapusBarisTambahan()
     QCOMPARE(KyDB->GetData(QStringLiteral("SELECT COUNT(*) FROM transtunjanganpotongan"), ftInteger).toInt(), 0);
 }
 
-void TestPenggajianWindow::filterStatusBayar()
+void tst_PenggajianWindow::filterStatusBayar()
 {
     m_form->actFilter->Execute();
     m_form->chkStatusBayar->click();
@@ -242,7 +242,7 @@ void TestPenggajianWindow::filterStatusBayar()
     QCOMPARE(daftar(m_form).size(), 2);
 }
 
-void TestPenggajianWindow::bayarMemakaiJabatanDanPeriode()
+void tst_PenggajianWindow::bayarMemakaiJabatanDanPeriode()
 {
     QString dipanggil;
     TfrmPenggajianProses::BayarBatalBayar() = [&dipanggil](int Mode, int IdJabatan, const QDate &d1, const QDate &d2) {
@@ -259,7 +259,7 @@ void TestPenggajianWindow::bayarMemakaiJabatanDanPeriode()
 // At 1366x768: the list's columns in their order, the take-home pay and the
 // lines' amounts as money, "Dibayarkan" as a check box, the lines under the
 // clicked row, and filter boxes of their full height.
-void TestPenggajianWindow::daftarDenganDetailDiBawahBaris()
+void tst_PenggajianWindow::daftarDenganDetailDiBawahBaris()
 {
     m_form->resize(1366, 768);
     QTest::mouseClick(m_form->btnFilter, Qt::LeftButton);
@@ -306,7 +306,7 @@ void TestPenggajianWindow::daftarDenganDetailDiBawahBaris()
 
 // The run's work tables belong to the window's connection: another client
 // replacing tables of the same names changes neither the list nor the slip.
-void TestPenggajianWindow::tabelKerjaMilikKoneksi()
+void tst_PenggajianWindow::tabelKerjaMilikKoneksi()
 {
     QTest::mouseClick(m_form->btnFilter, Qt::LeftButton);
     TestDb::Exec(QStringLiteral("DROP TABLE IF EXISTS daftargajikaryawan, shiftmasukkaryawan"), kDb);
@@ -328,7 +328,7 @@ void TestPenggajianWindow::tabelKerjaMilikKoneksi()
     sql(QStringLiteral("DELETE FROM py_slipgaji WHERE idkaryawan = 2"));
 }
 
-void TestPenggajianWindow::tombolCetak_data()
+void tst_PenggajianWindow::tombolCetak_data()
 {
     QTest::addColumn<QString>("tombol");
     QTest::addColumn<bool>("kertas21");
@@ -351,7 +351,7 @@ void TestPenggajianWindow::tombolCetak_data()
 
 // Each print button of the window, pressed after a run, shows its report with
 // the employees' lines.
-void TestPenggajianWindow::tombolCetak()
+void tst_PenggajianWindow::tombolCetak()
 {
     QFETCH(QString, tombol);
     QFETCH(bool, kertas21);
@@ -373,7 +373,7 @@ void TestPenggajianWindow::tombolCetak()
 }
 
 // Without the print right of the menu neither the slips nor a template designer open.
-void TestPenggajianWindow::cetakTanpaHakCetak()
+void tst_PenggajianWindow::cetakTanpaHakCetak()
 {
     UserLogin.Hak[TfrmPenggajianProses::IdMenu] = haStatus | haTambah | haUbah | haHapus;
     delete m_form.data();
@@ -390,5 +390,5 @@ void TestPenggajianWindow::cetakTanpaHakCetak()
     UserLogin.Hak[TfrmPenggajianProses::IdMenu] = haStatus | haTambah | haUbah | haHapus | haCetak;
 }
 
-QTEST_MAIN(TestPenggajianWindow)
+QTEST_MAIN(tst_PenggajianWindow)
 #include "tst_penggajian_window.moc"

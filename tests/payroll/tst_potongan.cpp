@@ -4,6 +4,7 @@
 #include "listgrid.h"
 #include "payitemfixture.h"
 #include "scriptedmessages.h"
+#include "windowtest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,14 +16,13 @@ using namespace PayItemFixture;
 /// The deduction window: the built-in deductions on opening, the percentage
 /// or amount boxes, the employees' values written per ticked position, and
 /// the detail button and window.
-class tst_Potongan : public QObject
+class tst_Potongan : public WindowTestOf<TfrmPotongan>
 {
     Q_OBJECT
+public:
+    tst_Potongan() : WindowTestOf(QStringLiteral("tst_potongan"), Open, Close) {}
+
 private Q_SLOTS:
-    void initTestCase() { Open(m_db); }
-    void cleanupTestCase() { Close(m_db); }
-    void init();
-    void cleanup();
     void openingResetsBuiltInDeductions();
     void percentOrAmount_data();
     void percentOrAmount();
@@ -32,6 +32,8 @@ private Q_SLOTS:
     void nameRequired();
 
 private:
+    void Prepare() override;
+    void Tidy() override;
     TfrmPotongan *Buka()
     {
         m_form = CreateForm<TfrmPotongan>(nullptr, qApp);
@@ -48,30 +50,24 @@ private:
                         .arg(Id));
     }
     QString Nilai(const char *Field) { return m_form->qryDaftar->FieldByName(QLatin1String(Field))->AsString(); }
-    const QString m_db = QStringLiteral("tst_potongan");
-    QPointer<TfrmPotongan> m_form;
-    ScriptedMessages *m_msg = nullptr;
 };
 
-void tst_Potongan::init()
+void tst_Potongan::Prepare()
 {
     Positions();
     KyDB->ExecSQL(QStringLiteral("DELETE FROM mst_potongan WHERE idpotongan > 6"));
     KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_potongan (idpotongan, namapotongan, persen, rupiah) VALUES "
                                  "(20, 'Potongan Koperasi', 2, 0), (21, 'Potongan Seragam', 0, 50000)"));
-    m_msg = new ScriptedMessages;
 }
 
-void tst_Potongan::cleanup()
+void tst_Potongan::Tidy()
 {
     if (m_form && m_form->qryDaftar->Active())
         m_form->qryDaftar->Cancel();
     delete m_form.data();
-    delete m_msg;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (qobject_cast<TfrmDetailKaryawan *>(w))
             delete w;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void tst_Potongan::openingResetsBuiltInDeductions()

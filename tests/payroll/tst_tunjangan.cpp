@@ -4,6 +4,7 @@
 #include "listgrid.h"
 #include "payitemfixture.h"
 #include "scriptedmessages.h"
+#include "windowtest.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -14,14 +15,13 @@ using namespace PayItemFixture;
 /// The allowance window: the built-in allowances on opening, the employees'
 /// amounts written per ticked position (default amount, extra positions,
 /// positions without employees), the detail button and the detail window.
-class tst_Tunjangan : public QObject
+class tst_Tunjangan : public WindowTestOf<TfrmTunjangan>
 {
     Q_OBJECT
+public:
+    tst_Tunjangan() : WindowTestOf(QStringLiteral("tst_tunjangan"), Open, Close) {}
+
 private Q_SLOTS:
-    void initTestCase() { Open(m_db); }
-    void cleanupTestCase() { Close(m_db); }
-    void init();
-    void cleanup();
     void openingResetsBuiltInAllowances();
     void newAllowanceGivesDefaultToTickedPositions();
     void furtherPositionGetsZeroWhenAmountsExist();
@@ -33,6 +33,8 @@ private Q_SLOTS:
     void nameRequired();
 
 private:
+    void Prepare() override;
+    void Tidy() override;
     TfrmTunjangan *Buka()
     {
         m_form = CreateForm<TfrmTunjangan>(nullptr, qApp);
@@ -47,28 +49,22 @@ private:
                                    "WHERE iditemgaji = %1 AND jenis = 'tunjangan' ORDER BY idjabatan, idkaryawan")
                         .arg(Id));
     }
-    const QString m_db = QStringLiteral("tst_tunjangan");
-    QPointer<TfrmTunjangan> m_form;
-    ScriptedMessages *m_msg = nullptr;
 };
 
-void tst_Tunjangan::init()
+void tst_Tunjangan::Prepare()
 {
     Positions();
     KyDB->ExecSQL(QStringLiteral("DELETE FROM mst_tunjangan WHERE idtunjangan > 11"));
-    m_msg = new ScriptedMessages;
 }
 
-void tst_Tunjangan::cleanup()
+void tst_Tunjangan::Tidy()
 {
     if (m_form && m_form->qryDaftar->Active())
         m_form->qryDaftar->Cancel();
     delete m_form.data();
-    delete m_msg;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (qobject_cast<TfrmDetailKaryawan *>(w))
             delete w;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void tst_Tunjangan::openingResetsBuiltInAllowances()

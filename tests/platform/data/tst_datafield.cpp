@@ -9,7 +9,7 @@
 /// Field kinds and conversions as the server's columns arrive: exact decimals,
 /// tinyint flags, dates with zero and null values, times, blobs; and values
 /// that must survive a write back unchanged.
-class TestDataField : public QObject
+class tst_DataField : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -30,7 +30,7 @@ private:
 
 static const QString kDb = QStringLiteral("tst_datafield");
 
-void TestDataField::initTestCase()
+void tst_DataField::initTestCase()
 {
     TestDb::Recreate(kDb);
     TestDb::Exec(QStringLiteral(
@@ -48,13 +48,13 @@ void TestDataField::initTestCase()
     m_conn.Connect();
 }
 
-void TestDataField::cleanupTestCase()
+void tst_DataField::cleanupTestCase()
 {
     m_conn.Disconnect();
     TestDb::Drop(kDb);
 }
 
-void TestDataField::OpenRow(DataSet &ds, int id)
+void tst_DataField::OpenRow(DataSet &ds, int id)
 {
     ds.SetSQL(QStringLiteral("SELECT * FROM v WHERE id = :id"));
     ds.SetParam(QStringLiteral("id"), id);
@@ -62,7 +62,7 @@ void TestDataField::OpenRow(DataSet &ds, int id)
     QCOMPARE(ds.RecordCount(), 1);
 }
 
-void TestDataField::kinds_data()
+void tst_DataField::kinds_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("kind");
@@ -81,7 +81,7 @@ void TestDataField::kinds_data()
     QTest::newRow("bit(1)") << "b" << int(FieldType::Boolean);
 }
 
-void TestDataField::kinds()
+void tst_DataField::kinds()
 {
     QFETCH(QString, field);
     QFETCH(int, kind);
@@ -90,7 +90,7 @@ void TestDataField::kinds()
     QCOMPARE(int(ds.FieldByName(field)->Type()), kind);
 }
 
-void TestDataField::values_data()
+void tst_DataField::values_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("field");
@@ -118,7 +118,7 @@ void TestDataField::values_data()
     QTest::newRow("empty text") << 2 << "txt" << "" << 0LL << false;
 }
 
-void TestDataField::values()
+void tst_DataField::values()
 {
     QFETCH(int, id);
     QFETCH(QString, field);
@@ -136,7 +136,7 @@ void TestDataField::values()
         QCOMPARE(f->AsBoolean(), asBoolean);
 }
 
-void TestDataField::nullsReadAsDefaults()
+void tst_DataField::nullsReadAsDefaults()
 {
     DataSet ds(&m_conn);
     OpenRow(ds, 3);
@@ -165,7 +165,7 @@ void TestDataField::nullsReadAsDefaults()
     QCOMPARE(ds.FieldByName(QStringLiteral("t"))->AsFloat(), -1.5 / 24);
 }
 
-void TestDataField::setValueConverts()
+void tst_DataField::setValueConverts()
 {
     DataSet ds(&m_conn);
     OpenRow(ds, 1);
@@ -189,7 +189,7 @@ void TestDataField::setValueConverts()
     QCOMPARE(money->AsDecimal(), QStringLiteral("123456789012345.6789"));
 }
 
-void TestDataField::writeBackKeepsEmptyTextAndZeroDate()
+void tst_DataField::writeBackKeepsEmptyTextAndZeroDate()
 {
     // Row 2 holds an empty NOT NULL text and zero dates: editing another column
     // must write them back as they were, not as NULL.
@@ -209,5 +209,5 @@ void TestDataField::writeBackKeepsEmptyTextAndZeroDate()
              QStringLiteral("7|0|0000-00-00|0000-00-00 00:00:00|99999999999999.9999"));
 }
 
-QTEST_GUILESS_MAIN(TestDataField)
+QTEST_GUILESS_MAIN(tst_DataField)
 #include "tst_datafield.moc"

@@ -10,7 +10,7 @@
 /// Reading with a DataSet: the cursor, parameters, bookmarks across a
 /// re-query, Locate, filter expressions and the record filter, the client-side
 /// sort and held-back notifications.
-class TestDataSet : public QObject
+class tst_DataSet : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -48,20 +48,20 @@ private:
 
 static const QString kDb = QStringLiteral("tst_dataset");
 
-void TestDataSet::initTestCase()
+void tst_DataSet::initTestCase()
 {
     TestDb::Recreate(kDb);
     TestDb::Configure(m_conn, kDb);
     m_conn.Connect();
 }
 
-void TestDataSet::cleanupTestCase()
+void tst_DataSet::cleanupTestCase()
 {
     m_conn.Disconnect();
     TestDb::Drop(kDb);
 }
 
-void TestDataSet::init()
+void tst_DataSet::init()
 {
     TestDb::Exec(QStringLiteral("DROP TABLE IF EXISTS p"), kDb);
     TestDb::Exec(QStringLiteral("CREATE TABLE p (id int NOT NULL AUTO_INCREMENT PRIMARY KEY, code varchar(10),"
@@ -75,7 +75,7 @@ void TestDataSet::init()
                                 " (5, 'K05', 'eka', NULL, '1995-07-07', 1500.5, 0)"), kDb);
 }
 
-QList<int> TestDataSet::Ids(DataSet &ds)
+QList<int> tst_DataSet::Ids(DataSet &ds)
 {
     QList<int> ids;
     for (ds.First(); !ds.Eof(); ds.Next())
@@ -83,7 +83,7 @@ QList<int> TestDataSet::Ids(DataSet &ds)
     return ids;
 }
 
-void TestDataSet::cursorWalk()
+void tst_DataSet::cursorWalk()
 {
     DataSet ds(&m_conn);
     ds.SetSQL(QStringLiteral("SELECT * FROM p ORDER BY id"));
@@ -108,7 +108,7 @@ void TestDataSet::cursorWalk()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ds.FieldByName(QStringLiteral("nothing")));
 }
 
-void TestDataSet::emptyResult()
+void tst_DataSet::emptyResult()
 {
     DataSet ds(&m_conn);
     ds.SetSQL(QStringLiteral("SELECT * FROM p WHERE id < 0"));
@@ -123,7 +123,7 @@ void TestDataSet::emptyResult()
     QVERIFY(ds.GetBookmark().IsNull());
 }
 
-void TestDataSet::columnKinds_data()
+void tst_DataSet::columnKinds_data()
 {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QVariant>("expected");
@@ -160,7 +160,7 @@ void TestDataSet::columnKinds_data()
     QTest::newRow("time over a day") << "tl" << QVariant(QStringLiteral("30:00:00"));
 }
 
-void TestDataSet::columnKinds()
+void tst_DataSet::columnKinds()
 {
     QFETCH(QString, column);
     QFETCH(QVariant, expected);
@@ -203,7 +203,7 @@ void TestDataSet::columnKinds()
     }
 }
 
-void TestDataSet::failedFetchIsReported()
+void tst_DataSet::failedFetchIsReported()
 {
     // A selected text parameter has no length the client can fetch into: the
     // data set must say so instead of opening empty.
@@ -220,7 +220,7 @@ void TestDataSet::failedFetchIsReported()
     QVERIFY(failed || ds.RecordCount() == 5);
 }
 
-void TestDataSet::parametersAreBound()
+void tst_DataSet::parametersAreBound()
 {
     DataSet ds(&m_conn);
     ds.SetParamChar(QLatin1Char('~'));
@@ -243,7 +243,7 @@ void TestDataSet::parametersAreBound()
     QCOMPARE(Ids(ds), (QList<int>{1, 4}));
 }
 
-void TestDataSet::bookmarkAfterRefresh_data()
+void tst_DataSet::bookmarkAfterRefresh_data()
 {
     QTest::addColumn<QString>("keyFields");
     QTest::addColumn<QString>("change");
@@ -257,7 +257,7 @@ void TestDataSet::bookmarkAfterRefresh_data()
     QTest::newRow("other rows deleted before it") << "id" << "DELETE FROM p WHERE id < 3" << 3;
 }
 
-void TestDataSet::bookmarkAfterRefresh()
+void tst_DataSet::bookmarkAfterRefresh()
 {
     QFETCH(QString, keyFields);
     QFETCH(QString, change);
@@ -281,7 +281,7 @@ void TestDataSet::bookmarkAfterRefresh()
         QCOMPARE(ds.RecNo(), 1);
 }
 
-void TestDataSet::locate_data()
+void tst_DataSet::locate_data()
 {
     QTest::addColumn<QString>("fields");
     QTest::addColumn<QVariant>("values");
@@ -305,7 +305,7 @@ void TestDataSet::locate_data()
     QTest::newRow("text in a number field finds nothing") << "id" << QVariant("abc") << 0 << 0;
 }
 
-void TestDataSet::locate()
+void tst_DataSet::locate()
 {
     QFETCH(QString, fields);
     QFETCH(QVariant, values);
@@ -319,7 +319,7 @@ void TestDataSet::locate()
     QCOMPARE(ds.FieldByName(QStringLiteral("id"))->AsInteger(), expectedId ? expectedId : 2);
 }
 
-void TestDataSet::filterExpression_data()
+void tst_DataSet::filterExpression_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QList<int>>("ids");
@@ -334,7 +334,7 @@ void TestDataSet::filterExpression_data()
     QTest::newRow("empty text shows all") << "" << QList<int>{1, 2, 3, 4, 5};
 }
 
-void TestDataSet::filterExpression()
+void tst_DataSet::filterExpression()
 {
     QFETCH(QString, filter);
     QFETCH(QList<int>, ids);
@@ -350,7 +350,7 @@ void TestDataSet::filterExpression()
     QCOMPARE(ds.RecordCount(), 5);
 }
 
-void TestDataSet::filterExpressionErrors()
+void tst_DataSet::filterExpressionErrors()
 {
     DataSet ds(&m_conn);
     ds.SetSQL(QStringLiteral("SELECT * FROM p ORDER BY id"));
@@ -363,7 +363,7 @@ void TestDataSet::filterExpressionErrors()
     QCOMPARE(Ids(ds), (QList<int>{1, 3, 4}));
 }
 
-void TestDataSet::recordFilterAndSearchText()
+void tst_DataSet::recordFilterAndSearchText()
 {
     DataSet ds(&m_conn);
     ds.SetSQL(QStringLiteral("SELECT id, code, name, city, born, amount, active FROM p ORDER BY id"));
@@ -389,7 +389,7 @@ void TestDataSet::recordFilterAndSearchText()
     QCOMPARE(ds.RecordCount(), 5);
 }
 
-void TestDataSet::sort_data()
+void tst_DataSet::sort_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("ascending");
@@ -403,7 +403,7 @@ void TestDataSet::sort_data()
     QTest::newRow("integer descending") << "id" << false << QList<int>{5, 4, 3, 2, 1};
 }
 
-void TestDataSet::sort()
+void tst_DataSet::sort()
 {
     QFETCH(QString, field);
     QFETCH(bool, ascending);
@@ -415,7 +415,7 @@ void TestDataSet::sort()
     QCOMPARE(Ids(ds), ids);
 }
 
-void TestDataSet::sortKeepsCurrentRowAndSurvivesRefresh()
+void tst_DataSet::sortKeepsCurrentRowAndSurvivesRefresh()
 {
     DataSet ds(&m_conn);
     ds.SetSQL(QStringLiteral("SELECT * FROM p ORDER BY id"));
@@ -433,7 +433,7 @@ void TestDataSet::sortKeepsCurrentRowAndSurvivesRefresh()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ds.SortBy(QStringLiteral("nofield")));
 }
 
-void TestDataSet::disabledControlsHearNothingUntilEnabled()
+void tst_DataSet::disabledControlsHearNothingUntilEnabled()
 {
     DataSet ds(&m_conn);
     ds.SetSQL(QStringLiteral("SELECT * FROM p ORDER BY id"));
@@ -461,7 +461,7 @@ void TestDataSet::disabledControlsHearNothingUntilEnabled()
 // Rows read again on a connection of their own: a row changed by another
 // client arrives with its search text and the rows holding the needle; a
 // post or a changed parameter meanwhile drops the rows read.
-void TestDataSet::refreshAside_data()
+void tst_DataSet::refreshAside_data()
 {
     QTest::addColumn<QString>("meanwhile");
     QTest::addColumn<int>("result");
@@ -471,7 +471,7 @@ void TestDataSet::refreshAside_data()
     QTest::newRow("another parameter: stale") << "param" << int(DataSet::AsideResult::Stale) << "Ani";
 }
 
-void TestDataSet::refreshAside()
+void tst_DataSet::refreshAside()
 {
     QFETCH(QString, meanwhile);
     QFETCH(int, result);
@@ -518,7 +518,7 @@ void TestDataSet::refreshAside()
 }
 
 // Only this connection sees its temporary tables: such a statement is read here.
-void TestDataSet::refreshAsideRefusedOnTemporaryTable()
+void tst_DataSet::refreshAsideRefusedOnTemporaryTable()
 {
     m_conn.Exec(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS `kerja` (id int)"));
     DataSet ds(&m_conn);
@@ -532,10 +532,10 @@ void TestDataSet::refreshAsideRefusedOnTemporaryTable()
     QTRY_VERIFY_WITH_TIMEOUT(!ds.ReadingAside(), 10000);
 }
 
-QTEST_GUILESS_MAIN(TestDataSet)
+QTEST_GUILESS_MAIN(tst_DataSet)
 #include "tst_dataset.moc"
 
-void TestDataSet::rowTextsMadeAside_data()
+void tst_DataSet::rowTextsMadeAside_data()
 {
     QTest::addColumn<QString>("meanwhile");
     QTest::addColumn<bool>("handed");
@@ -545,7 +545,7 @@ void TestDataSet::rowTextsMadeAside_data()
     QTest::newRow("a read meanwhile: dropped") << "refresh" << false;
 }
 
-void TestDataSet::rowTextsMadeAside()
+void tst_DataSet::rowTextsMadeAside()
 {
     QFETCH(QString, meanwhile);
     QFETCH(bool, handed);

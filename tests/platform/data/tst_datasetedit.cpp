@@ -10,7 +10,7 @@
 /// Writing through a DataSet: post, cancel and delete through the window's
 /// update statements with new and old values, failures that keep the edit,
 /// the row read back after a post, and the order of the events.
-class TestDataSetEdit : public QObject
+class tst_DataSetEdit : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -47,7 +47,7 @@ private:
 static const QString kDb = QStringLiteral("tst_datasetedit");
 static const QString kList = QStringLiteral("SELECT id, code, name, amount, note, UPPER(name) AS shout FROM emp");
 
-void TestDataSetEdit::initTestCase()
+void tst_DataSetEdit::initTestCase()
 {
     TestDb::Recreate(kDb);
     TestDb::Configure(m_conn, kDb);
@@ -58,13 +58,13 @@ void TestDataSetEdit::initTestCase()
     m_upd.SetDeleteSQL(QStringLiteral("DELETE FROM emp WHERE id = :OLD_id"));
 }
 
-void TestDataSetEdit::cleanupTestCase()
+void tst_DataSetEdit::cleanupTestCase()
 {
     m_conn.Disconnect();
     TestDb::Drop(kDb);
 }
 
-void TestDataSetEdit::init()
+void tst_DataSetEdit::init()
 {
     TestDb::Exec(QStringLiteral("DROP TABLE IF EXISTS emp"), kDb);
     TestDb::Exec(QStringLiteral("CREATE TABLE emp (id int NOT NULL AUTO_INCREMENT PRIMARY KEY,"
@@ -76,14 +76,14 @@ void TestDataSetEdit::init()
                                        " FROM emp WHERE id = :id"));
 }
 
-void TestDataSetEdit::OpenList(DataSet &ds)
+void tst_DataSetEdit::OpenList(DataSet &ds)
 {
     ds.SetSQL(kList + QStringLiteral(" ORDER BY id"));
     ds.SetUpdateObject(&m_upd);
     ds.Open();
 }
 
-void TestDataSetEdit::insertTakesServerIdAndRefreshedValues()
+void tst_DataSetEdit::insertTakesServerIdAndRefreshedValues()
 {
     DataSet ds(&m_conn);
     OpenList(ds);
@@ -104,7 +104,7 @@ void TestDataSetEdit::insertTakesServerIdAndRefreshedValues()
              QStringLiteral("Ddedi1234567890123.4567"));
 }
 
-void TestDataSetEdit::modifyFindsTheRowByItsOldKey()
+void tst_DataSetEdit::modifyFindsTheRowByItsOldKey()
 {
     DataSet ds(&m_conn);
     OpenList(ds);
@@ -118,14 +118,14 @@ void TestDataSetEdit::modifyFindsTheRowByItsOldKey()
     QCOMPARE(ds.FieldByName(QStringLiteral("shout"))->AsString(), QStringLiteral("O'BRIEN \\ X"));
 }
 
-void TestDataSetEdit::cancel_data()
+void tst_DataSetEdit::cancel_data()
 {
     QTest::addColumn<bool>("inserting");
     QTest::newRow("edit") << false;
     QTest::newRow("insert") << true;
 }
 
-void TestDataSetEdit::cancel()
+void tst_DataSetEdit::cancel()
 {
     QFETCH(bool, inserting);
     DataSet ds(&m_conn);
@@ -142,7 +142,7 @@ void TestDataSetEdit::cancel()
     QCOMPARE(Db(QStringLiteral("SELECT GROUP_CONCAT(name ORDER BY id) FROM emp")), QStringLiteral("ani,budi,citra"));
 }
 
-void TestDataSetEdit::deleteRemovesTheRow_data()
+void tst_DataSetEdit::deleteRemovesTheRow_data()
 {
     QTest::addColumn<int>("recNo");
     QTest::addColumn<QString>("left");
@@ -151,7 +151,7 @@ void TestDataSetEdit::deleteRemovesTheRow_data()
     QTest::newRow("last row: the new last becomes current") << 3 << "A,B" << "B";
 }
 
-void TestDataSetEdit::deleteRemovesTheRow()
+void tst_DataSetEdit::deleteRemovesTheRow()
 {
     QFETCH(int, recNo);
     QFETCH(QString, left);
@@ -165,14 +165,14 @@ void TestDataSetEdit::deleteRemovesTheRow()
     QCOMPARE(Db(QStringLiteral("SELECT GROUP_CONCAT(code ORDER BY id) FROM emp")), left);
 }
 
-void TestDataSetEdit::failedPostKeepsTheEdit_data()
+void tst_DataSetEdit::failedPostKeepsTheEdit_data()
 {
     QTest::addColumn<bool>("inserting");
     QTest::newRow("duplicate key on insert") << true;
     QTest::newRow("duplicate key on update") << false;
 }
 
-void TestDataSetEdit::failedPostKeepsTheEdit()
+void tst_DataSetEdit::failedPostKeepsTheEdit()
 {
     QFETCH(bool, inserting);
     DataSet ds(&m_conn);
@@ -200,7 +200,7 @@ void TestDataSetEdit::failedPostKeepsTheEdit()
     QCOMPARE(ds.RecordCount(), inserting ? 4 : 3);
 }
 
-void TestDataSetEdit::errorHandlersMayReplaceTheFailure()
+void tst_DataSetEdit::errorHandlersMayReplaceTheFailure()
 {
     struct Aborted {};
     DataSet ds(&m_conn);
@@ -228,7 +228,7 @@ void TestDataSetEdit::errorHandlersMayReplaceTheFailure()
     QCOMPARE(Db(QStringLiteral("SELECT COUNT(*) FROM emp")), QStringLiteral("3"));
 }
 
-void TestDataSetEdit::refreshStatementAnsweringManyRows()
+void tst_DataSetEdit::refreshStatementAnsweringManyRows()
 {
     // A window may use its whole list statement as the refresh statement: the
     // posted row must take its own row's values, not the first row's.
@@ -250,7 +250,7 @@ void TestDataSetEdit::refreshStatementAnsweringManyRows()
     QCOMPARE(ds.FieldByName(QStringLiteral("note"))->AsString(), QStringLiteral("from server"));
 }
 
-void TestDataSetEdit::movingAwayPostsOrDropsTheEdit()
+void tst_DataSetEdit::movingAwayPostsOrDropsTheEdit()
 {
     DataSet ds(&m_conn);
     OpenList(ds);
@@ -274,7 +274,7 @@ void TestDataSetEdit::movingAwayPostsOrDropsTheEdit()
     QCOMPARE(Db(QStringLiteral("SELECT name FROM emp WHERE id = 1")), QStringLiteral("anita"));
 }
 
-void TestDataSetEdit::eventsAndTheirOrder()
+void tst_DataSetEdit::eventsAndTheirOrder()
 {
     DataSet ds(&m_conn);
     OpenList(ds);
@@ -313,7 +313,7 @@ void TestDataSetEdit::eventsAndTheirOrder()
     QCOMPARE(Db(QStringLiteral("SELECT GROUP_CONCAT(name ORDER BY id) FROM emp")), QStringLiteral("ani,budi,citra"));
 }
 
-void TestDataSetEdit::postWithoutStatementsFails()
+void tst_DataSetEdit::postWithoutStatementsFails()
 {
     DataSet ds(&m_conn);
     ds.SetSQL(kList);
@@ -327,7 +327,7 @@ void TestDataSetEdit::postWithoutStatementsFails()
     QCOMPARE(ds.RecordCount(), 3);
 }
 
-void TestDataSetEdit::lostLinkKeepsTheEditAndRelinks_data()
+void tst_DataSetEdit::lostLinkKeepsTheEditAndRelinks_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("after"); // the table once the action is repeated
@@ -339,7 +339,7 @@ void TestDataSetEdit::lostLinkKeepsTheEditAndRelinks_data()
 // The server ends the connection (KILL from another session) while a row is
 // being edited: the write fails as a lost link that is already re-established,
 // the edit stays in the buffer, and repeating the write saves it.
-void TestDataSetEdit::lostLinkKeepsTheEditAndRelinks()
+void tst_DataSetEdit::lostLinkKeepsTheEditAndRelinks()
 {
     QFETCH(QString, action);
     QFETCH(QString, after);
@@ -386,7 +386,7 @@ void TestDataSetEdit::lostLinkKeepsTheEditAndRelinks()
 // The link is lost and the server cannot be reached again: the write fails
 // with the reconnect's own error (the server cannot be reached), the edit
 // stays, and once the server answers the next save goes through.
-void TestDataSetEdit::lostLinkToAServerThatIsGone()
+void tst_DataSetEdit::lostLinkToAServerThatIsGone()
 {
     DbConnection conn;
     TestDb::Configure(conn, kDb);
@@ -418,7 +418,7 @@ void TestDataSetEdit::lostLinkToAServerThatIsGone()
 
 // A text the column would cut or change is refused with the field named and
 // nothing written; a text it holds, also beyond Latin-1, is written as typed.
-void TestDataSetEdit::textTheColumnCannotHold_data()
+void tst_DataSetEdit::textTheColumnCannotHold_data()
 {
     QTest::addColumn<bool>("inserting");
     QTest::addColumn<QString>("name");
@@ -435,7 +435,7 @@ void TestDataSetEdit::textTheColumnCannotHold_data()
     }
 }
 
-void TestDataSetEdit::textTheColumnCannotHold()
+void tst_DataSetEdit::textTheColumnCannotHold()
 {
     QFETCH(bool, inserting);
     QFETCH(QString, name);
@@ -473,7 +473,7 @@ void TestDataSetEdit::textTheColumnCannotHold()
 }
 
 // Inside the caller's transaction only the refused write is undone.
-void TestDataSetEdit::textRefusedInsideATransaction()
+void tst_DataSetEdit::textRefusedInsideATransaction()
 {
     DataSet ds(&m_conn);
     OpenList(ds);
@@ -489,5 +489,5 @@ void TestDataSetEdit::textRefusedInsideATransaction()
              QStringLiteral("ani=99.0000,budi=20.0000,citra=30.0000"));
 }
 
-QTEST_GUILESS_MAIN(TestDataSetEdit)
+QTEST_GUILESS_MAIN(tst_DataSetEdit)
 #include "tst_datasetedit.moc"

@@ -10,7 +10,7 @@
 
 /// The grid model over a data set (checked by QAbstractItemModelTester), its
 /// opt-in in-place editing, and the master-detail link.
-class TestDataSetModel : public QObject
+class tst_DataSetModel : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -46,7 +46,7 @@ QString CatatanTersimpan()
 
 static const QString kDb = QStringLiteral("tst_datasetmodel");
 
-void TestDataSetModel::initTestCase()
+void tst_DataSetModel::initTestCase()
 {
     TestDb::Recreate(kDb);
     TestDb::Exec(QStringLiteral("CREATE TABLE lvl (idlevel int PRIMARY KEY, name varchar(20))"), kDb);
@@ -70,13 +70,13 @@ void TestDataSetModel::initTestCase()
     m_upd.SetDeleteSQL(QStringLiteral("DELETE FROM hak WHERE idlevel = :OLD_idlevel AND idmenu = :OLD_idmenu"));
 }
 
-void TestDataSetModel::cleanupTestCase()
+void tst_DataSetModel::cleanupTestCase()
 {
     m_conn.Disconnect();
     TestDb::Drop(kDb);
 }
 
-void TestDataSetModel::columnsAndTexts()
+void tst_DataSetModel::columnsAndTexts()
 {
     DataSet ds(&m_conn);
     ds.SetSQL(QStringLiteral("SELECT idlevel, idmenu, status, since, fee FROM hak ORDER BY idlevel, idmenu"));
@@ -100,7 +100,7 @@ void TestDataSetModel::columnsAndTexts()
     QCOMPARE(model.index(2, 1).data().toString(), QStringLiteral("no"));
 }
 
-void TestDataSetModel::followsTheCursorBothWays()
+void tst_DataSetModel::followsTheCursorBothWays()
 {
     DataSet ds(&m_conn);
     ds.SetSQL(QStringLiteral("SELECT * FROM hak ORDER BY idlevel, idmenu"));
@@ -125,7 +125,7 @@ void TestDataSetModel::followsTheCursorBothWays()
     QCOMPARE(model.index(ds.RecNo() - 1, 1).data().toInt(), 2);
 }
 
-void TestDataSetModel::rowsInsertedRemovedAndChanged()
+void tst_DataSetModel::rowsInsertedRemovedAndChanged()
 {
     TestDb::Exec(QStringLiteral("DELETE FROM hak WHERE idlevel = 9"), kDb);
     DataSet ds(&m_conn);
@@ -164,7 +164,7 @@ void TestDataSetModel::rowsInsertedRemovedAndChanged()
     QCOMPARE(TestDb::Exec(QStringLiteral("SELECT COUNT(*) FROM hak WHERE idlevel = 9"), kDb).toInt(), 0);
 }
 
-void TestDataSetModel::standsStillWhileControlsAreDisabled()
+void tst_DataSetModel::standsStillWhileControlsAreDisabled()
 {
     DataSet ds(&m_conn);
     ds.SetSQL(QStringLiteral("SELECT * FROM hak ORDER BY idlevel, idmenu"));
@@ -179,7 +179,7 @@ void TestDataSetModel::standsStillWhileControlsAreDisabled()
     QCOMPARE(model.rowCount(), 2);
 }
 
-void TestDataSetModel::detailRequeriesWithTheMastersValues()
+void tst_DataSetModel::detailRequeriesWithTheMastersValues()
 {
     DataSet master(&m_conn);
     master.SetSQL(QStringLiteral("SELECT * FROM lvl ORDER BY idlevel"));
@@ -206,7 +206,7 @@ void TestDataSetModel::detailRequeriesWithTheMastersValues()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, detail.SetMasterSource(&master, QStringLiteral("name")));
 }
 
-void TestDataSetModel::detailFilteredByTheMastersValues()
+void tst_DataSetModel::detailFilteredByTheMastersValues()
 {
     DataSet master(&m_conn);
     master.SetSQL(QStringLiteral("SELECT * FROM lvl ORDER BY idlevel"));
@@ -233,7 +233,7 @@ void TestDataSetModel::detailFilteredByTheMastersValues()
     detail.Refresh();
 }
 
-void TestDataSetModel::editableFlags_data()
+void tst_DataSetModel::editableFlags_data()
 {
     QTest::addColumn<QStringList>("editable");
     QTest::addColumn<QString>("field");
@@ -252,7 +252,7 @@ void TestDataSetModel::editableFlags_data()
     QTest::newRow("read-only bit field is plain") << QStringList() << QStringLiteral("arsip") << readOnly;
 }
 
-void TestDataSetModel::editableFlags()
+void tst_DataSetModel::editableFlags()
 {
     QFETCH(QStringList, editable);
     QFETCH(QString, field);
@@ -270,7 +270,7 @@ void TestDataSetModel::editableFlags()
     QCOMPARE(cell.data(Qt::CheckStateRole).isValid(), checkBox);
 }
 
-void TestDataSetModel::inPlaceEditWritesAndPostsOnMove()
+void tst_DataSetModel::inPlaceEditWritesAndPostsOnMove()
 {
     TestDb::Exec(QStringLiteral("UPDATE catatan SET selesai = id % 2, memo = ELT(id, 'satu', 'dua', NULL),"
                                 " qty = id * 10"), kDb);
@@ -304,7 +304,7 @@ void TestDataSetModel::inPlaceEditWritesAndPostsOnMove()
     QCOMPARE(ds.State(), DataSetState::Browse);
 }
 
-void TestDataSetModel::inPlaceEditRefusals()
+void tst_DataSetModel::inPlaceEditRefusals()
 {
     const QString before = CatatanTersimpan();
     DataSet ds(&m_conn);
@@ -337,7 +337,7 @@ void TestDataSetModel::inPlaceEditRefusals()
     QCOMPARE(CatatanTersimpan(), before);
 }
 
-void TestDataSetModel::fieldEditedHookDecidesTheWrite()
+void tst_DataSetModel::fieldEditedHookDecidesTheWrite()
 {
     DataSet ds(&m_conn);
     ds.SetSQL(QStringLiteral("SELECT * FROM catatan ORDER BY id"));
@@ -360,5 +360,5 @@ void TestDataSetModel::fieldEditedHookDecidesTheWrite()
     ds.Cancel();
 }
 
-QTEST_GUILESS_MAIN(TestDataSetModel)
+QTEST_GUILESS_MAIN(tst_DataSetModel)
 #include "tst_datasetmodel.moc"

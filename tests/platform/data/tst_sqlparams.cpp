@@ -5,7 +5,7 @@
 
 /// Parameter markers in statements, and the filter expressions' syntax: pure
 /// text rules, no server.
-class TestSqlParams : public QObject
+class tst_SqlParams : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -15,7 +15,7 @@ private Q_SLOTS:
     void filterSyntax();
 };
 
-void TestSqlParams::parse_data()
+void tst_SqlParams::parse_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("marker");
@@ -41,7 +41,7 @@ void TestSqlParams::parse_data()
     QTest::newRow("unterminated text does not hang") << "select 'abc :x" << ":" << "select 'abc :x" << QStringList{};
 }
 
-void TestSqlParams::parse()
+void tst_SqlParams::parse()
 {
     QFETCH(QString, sql);
     QFETCH(QString, marker);
@@ -52,7 +52,7 @@ void TestSqlParams::parse()
     QCOMPARE(p.names, names);
 }
 
-void TestSqlParams::filterSyntax_data()
+void tst_SqlParams::filterSyntax_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("terms"); // -1: refused
@@ -68,7 +68,7 @@ void TestSqlParams::filterSyntax_data()
     QTest::newRow("other operator") << "a > 1" << -1;
 }
 
-void TestSqlParams::filterSyntax()
+void tst_SqlParams::filterSyntax()
 {
     QFETCH(QString, text);
     QFETCH(int, terms);
@@ -79,5 +79,5 @@ void TestSqlParams::filterSyntax()
     QCOMPARE(FilterExpression::Parse(text).Terms().size(), terms);
 }
 
-QTEST_APPLESS_MAIN(TestSqlParams)
+QTEST_APPLESS_MAIN(tst_SqlParams)
 #include "tst_sqlparams.moc"

@@ -45,7 +45,7 @@ RenderedReport ListReport(int rows)
 
 } // namespace
 
-class TestReportExport : public QObject
+class tst_ReportExport : public QObject
 {
     Q_OBJECT
 
@@ -61,7 +61,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestReportExport::longGroupedReportToPdf()
+void tst_ReportExport::longGroupedReportToPdf()
 {
     ReportTemplate t = ReportTemplate::LoadFile(QFINDTESTDATA("fixtures/list.fr3"));
     ReportTemplate groups = ReportTemplate::FromXml(R"(<report>
@@ -102,7 +102,7 @@ void TestReportExport::longGroupedReportToPdf()
                 QVERIFY(it.Rect.bottom() <= 297 - 10 - 6 + 1e-6);
 }
 
-void TestReportExport::exportsWriteReadableFiles_data()
+void tst_ReportExport::exportsWriteReadableFiles_data()
 {
     QTest::addColumn<ReportExport::Kind>("kind");
     QTest::newRow("pdf") << ReportExport::Kind::Pdf;
@@ -113,7 +113,7 @@ void TestReportExport::exportsWriteReadableFiles_data()
     QTest::newRow("jpeg") << ReportExport::Kind::Jpeg;
 }
 
-void TestReportExport::exportsWriteReadableFiles()
+void tst_ReportExport::exportsWriteReadableFiles()
 {
     QFETCH(ReportExport::Kind, kind);
     const RenderedReport r = ListReport(60); // two pages
@@ -179,24 +179,24 @@ void TestReportExport::exportsWriteReadableFiles()
     }
 }
 
-void TestReportExport::exportToUnwritablePlaceFails_data()
+void tst_ReportExport::exportToUnwritablePlaceFails_data()
 {
     exportsWriteReadableFiles_data();
 }
 
-void TestReportExport::exportToUnwritablePlaceFails()
+void tst_ReportExport::exportToUnwritablePlaceFails()
 {
     QFETCH(ReportExport::Kind, kind);
     const QString file = m_dir.filePath("no/such/folder/out." + ReportExport::Suffix(kind));
     QVERIFY_THROWS_EXCEPTION(ReportError, ReportExport::Write(kind, ListReport(3), file));
 }
 
-void TestReportExport::printWithoutPrinterFails()
+void tst_ReportExport::printWithoutPrinterFails()
 {
     if (!QPrinterInfo::defaultPrinter().isNull())
         QSKIP("this machine has a default printer; printing would really print");
     QVERIFY_THROWS_EXCEPTION(ReportError, ReportExport::PrintToDefault(ListReport(3), "test"));
 }
 
-QTEST_MAIN(TestReportExport)
+QTEST_MAIN(tst_ReportExport)
 #include "tst_reportexport.moc"

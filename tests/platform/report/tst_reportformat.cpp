@@ -57,7 +57,7 @@ public:
 
 } // namespace
 
-class TestReportFormat : public QObject
+class tst_ReportFormat : public QObject
 {
     Q_OBJECT
 
@@ -72,7 +72,7 @@ private slots:
     void badExpressions();
 };
 
-void TestReportFormat::numbers_data()
+void tst_ReportFormat::numbers_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("pattern");
@@ -99,7 +99,7 @@ void TestReportFormat::numbers_data()
     QTest::newRow("null shows nothing") << QVariant() << "#,##0" << true << "";
 }
 
-void TestReportFormat::numbers()
+void tst_ReportFormat::numbers()
 {
     QFETCH(QVariant, value);
     QFETCH(QString, pattern);
@@ -111,7 +111,7 @@ void TestReportFormat::numbers()
     QCOMPARE(f.Format(value, pattern), expected);
 }
 
-void TestReportFormat::dates_data()
+void tst_ReportFormat::dates_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("pattern");
@@ -130,7 +130,7 @@ void TestReportFormat::dates_data()
     QTest::newRow("no pattern uses the default") << QVariant(d) << "" << "03/03/2024";
 }
 
-void TestReportFormat::dates()
+void tst_ReportFormat::dates()
 {
     QFETCH(QVariant, value);
     QFETCH(QString, pattern);
@@ -140,7 +140,7 @@ void TestReportFormat::dates()
     QCOMPARE(f.Format(value, pattern), expected);
 }
 
-void TestReportFormat::expressions_data()
+void tst_ReportFormat::expressions_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
@@ -169,7 +169,7 @@ void TestReportFormat::expressions_data()
     QTest::newRow("quotes inside an expression") << "[IIF(1 = 1, 'a]b', '')]" << "a]b";
 }
 
-void TestReportFormat::expressions()
+void tst_ReportFormat::expressions()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
@@ -187,7 +187,7 @@ void TestReportFormat::expressions()
     QCOMPARE(out, expected);
 }
 
-void TestReportFormat::badExpressions_data()
+void tst_ReportFormat::badExpressions_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("unclosed bracket") << "Total [SUM(Gaji.nominal)";
@@ -197,11 +197,11 @@ void TestReportFormat::badExpressions_data()
     QTest::newRow("unterminated quote") << "[Karyawan.\"nama]";
 }
 
-void TestReportFormat::badExpressions()
+void tst_ReportFormat::badExpressions()
 {
     QFETCH(QString, text);
     QVERIFY_THROWS_EXCEPTION(ReportError, ReportExpression::ParseText(text, {"Karyawan", "Gaji"}));
 }
 
-QTEST_GUILESS_MAIN(TestReportFormat)
+QTEST_GUILESS_MAIN(tst_ReportFormat)
 #include "tst_reportformat.moc"

@@ -49,7 +49,7 @@ void Trigger(QWidget *w, const char *action)
 
 } // namespace
 
-class TestReportGui : public QObject
+class tst_ReportGui : public QObject
 {
     Q_OBJECT
 
@@ -65,7 +65,7 @@ private slots:
     void designerAsksBeforeClosingUnsaved();
 };
 
-void TestReportGui::previewNavigatesAndZooms()
+void tst_ReportGui::previewNavigatesAndZooms()
 {
     ReportPreview preview;
     preview.resize(800, 600);
@@ -98,7 +98,7 @@ void TestReportGui::previewNavigatesAndZooms()
     QVERIFY(preview.Scale() > hundred);
 }
 
-void TestReportGui::previewFollowsItsHost()
+void tst_ReportGui::previewFollowsItsHost()
 {
     QWidget host;
     auto *layout = new QVBoxLayout(&host);
@@ -115,7 +115,7 @@ void TestReportGui::previewFollowsItsHost()
     QVERIFY(preview->Scale() > narrow * 1.5);
 }
 
-void TestReportGui::previewExportsThroughHandlers()
+void tst_ReportGui::previewExportsThroughHandlers()
 {
     QTemporaryDir dir;
     ReportPreview preview;
@@ -148,7 +148,7 @@ void TestReportGui::previewExportsThroughHandlers()
     QCOMPARE(errors.size(), 1);
 }
 
-void TestReportGui::previewDialogIsModal()
+void tst_ReportGui::previewDialogIsModal()
 {
     ReportPreviewDialog dialog(ListReport(40));
     QVERIFY(dialog.isModal());
@@ -159,7 +159,7 @@ void TestReportGui::previewDialogIsModal()
     dialog.reject();
 }
 
-void TestReportGui::designerEditReachesPreviewAndFile()
+void tst_ReportGui::designerEditReachesPreviewAndFile()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("Daftar.fr3");
@@ -192,7 +192,7 @@ void TestReportGui::designerEditReachesPreviewAndFile()
     QCOMPARE(saved.Styles.size(), 3); // the style file's styles stay out
 }
 
-void TestReportGui::designerAddsAndDeletesObjects()
+void tst_ReportGui::designerAddsAndDeletesObjects()
 {
     QTemporaryDir dir;
     ReportEngine engine;
@@ -224,7 +224,7 @@ void TestReportGui::designerAddsAndDeletesObjects()
 // the three starting bands, a summary band and a picture added, the picture
 // moved with the arrow keys and the mouse, one move undone, saved; the saved
 // template, read again, prints both into a PDF.
-void TestReportGui::designerBuildsAReportByHand()
+void tst_ReportGui::designerBuildsAReportByHand()
 {
     QTemporaryDir dir;
     QImage logo(60, 30, QImage::Format_RGB32);
@@ -304,7 +304,7 @@ void TestReportGui::designerBuildsAReportByHand()
     QCOMPARE(images.size(), 3); // two header lines and the logo
 }
 
-void TestReportGui::designerAsksBeforeClosingUnsaved_data()
+void tst_ReportGui::designerAsksBeforeClosingUnsaved_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("closed");
@@ -314,7 +314,7 @@ void TestReportGui::designerAsksBeforeClosingUnsaved_data()
     QTest::newRow("cancel keeps it open") << int(QMessageBox::Cancel) << false << false;
 }
 
-void TestReportGui::designerAsksBeforeClosingUnsaved()
+void tst_ReportGui::designerAsksBeforeClosingUnsaved()
 {
     QFETCH(int, answer);
     QFETCH(bool, closed);
@@ -340,5 +340,5 @@ void TestReportGui::designerAsksBeforeClosingUnsaved()
     QCOMPARE(QFile::exists(dir.filePath("Slip.fr3")), written);
 }
 
-QTEST_MAIN(TestReportGui)
+QTEST_MAIN(tst_ReportGui)
 #include "tst_reportgui.moc"

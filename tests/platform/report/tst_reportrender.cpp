@@ -79,7 +79,7 @@ const char *kGroups = R"(<report>
 
 } // namespace
 
-class TestReportRender : public QObject
+class tst_ReportRender : public QObject
 {
     Q_OBJECT
 
@@ -99,7 +99,7 @@ private slots:
     void variablesWithoutRegardToCase();
 };
 
-void TestReportRender::templateRoundTrip()
+void tst_ReportRender::templateRoundTrip()
 {
     const QString fixture = QFINDTESTDATA("fixtures/list.fr3");
     const ReportTemplate a = ReportTemplate::LoadFile(fixture);
@@ -143,7 +143,7 @@ void TestReportRender::templateRoundTrip()
     QCOMPARE(ReportTemplate::LoadFile(file).ToXml(), xml);
 }
 
-void TestReportRender::malformedTemplates_data()
+void tst_ReportRender::malformedTemplates_data()
 {
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<QString>("message");
@@ -154,7 +154,7 @@ void TestReportRender::malformedTemplates_data()
     QTest::newRow("unknown paper") << QByteArray("<report><page size=\"B9\"/></report>") << "B9";
 }
 
-void TestReportRender::malformedTemplates()
+void tst_ReportRender::malformedTemplates()
 {
     QFETCH(QByteArray, xml);
     QFETCH(QString, message);
@@ -166,7 +166,7 @@ void TestReportRender::malformedTemplates()
     }
 }
 
-void TestReportRender::goldenListReport()
+void tst_ReportRender::goldenListReport()
 {
     ReportEngine engine;
     QVERIFY(engine.LoadTemplate(QFINDTESTDATA("fixtures/list.fr3")));
@@ -182,7 +182,7 @@ void TestReportRender::goldenListReport()
     QCOMPARE(r.NeutralText(), ReadText(expectedFile));
 }
 
-void TestReportRender::pageBreaksKeepBandsWholeAndRepeatHeaders()
+void tst_ReportRender::pageBreaksKeepBandsWholeAndRepeatHeaders()
 {
     ReportEngine engine;
     engine.SetTemplate(ReportTemplate::FromXml(kPagedList));
@@ -213,7 +213,7 @@ void TestReportRender::pageBreaksKeepBandsWholeAndRepeatHeaders()
     QCOMPARE(PageTexts(r, 2).last(), QString("Hal 3/3 sub 5070000"));
 }
 
-void TestReportRender::groupsWithSums()
+void tst_ReportRender::groupsWithSums()
 {
     ReportEngine engine;
     engine.SetTemplate(ReportTemplate::FromXml(kGroups));
@@ -236,7 +236,7 @@ void TestReportRender::groupsWithSums()
     QCOMPARE(PageTexts(r, 0), expected);
 }
 
-void TestReportRender::groupStartsNewPageAndRepeatsHeader()
+void tst_ReportRender::groupStartsNewPageAndRepeatsHeader()
 {
     // Each department on its own page; its header comes back on every page.
     ReportTemplate t = ReportTemplate::FromXml(kGroups);
@@ -258,7 +258,7 @@ void TestReportRender::groupStartsNewPageAndRepeatsHeader()
     QCOMPARE(PageTexts(r, 2).at(1), QString("1. Karyawan 11"));
 }
 
-void TestReportRender::stretchedTextGrowsTheBand()
+void tst_ReportRender::stretchedTextGrowsTheBand()
 {
     ReportTemplate t = ReportTemplate::FromXml(R"(<report>
       <band type="masterdata" height="5">
@@ -281,7 +281,7 @@ void TestReportRender::stretchedTextGrowsTheBand()
     QCOMPARE(items.at(2).Rect.height(), 5.0);
 }
 
-void TestReportRender::detailBandFilteredByMaster()
+void tst_ReportRender::detailBandFilteredByMaster()
 {
     ReportTemplate t = ReportTemplate::FromXml(R"(<report>
       <band type="masterdata" dataset="Slip" height="5"><text left="0" top="0" width="50" height="5">[Slip.nama]</text></band>
@@ -300,7 +300,7 @@ void TestReportRender::detailBandFilteredByMaster()
     QCOMPARE(PageTexts(r, 0), (QStringList{"Ani", "- Lembur Ani", "Budi", "- Gaji Budi", "- Uang Makan Budi"}));
 }
 
-void TestReportRender::styleFileWinsAndIsNotSaved()
+void tst_ReportRender::styleFileWinsAndIsNotSaved()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("Laporan.fr3");
@@ -322,7 +322,7 @@ void TestReportRender::styleFileWinsAndIsNotSaved()
     QCOMPARE(saved.Styles.at(0).FontSize.value(), 10.0);
 }
 
-void TestReportRender::missingFilesAreNoError()
+void tst_ReportRender::missingFilesAreNoError()
 {
     QTemporaryDir dir;
     ReportEngine engine;
@@ -334,7 +334,7 @@ void TestReportRender::missingFilesAreNoError()
     QCOMPARE(r.Pages.at(0).Size, QSizeF(210, 297));
 }
 
-void TestReportRender::unknownNamesAreReported()
+void tst_ReportRender::unknownNamesAreReported()
 {
     ReportEngine engine;
     engine.SetTemplate(ReportTemplate::FromXml(R"(<report><band type="title" height="10">
@@ -351,7 +351,7 @@ void TestReportRender::unknownNamesAreReported()
             && w.join('|').contains("Entah") && w.join('|').contains("Hilang"));
 }
 
-void TestReportRender::variablesWithoutRegardToCase()
+void tst_ReportRender::variablesWithoutRegardToCase()
 {
     ReportEngine engine;
     engine.SetTemplate(ReportTemplate::FromXml(R"(<report><band type="title" height="10">
@@ -371,5 +371,5 @@ void TestReportRender::variablesWithoutRegardToCase()
     QCOMPARE(r.Pages.at(0).Items.at(0).Text, QString("PT Maju|01/03/2024|Baru|dari callback"));
 }
 
-QTEST_MAIN(TestReportRender)
+QTEST_MAIN(tst_ReportRender)
 #include "tst_reportrender.moc"

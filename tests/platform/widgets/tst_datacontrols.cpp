@@ -13,7 +13,7 @@
 
 /// The data-aware controls' signal contract and field writing, the list grid
 /// following the cursor, the footer following the columns, the roll-out panel.
-class TestDataControls : public QObject
+class tst_DataControls : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -40,7 +40,7 @@ private:
 
 static const QString kDb = QStringLiteral("tst_datacontrols");
 
-void TestDataControls::initTestCase()
+void tst_DataControls::initTestCase()
 {
     TestDb::Recreate(kDb);
     TestDb::Exec(QStringLiteral("CREATE TABLE t (id int PRIMARY KEY, nama varchar(30), catatan text,"
@@ -57,14 +57,14 @@ void TestDataControls::initTestCase()
     SetWidgetErrorHandler([this](QObject *, const std::exception &e) { m_errors << QString::fromUtf8(e.what()); });
 }
 
-void TestDataControls::cleanupTestCase()
+void tst_DataControls::cleanupTestCase()
 {
     SetWidgetErrorHandler({});
     m_conn.Disconnect();
     TestDb::Drop(kDb);
 }
 
-void TestDataControls::init()
+void tst_DataControls::init()
 {
     m_errors.clear();
     m_ds = new DataSet(&m_conn);
@@ -75,7 +75,7 @@ void TestDataControls::init()
     m_list->Open();
 }
 
-void TestDataControls::cleanup()
+void tst_DataControls::cleanup()
 {
     delete m_ds;
     delete m_list;
@@ -174,7 +174,7 @@ void UserEdit(Kind kind, QWidget *w)
 
 } // namespace
 
-void TestDataControls::signalContract_data()
+void tst_DataControls::signalContract_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("field");
@@ -192,7 +192,7 @@ void TestDataControls::signalContract_data()
         << int(Date) << "tgl" << "2024-03-15" << "1899-12-30" << QVariant(QDateTime(QDate(1899, 12, 31), QTime(0, 0)));
 }
 
-void TestDataControls::signalContract()
+void tst_DataControls::signalContract()
 {
     QFETCH(int, kind);
     QFETCH(QString, field);
@@ -222,7 +222,7 @@ void TestDataControls::signalContract()
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
 }
 
-void TestDataControls::halfTypedNumberWaitsForLeavingTheEdit()
+void tst_DataControls::halfTypedNumberWaitsForLeavingTheEdit()
 {
     DBEdit edit;
     edit.SetDataSet(m_ds);
@@ -240,7 +240,7 @@ void TestDataControls::halfTypedNumberWaitsForLeavingTheEdit()
     QCOMPARE(m_errors.size(), 1);
 }
 
-void TestDataControls::browseReadOnlyFollowsState()
+void tst_DataControls::browseReadOnlyFollowsState()
 {
     DBEdit edit;
     edit.SetDataSet(m_ds);
@@ -259,7 +259,7 @@ void TestDataControls::browseReadOnlyFollowsState()
     QVERIFY(edit.isReadOnly());
 }
 
-void TestDataControls::pickedDateKeepsTimeOfDay_data()
+void tst_DataControls::pickedDateKeepsTimeOfDay_data()
 {
     QTest::addColumn<QVariant>("old");
     QTest::addColumn<bool>("dateTime");
@@ -271,7 +271,7 @@ void TestDataControls::pickedDateKeepsTimeOfDay_data()
     QTest::newRow("date field takes the day only") << QVariant(QDate(2024, 3, 15)) << false << QVariant(picked);
 }
 
-void TestDataControls::pickedDateKeepsTimeOfDay()
+void tst_DataControls::pickedDateKeepsTimeOfDay()
 {
     QFETCH(QVariant, old);
     QFETCH(bool, dateTime);
@@ -279,7 +279,7 @@ void TestDataControls::pickedDateKeepsTimeOfDay()
     QCOMPARE(DateWithTimeOf(old, QDate(2024, 4, 2), dateTime), expected);
 }
 
-void TestDataControls::gridFollowsCursorBothWays()
+void tst_DataControls::gridFollowsCursorBothWays()
 {
     DataSetModel model(m_ds);
     ListGrid grid;
@@ -313,7 +313,7 @@ void TestDataControls::gridFollowsCursorBothWays()
     QCOMPARE(dbl.count(), 1);
 }
 
-void TestDataControls::footerPanelsFollowColumns()
+void tst_DataControls::footerPanelsFollowColumns()
 {
     DataSetModel model(m_ds);
     QWidget host;
@@ -348,7 +348,7 @@ void TestDataControls::footerPanelsFollowColumns()
     QCOMPARE(footer->PanelRect(2).left(), before - 50);
 }
 
-void TestDataControls::rollOutPanelWidths()
+void tst_DataControls::rollOutPanelWidths()
 {
     RollOutPanel panel;
     panel.SetCaption(QStringLiteral("options"));
@@ -367,5 +367,5 @@ void TestDataControls::rollOutPanelWidths()
     QCOMPARE(toggled.count(), 2);
 }
 
-QTEST_MAIN(TestDataControls)
+QTEST_MAIN(tst_DataControls)
 #include "tst_datacontrols.moc"

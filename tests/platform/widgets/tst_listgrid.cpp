@@ -19,7 +19,7 @@
 /// editors that write a key, check-box columns, editors limited to the
 /// column, and columns fitted to titles and contents with a tooltip for
 /// what does not fit.
-class TestListGrid : public QObject
+class tst_ListGrid : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -52,7 +52,7 @@ private:
 
 static const QString kDb = QStringLiteral("tst_listgrid");
 
-void TestListGrid::initTestCase()
+void tst_ListGrid::initTestCase()
 {
     TestDb::Recreate(kDb);
     QStringList days;
@@ -77,14 +77,14 @@ void TestListGrid::initTestCase()
     SetWidgetErrorHandler([this](QObject *, const std::exception &e) { m_errors << QString::fromUtf8(e.what()); });
 }
 
-void TestListGrid::cleanupTestCase()
+void tst_ListGrid::cleanupTestCase()
 {
     SetWidgetErrorHandler({});
     m_conn.Disconnect();
     TestDb::Drop(kDb);
 }
 
-void TestListGrid::init()
+void tst_ListGrid::init()
 {
     m_errors.clear();
     m_ds = new DataSet(&m_conn);
@@ -98,7 +98,7 @@ void TestListGrid::init()
     m_model = new DataSetModel(m_ds);
 }
 
-void TestListGrid::cleanup()
+void tst_ListGrid::cleanup()
 {
     delete m_grid;
     m_grid = nullptr;
@@ -108,7 +108,7 @@ void TestListGrid::cleanup()
     QCOMPARE(m_errors, QStringList());
 }
 
-ListGrid *TestListGrid::Grid()
+ListGrid *tst_ListGrid::Grid()
 {
     m_grid = new ListGrid;
     m_grid->SetTitleHeight(17);
@@ -120,12 +120,12 @@ ListGrid *TestListGrid::Grid()
     return m_grid;
 }
 
-QModelIndex TestListGrid::Cell(int row, const char *field) const
+QModelIndex tst_ListGrid::Cell(int row, const char *field) const
 {
     return m_model->index(row, m_model->ColumnOf(QLatin1String(field)));
 }
 
-void TestListGrid::frozenColumnsStayWhileScrolling()
+void tst_ListGrid::frozenColumnsStayWhileScrolling()
 {
     ListGrid *g = Grid();
     QVERIFY(g);
@@ -155,7 +155,7 @@ void TestListGrid::frozenColumnsStayWhileScrolling()
     QVERIFY(!g->FrozenView());
 }
 
-void TestListGrid::twoLevelTitleSpansItsColumns()
+void tst_ListGrid::twoLevelTitleSpansItsColumns()
 {
     m_ds->FieldByName(QStringLiteral("masuk"))->SetDisplayLabel(QStringLiteral("Jadwal|Masuk"));
     m_ds->FieldByName(QStringLiteral("pulang"))->SetDisplayLabel(QStringLiteral("Jadwal|Pulang"));
@@ -190,7 +190,7 @@ void TestListGrid::twoLevelTitleSpansItsColumns()
     QCOMPARE(g->TitleHeight(), 17);
 }
 
-void TestListGrid::lookupEditorWritesTheKey()
+void tst_ListGrid::lookupEditorWritesTheKey()
 {
     m_model->SetEditableFields({QStringLiteral("idlevel")});
     int dropDowns = 0;
@@ -219,7 +219,7 @@ void TestListGrid::lookupEditorWritesTheKey()
     QCOMPARE(TestDb::Exec(QStringLiteral("SELECT idlevel FROM t WHERE id = 1"), kDb).toInt(), 3);
 }
 
-void TestListGrid::checkColumnTogglesTheField_data()
+void tst_ListGrid::checkColumnTogglesTheField_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("reread"); // the toggle is posted and the rows read again, as windows do
@@ -228,7 +228,7 @@ void TestListGrid::checkColumnTogglesTheField_data()
     QTest::newRow("rows read again after the toggle") << 1 << true;
 }
 
-void TestListGrid::checkColumnTogglesTheField()
+void tst_ListGrid::checkColumnTogglesTheField()
 {
     QFETCH(int, row);
     QFETCH(bool, reread);
@@ -261,7 +261,7 @@ void TestListGrid::checkColumnTogglesTheField()
     QCOMPARE(TestDb::Exec(QStringLiteral("SELECT aktif FROM t WHERE id = %1").arg(row + 1), kDb).toInt(), 1 - was);
 }
 
-void TestListGrid::textEditorKeepsToTheColumn()
+void tst_ListGrid::textEditorKeepsToTheColumn()
 {
     m_model->SetEditableFields({QStringLiteral("catatan")});
     ListGrid *g = Grid();
@@ -281,7 +281,7 @@ void TestListGrid::textEditorKeepsToTheColumn()
              QStringLiteral("lebih da"));
 }
 
-void TestListGrid::columnsFitTitlesAndContents_data()
+void tst_ListGrid::columnsFitTitlesAndContents_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("title");
@@ -291,7 +291,7 @@ void TestListGrid::columnsFitTitlesAndContents_data()
     QTest::newRow("text past the limit shows in a tooltip") << "panjang" << "Catatan" << true;
 }
 
-void TestListGrid::columnsFitTitlesAndContents()
+void tst_ListGrid::columnsFitTitlesAndContents()
 {
     QFETCH(QString, field);
     QFETCH(QString, title);
@@ -316,5 +316,5 @@ void TestListGrid::columnsFitTitlesAndContents()
     QToolTip::hideText();
 }
 
-QTEST_MAIN(TestListGrid)
+QTEST_MAIN(tst_ListGrid)
 #include "tst_listgrid.moc"

@@ -8,7 +8,7 @@
 
 /// Dates and times typed as digits, and the keys of the date and time
 /// editors: the calendar keys, Up and Down moving between fields.
-class TestTypedEntry : public QObject
+class tst_TypedEntry : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -54,7 +54,7 @@ QLineEdit *lineOf(QAbstractSpinBox *box)
 
 } // namespace
 
-void TestTypedEntry::parseDate_data()
+void tst_TypedEntry::parseDate_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDate>("expected");
@@ -77,14 +77,14 @@ void TestTypedEntry::parseDate_data()
     QTest::newRow("empty") << "" << QDate();
 }
 
-void TestTypedEntry::parseDate()
+void tst_TypedEntry::parseDate()
 {
     QFETCH(QString, text);
     QFETCH(QDate, expected);
     QCOMPARE(ParseTypedDate(text, QDate(2026, 3, 20)), expected);
 }
 
-void TestTypedEntry::parseTime_data()
+void tst_TypedEntry::parseTime_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QTime>("expected");
@@ -101,14 +101,14 @@ void TestTypedEntry::parseTime_data()
     QTest::newRow("empty") << "" << QTime();
 }
 
-void TestTypedEntry::parseTime()
+void tst_TypedEntry::parseTime()
 {
     QFETCH(QString, text);
     QFETCH(QTime, expected);
     QCOMPARE(ParseTypedTime(text), expected);
 }
 
-void TestTypedEntry::typedDate_data()
+void tst_TypedEntry::typedDate_data()
 {
     QTest::addColumn<bool>("blank");
     QTest::addColumn<QString>("keys");
@@ -123,7 +123,7 @@ void TestTypedEntry::typedDate_data()
     QTest::newRow("full date taken without leaving") << false << "14122026" << 0 << QDate(2026, 12, 14);
 }
 
-void TestTypedEntry::typedDate()
+void tst_TypedEntry::typedDate()
 {
     QFETCH(bool, blank);
     QFETCH(QString, keys);
@@ -157,7 +157,7 @@ void TestTypedEntry::typedDate()
     QCOMPARE(changed.count(), expected.isValid() && expected != QDate(2026, 5, 12) ? 1 : 0);
 }
 
-void TestTypedEntry::typedTime_data()
+void tst_TypedEntry::typedTime_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QTime>("expected");
@@ -168,7 +168,7 @@ void TestTypedEntry::typedTime_data()
     QTest::newRow("no such time keeps the old one") << "2500" << QTime(8, 15);
 }
 
-void TestTypedEntry::typedTime()
+void tst_TypedEntry::typedTime()
 {
     QFETCH(QString, keys);
     QFETCH(QTime, expected);
@@ -183,7 +183,7 @@ void TestTypedEntry::typedTime()
     QVERIFY(w.after.hasFocus());
 }
 
-void TestTypedEntry::calendarKeys_data()
+void tst_TypedEntry::calendarKeys_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -193,7 +193,7 @@ void TestTypedEntry::calendarKeys_data()
     QTest::newRow("Down alone") << int(Qt::Key_Down) << int(Qt::NoModifier) << false;
 }
 
-void TestTypedEntry::calendarKeys()
+void tst_TypedEntry::calendarKeys()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
@@ -213,7 +213,7 @@ void TestTypedEntry::calendarKeys()
     QCOMPARE(picker->date(), QDate(2026, 5, 13));
 }
 
-void TestTypedEntry::arrowsMoveBetweenFields_data()
+void tst_TypedEntry::arrowsMoveBetweenFields_data()
 {
     QTest::addColumn<bool>("time");
     QTest::addColumn<int>("key");
@@ -227,7 +227,7 @@ void TestTypedEntry::arrowsMoveBetweenFields_data()
     QTest::newRow("time: Ctrl+Down steps the hour") << true << int(Qt::Key_Down) << int(Qt::ControlModifier) << "editor" << -1;
 }
 
-void TestTypedEntry::arrowsMoveBetweenFields()
+void tst_TypedEntry::arrowsMoveBetweenFields()
 {
     QFETCH(bool, time);
     QFETCH(int, key);
@@ -254,5 +254,5 @@ void TestTypedEntry::arrowsMoveBetweenFields()
         QCOMPARE(editor->date(), QDate(2026, 5, 12).addDays(step));
 }
 
-QTEST_MAIN(TestTypedEntry)
+QTEST_MAIN(tst_TypedEntry)
 #include "tst_typedentry.moc"
