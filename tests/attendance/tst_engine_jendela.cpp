@@ -54,7 +54,9 @@ void buatShift()
         "(12, 'GS', 'GS', 2, '15:00', '23:00', 0, 10, 500, 60, 15000, 30),"
         "(13, 'GM', 'GM', 2, '22:00', '06:00', 1, 15, 500, 60, 15000, 30),"
         "(14, 'GA', 'GA', 2, '08:00', '12:00', 0, 0, 500, 60, 15000, 30),"
-        "(15, 'GB', 'GB', 2, '13:00', '17:00', 0, 5, 500, 60, 15000, 15)"));
+        "(15, 'GB', 'GB', 2, '13:00', '17:00', 0, 5, 500, 60, 15000, 15),"
+        "(16, 'L', 'L', 2, '07:00', '07:00', 1, 10, 500, 60, 15000, 30),"
+        "(17, 'PS', 'PS', 2, '07:00', '12:00', 0, 10, 500, 60, 15000, 30)"));
 }
 
 // "CODE,CODE from-to": the lines of those shifts for employee 5 on the days
@@ -177,6 +179,20 @@ private Q_SLOTS:
         QTest::newRow("night departure on a day without a line")
             << QStringList{"H 8-10"} << QStringList{"10 21:55", "11 06:04"} << QDateTime(QDate(2024, 3, 12), QTime(12, 0))
             << QStringList{"10 H 10 21:55..11 06:04"};
+        QTest::newRow("an early departure in the first half of an afternoon line")
+            << QStringList{"GB 4-4"} << QStringList{"4 12:53", "4 14:41"} << QDateTime(QDate(2024, 3, 5), QTime(12, 0))
+            << QStringList{"4 GB 04 12:53..04 14:41"};
+        QTest::newRow("an early departure in the first half of a morning line")
+            << QStringList{"PS 4-4"} << QStringList{"4 06:48", "4 09:29"} << QDateTime(QDate(2024, 3, 5), QTime(12, 0))
+            << QStringList{"4 PS 04 06:48..04 09:29"};
+        QTest::newRow("a night line after a day off with scans is not left empty")
+            << QStringList{"ML 9-9", "ML 11-12"}
+            << QStringList{"9 18:50", "10 07:05", "10 18:26", "11 01:19", "11 18:41:18", "12 07:23:11"}
+            << QDateTime(QDate(2024, 3, 12), QTime(12, 0))
+            << QStringList{"9 ML 09 18:50..10 07:05", "11 ML 11 18:41..12 07:23"};
+        QTest::newRow("an unworked 24-hour line does not take the worked one's departure")
+            << QStringList{"GS,GM,L 8-9"} << QStringList{"8 06:52", "9 07:01:01"}
+            << QDateTime(QDate(2024, 3, 10), QTime(12, 0)) << QStringList{"8 L 08 06:52..09 07:01"};
         QTest::newRow("where the rules hold they decide: arrival, break, departure")
             << QStringList{"P 4-5"} << QStringList{"4 06:58", "4 12:00", "4 12:35", "4 15:14"}
             << QDateTime(QDate(2024, 3, 5), QTime(12, 0)) << QStringList{"4 P 04 06:58..04 15:14"};
