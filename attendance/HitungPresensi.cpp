@@ -107,6 +107,7 @@ void TPresensiEngine::HitungPresensi()
     const QDateTime sekarang = KyDB->ServerTime();
     m_sekarang = (sekarang.date().toJulianDay() - kHariNolJulian) * 86400 + sekarang.time().msecsSinceStartOfDay() / 1000;
     QList<int> tanpaJadwal;
+    QList<int> semuaTanpaJadwal;
     QStringList mustahil;
     QStringList tanpaTanggal;
     // The run's statements name these indexes (outside the transaction: an
@@ -115,7 +116,6 @@ void TPresensiEngine::HitungPresensi()
     KyDB->ExecSQL(QStringLiteral("START TRANSACTION"));
     try {
         PresensiLangkah::HapusBarisTanpaShift();
-        QList<int> semuaTanpaJadwal;
         if (m_mode == pmTimed) {
             semuaTanpaJadwal = PresensiLangkah::KaryawanTanpaJadwal(&m_berjadwal);
             tanpaJadwal = PresensiLangkah::BelumDisebut(semuaTanpaJadwal, m_disebut);
@@ -180,7 +180,10 @@ void TPresensiEngine::HitungPresensi()
     // Named after the transaction: the warning waits for the user.
     PresensiLangkah::SebutTanpaJadwal(tanpaJadwal);
     PresensiLangkah::SebutTanggalMustahil(mustahil);
-    PresensiLangkah::SebutTanggalTanpaJadwal(tanpaTanggal);
+    // Scans still waiting on a day off of an employee with lines.
+    const QStringList libur = m_mode == pmTimed ? PresensiLangkah::HariLiburBaru(m_liburDisebut, semuaTanpaJadwal, m_tanggalDisebut)
+                                                : QStringList();
+    PresensiLangkah::SebutTanggalTanpaJadwal(tanpaTanggal, libur);
 }
 
 // Reads the run's data: the employees with new scans, their scans from the

@@ -99,6 +99,8 @@ private:
     QSet<int> m_disebut;
     /// Days without any line already named to the user.
     QSet<QString> m_tanggalDisebut;
+    /// Days off with waiting scans already named ("id|dd-MM-yyyy").
+    QSet<QString> m_liburDisebut;
     /// Employees with new scans found with a line (not looked up again).
     QSet<int> m_berjadwal;
     /// The employees the last run left waiting, with their new scans then.

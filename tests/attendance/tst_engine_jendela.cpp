@@ -369,6 +369,31 @@ private Q_SLOTS:
         }
     }
 
+    // Scans waiting on a day the employee has no line for, while others
+    // have lines that day (a day off), are named with the employee, once.
+    void hariLibur()
+    {
+        buatBaris(QStringLiteral("P 4-4"));
+        exec(QStringLiteral("insert into att_jadwal_log (idkaryawan, tanggal, idshift, jadwalmasuk, jadwalpulang, "
+                            "iddepartemen) values (6, '%1', 1, '%1 07:00', '%1 15:00', 2)")
+                 .arg(tgl(9)));
+        for (const char *s : {"4 07:00", "4 15:00", "9 07:01", "10 06:58"})
+            buatScan(QString::fromLatin1(s));
+        TPresensiEngine engine(pmTimed);
+        KyDB->SetServerTime(QDateTime(QDate(2024, 3, 11), QTime(12, 0)));
+        {
+            ScriptedMessages msgs;
+            engine.HitungPresensi();
+            QCOMPARE(msgs.Texts(), QStringList{QStringLiteral("Terdapat Tanggal Absensi Yang Belum Terjadwalkan\r\n"
+                                                              "Tanggal : 10-03-2024\r\n"
+                                                              "ID Karyawan : 5, Tanggal : 09-03-2024")});
+        }
+        QCOMPARE(flags(), (QStringList{"1/0/1", "0/1/1", "0/0/0", "0/0/0"}));
+        ScriptedMessages msgs;
+        engine.HitungPresensi();
+        QCOMPARE(msgs.Count(), 0);
+    }
+
     // Scans of days nobody has a line for are named with their days; the
     // rest of the run goes on and they wait for their lines.
     void tanggalBelumTerjadwal()
