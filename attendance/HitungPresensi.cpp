@@ -8,6 +8,7 @@
 #include "dbconnection.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QSqlQuery>
@@ -15,6 +16,8 @@
 
 using namespace Presensi;
 using namespace PresensiQuery;
+
+Q_LOGGING_CATEGORY(lcPresensi, "ky.engine", QtWarningMsg)
 
 namespace {
 
@@ -106,6 +109,12 @@ void TPresensiEngine::HitungPresensi()
     // The server's time counted as its TO_SECONDS counts.
     const QDateTime sekarang = KyDB->ServerTime();
     m_sekarang = (sekarang.date().toJulianDay() - kHariNolJulian) * 86400 + sekarang.time().msecsSinceStartOfDay() / 1000;
+    QElapsedTimer jam;
+    jam.start();
+    qCDebug(lcPresensi).noquote() << "run start:"
+                                  << (m_mode == pmTimed ? QStringLiteral("timed,")
+                                                        : QStringLiteral("review of employee %1,").arg(m_karyawan))
+                                  << "server time" << sekarang.toString(Qt::ISODate);
     QList<int> tanpaJadwal;
     QList<int> semuaTanpaJadwal;
     QStringList mustahil;
@@ -139,8 +148,22 @@ void TPresensiEngine::HitungPresensi()
                                          "proses < 10) or proses > 10 or (proses = 10 and masuk = 0 and pulang = 0)) "
                                          "and tanggal >= '%1'")
                               .arg(QLatin1String(PresensiLangkah::kTanggalMungkin)));
+        qCDebug(lcPresensi) << "checks:" << semuaTanpaJadwal.size() << "employees without lines,"
+                            << mustahil.size() << "impossible dates set aside," << tanpaTanggal.size()
+                            << "days without lines named," << jam.elapsed() << "ms";
         Muat();
         const int jumlah = int(m_karyawanList.size());
+        {
+            qsizetype scans = 0;
+            qsizetype lines = 0;
+            for (const Pegawai &k : std::as_const(m_karyawanList)) {
+                scans += k.scans.size();
+                lines += k.lines.size();
+            }
+            qCDebug(lcPresensi) << "read:" << jumlah << "employees," << scans << "scans," << lines << "lines,"
+                                << m_shift.size() << "shifts," << jam.elapsed() << "ms";
+        }
+        QList<int> jendela;
         for (int i = 0; i < jumlah; ++i) {
             Pegawai &k = m_karyawanList[i];
             // The rules first; where their result contradicts the schedule,
@@ -155,15 +178,27 @@ void TPresensiEngine::HitungPresensi()
                 k = asal;
                 KlasifikasiJendela(k);
                 PertahankanAturan(k, aturan);
+                jendela << k.id;
             }
             if (OnProgress)
                 OnProgress(i + 1, jumlah);
         }
+        qCDebug(lcPresensi).noquote() << QStringLiteral("classified: %1 employees by the rules, %2 from the lines' windows%3,")
+                                                 .arg(jumlah - jendela.size())
+                                                 .arg(jendela.size())
+                                                 .arg(jendela.isEmpty() ? QString()
+                                                                        : QStringLiteral(" (%1%2)").arg(
+                                                                              Daftar(jendela.mid(0, 20)),
+                                                                              jendela.size() > 20 ? QStringLiteral(", ...") : QString()))
+                                      << jam.elapsed() << "ms";
         Simpan();
+        qCDebug(lcPresensi) << "written:" << jam.elapsed() << "ms";
         PresensiLangkah::TutupBarisTerbuka(m_mode);
         PresensiLangkah::PerbaikiParameter(m_mode, m_karyawan);
         KyDB->ExecSQL(QStringLiteral("COMMIT"));
+        qCDebug(lcPresensi) << "open lines closed, parameters repaired, committed:" << jam.elapsed() << "ms";
     } catch (...) {
+        qCDebug(lcPresensi) << "run failed, rolled back:" << jam.elapsed() << "ms";
         m_karyawanList.clear();
         m_tetap.clear();
         try {
@@ -515,6 +550,13 @@ void TPresensiEngine::Simpan()
         for (const Scan &s : k.scans)
             if (s.ubah)
                 perFlag[s.masuk * 10000 + s.pulang * 100 + s.proses] << s.absen;
+    qsizetype flagged = 0;
+    for (const QList<int> &all : std::as_const(perFlag))
+        flagged += all.size();
+    qsizetype changed = 0;
+    for (const Pegawai &k : std::as_const(m_karyawanList))
+        changed += std::count_if(k.lines.cbegin(), k.lines.cend(), [](const Baris &b) { return b.ubah; });
+    qCDebug(lcPresensi) << "writing:" << flagged << "scan flags," << changed << "lines";
     for (auto it = perFlag.cbegin(); it != perFlag.cend(); ++it) {
         const QList<int> &all = it.value();
         for (qsizetype i = 0; i < all.size(); i += 2000)

@@ -394,6 +394,41 @@ private Q_SLOTS:
         QCOMPARE(msgs.Count(), 0);
     }
 
+    // The engine's log is off unless switched on; on, a run writes a line
+    // per phase with its counts.
+    void catatan()
+    {
+        buatBaris(QStringLiteral("P 5-7"));
+        for (const char *s : {"6 03:52", "6 06:45", "6 11:00", "6 11:36", "6 15:00"})
+            buatScan(QString::fromLatin1(s));
+        static QStringList baris;
+        baris.clear();
+        const QtMessageHandler lama = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &c, const QString &m) {
+            if (qstrcmp(c.category, "ky.engine") == 0)
+                baris << m;
+        });
+        auto pulihkan = qScopeGuard([lama] {
+            qInstallMessageHandler(lama);
+            QLoggingCategory::setFilterRules(QString());
+        });
+        ScriptedMessages msgs;
+        jalankan(pmTimed, QDateTime(QDate(2024, 3, 8), QTime(12, 0)));
+        QCOMPARE(baris, QStringList());
+        exec(QStringLiteral("update att_jadwal_log set jammasuk = null, jampulang = null"));
+        exec(QStringLiteral("update scan_log set masuk = 0, pulang = 0, proses = 0"));
+        QLoggingCategory::setFilterRules(QStringLiteral("ky.engine.debug=true"));
+        jalankan(pmTimed, QDateTime(QDate(2024, 3, 8), QTime(12, 0)));
+        QCOMPARE(baris.size(), 7);
+        QVERIFY2(baris.at(0).startsWith(QLatin1String("run start: timed, server time 2024-03-08T12:00:00")),
+                 qPrintable(baris.at(0)));
+        QVERIFY2(baris.at(2).startsWith(QLatin1String("read: 1 employees, 5 scans, 3 lines, 17 shifts")),
+                 qPrintable(baris.at(2)));
+        QVERIFY2(baris.at(3).startsWith(QLatin1String("classified: 0 employees by the rules, 1 from the lines' windows (5)")),
+                 qPrintable(baris.at(3)));
+        QCOMPARE(baris.at(4), QStringLiteral("writing: 5 scan flags, 1 lines"));
+        QVERIFY2(baris.last().contains(QLatin1String("committed")), qPrintable(baris.last()));
+    }
+
     // Scans of days nobody has a line for are named with their days; the
     // rest of the run goes on and they wait for their lines.
     void tanggalBelumTerjadwal()
