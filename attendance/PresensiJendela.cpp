@@ -224,10 +224,12 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
         const int masuk = t.at(i) < tengah && (b.jammasuk == kTanpaWaktu || b.jammasuk > t.at(i)) ? i : -1;
         // Before the end of a line not over yet, the scans after its
         // arrival stay new for the next run.
-        const bool tunggu = sebelumAkhir(b, t.at(j - 1));
-        const int pulang = !tunggu && (t.at(j - 1) >= tengah || PulangAwal(b, masuk >= 0 ? t.at(masuk) : b.jammasuk, t.at(j - 1)))
-                               ? j - 1
-                               : -1;
+        // An early departure is told from a stray only once the line's
+        // departure window is over: until then a later departure may come,
+        // and the scans after the arrival stay new as well.
+        const bool pulangAwal = t.at(j - 1) < tengah && PulangAwal(b, masuk >= 0 ? t.at(masuk) : b.jammasuk, t.at(j - 1));
+        const bool tunggu = sebelumAkhir(b, t.at(j - 1)) || (pulangAwal && m_sekarang <= b.jadwalpulang + kDetikSesudahAkhir);
+        const int pulang = !tunggu && (t.at(j - 1) >= tengah || pulangAwal) ? j - 1 : -1;
         for (int k = i; k < j; ++k) {
             diambil[k] = true;
             if (tunggu && k != masuk)

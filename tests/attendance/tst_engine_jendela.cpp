@@ -326,6 +326,26 @@ private Q_SLOTS:
         QCOMPARE(tertulis(), (QStringList{"14 GP 14 06:50..14 15:05", "15 GP 15 06:54..15 15:08"}));
     }
 
+    // The download cycle runs during and after the shifts: a scan in the
+    // first half of a line after its arrival waits until the line's
+    // departure window is over; then, with no later scan, it is the early
+    // departure, and with a later one (the departure) it was a stray.
+    void pulangAwalBerjalan()
+    {
+        buatBaris(QStringLiteral("GA,GB 4-4"));
+        for (const char *s : {"4 07:53", "4 09:56"})
+            buatScan(QString::fromLatin1(s));
+        ScriptedMessages msgs;
+        jalankan(pmTimed, QDateTime(QDate(2024, 3, 4), QTime(12, 0)));
+        QCOMPARE(tertulis(), QStringList{"4 GA 04 07:53..-"});
+        for (const char *s : {"4 12:34", "4 12:41", "4 14:41"})
+            buatScan(QString::fromLatin1(s));
+        jalankan(pmTimed, QDateTime(QDate(2024, 3, 4), QTime(17, 10)));
+        QCOMPARE(tertulis(), (QStringList{"4 GA 04 07:53..04 12:34", "4 GB 04 12:41..-"}));
+        jalankan(pmTimed, QDateTime(QDate(2024, 3, 4), QTime(18, 40)));
+        QCOMPARE(tertulis(), (QStringList{"4 GA 04 07:53..04 12:34", "4 GB 04 12:41..04 14:41"}));
+    }
+
     // Scans outside every window are consumed and left for the review; the
     // shift's scans are used.
     void liarDisisihkan()
