@@ -199,14 +199,22 @@ void SebutTanggalMustahil(const QStringList &Scans)
                + teks.join(QStringLiteral("\r\n")));
 }
 
+// The condition of the waiting scans of employees other than TanpaJadwal
+// (those without any line) and 0.
+static QString MenungguBerjadwal(const QList<int> &TanpaJadwal)
+{
+    QString menunggu = QStringLiteral("proses = 0 and masuk = 0 and pulang = 0 and idkaryawan <> 0");
+    if (!TanpaJadwal.isEmpty())
+        menunggu += QStringLiteral(" and idkaryawan not in (%1)").arg(Daftar(TanpaJadwal));
+    return menunggu;
+}
+
 QStringList TanggalTanpaJadwalBaru(QSet<QString> &Disebut, const QList<int> &TanpaJadwal)
 {
     // The days of the waiting scans of employees with lines, from the new
     // scans' index alone; of the days not named yet, those without a line,
     // one look into the lines' day index each.
-    QString menunggu = QStringLiteral("proses = 0 and masuk = 0 and pulang = 0 and idkaryawan <> 0");
-    if (!TanpaJadwal.isEmpty())
-        menunggu += QStringLiteral(" and idkaryawan not in (%1)").arg(Daftar(TanpaJadwal));
+    QString menunggu = MenungguBerjadwal(TanpaJadwal);
     QStringList sudah;
     for (const QString &d : Disebut)
         sudah << QStringLiteral("'%1'").arg(QDate::fromString(d, QStringLiteral("dd-MM-yyyy")).toString(Qt::ISODate));
@@ -231,9 +239,7 @@ QStringList HariLiburBaru(QSet<QString> &Disebut, const QList<int> &TanpaJadwal,
     // The waiting scans' employees and days from the new scans' index; for
     // each, one look into the lines' key (the employee's day) and, when
     // empty, one into the lines' day index (somebody's day).
-    QString menunggu = QStringLiteral("proses = 0 and masuk = 0 and pulang = 0 and idkaryawan <> 0");
-    if (!TanpaJadwal.isEmpty())
-        menunggu += QStringLiteral(" and idkaryawan not in (%1)").arg(Daftar(TanpaJadwal));
+    const QString menunggu = MenungguBerjadwal(TanpaJadwal);
     QSqlQuery q = Baca(QStringLiteral(
         "select w.idkaryawan, date_format(w.tanggal, '%d-%m-%Y') from (select distinct idkaryawan, tanggal "
         "from scan_log force index (scan_log_proses) where %1) w where not exists (select 1 from att_jadwal_log j "
