@@ -9,6 +9,7 @@
 #include "dbconnection.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QSqlQuery>
@@ -16,6 +17,8 @@
 
 using namespace Presensi;
 using namespace PresensiQuery;
+
+Q_LOGGING_CATEGORY(lcPresensi, "ky.engine", QtWarningMsg)
 
 namespace {
 
@@ -107,7 +110,14 @@ void TPresensiEngine::HitungPresensi()
     // The server's time counted as its TO_SECONDS counts.
     const QDateTime sekarang = KyDB->ServerTime();
     m_sekarang = (sekarang.date().toJulianDay() - kHariNolJulian) * 86400 + sekarang.time().msecsSinceStartOfDay() / 1000;
+    QElapsedTimer jam;
+    jam.start();
+    qCDebug(lcPresensi).noquote() << "run start:"
+                                  << (m_mode == pmTimed ? QStringLiteral("timed,")
+                                                        : QStringLiteral("review of employee %1,").arg(m_karyawan))
+                                  << "server time" << sekarang.toString(Qt::ISODate);
     QList<int> tanpaJadwal;
+    QList<int> semuaTanpaJadwal;
     QStringList mustahil;
     QStringList tanpaTanggal;
     // The run's statements name these indexes (outside the transaction: an
@@ -116,7 +126,6 @@ void TPresensiEngine::HitungPresensi()
     TKyTransaction transaksi;
     try {
         PresensiLangkah::HapusBarisTanpaShift();
-        QList<int> semuaTanpaJadwal;
         if (m_mode == pmTimed) {
             semuaTanpaJadwal = PresensiLangkah::KaryawanTanpaJadwal(&m_berjadwal);
             tanpaJadwal = PresensiLangkah::BelumDisebut(semuaTanpaJadwal, m_disebut);
@@ -140,8 +149,22 @@ void TPresensiEngine::HitungPresensi()
                                          "proses < 10) or proses > 10 or (proses = 10 and masuk = 0 and pulang = 0)) "
                                          "and tanggal >= '%1'")
                               .arg(QLatin1String(PresensiLangkah::kTanggalMungkin)));
+        qCDebug(lcPresensi) << "checks:" << semuaTanpaJadwal.size() << "employees without lines,"
+                            << mustahil.size() << "impossible dates set aside," << tanpaTanggal.size()
+                            << "days without lines named," << jam.elapsed() << "ms";
         Muat();
         const int jumlah = int(m_karyawanList.size());
+        {
+            qsizetype scans = 0;
+            qsizetype lines = 0;
+            for (const Pegawai &k : std::as_const(m_karyawanList)) {
+                scans += k.scans.size();
+                lines += k.lines.size();
+            }
+            qCDebug(lcPresensi) << "read:" << jumlah << "employees," << scans << "scans," << lines << "lines,"
+                                << m_shift.size() << "shifts," << jam.elapsed() << "ms";
+        }
+        QList<int> jendela;
         for (int i = 0; i < jumlah; ++i) {
             Pegawai &k = m_karyawanList[i];
             // The rules first; where their result contradicts the schedule,
@@ -156,15 +179,27 @@ void TPresensiEngine::HitungPresensi()
                 k = asal;
                 KlasifikasiJendela(k);
                 PertahankanAturan(k, aturan);
+                jendela << k.id;
             }
             if (OnProgress)
                 OnProgress(i + 1, jumlah);
         }
+        qCDebug(lcPresensi).noquote() << QStringLiteral("classified: %1 employees by the rules, %2 from the lines' windows%3,")
+                                                 .arg(jumlah - jendela.size())
+                                                 .arg(jendela.size())
+                                                 .arg(jendela.isEmpty() ? QString()
+                                                                        : QStringLiteral(" (%1%2)").arg(
+                                                                              Daftar(jendela.mid(0, 20)),
+                                                                              jendela.size() > 20 ? QStringLiteral(", ...") : QString()))
+                                      << jam.elapsed() << "ms";
         Simpan();
+        qCDebug(lcPresensi) << "written:" << jam.elapsed() << "ms";
         PresensiLangkah::TutupBarisTerbuka(m_mode);
         PresensiLangkah::PerbaikiParameter(m_mode, m_karyawan);
         transaksi.Commit();
+        qCDebug(lcPresensi) << "open lines closed, parameters repaired, committed:" << jam.elapsed() << "ms";
     } catch (...) {
+        qCDebug(lcPresensi) << "run failed, rolled back:" << jam.elapsed() << "ms";
         m_karyawanList.clear();
         m_tetap.clear();
         throw;
@@ -176,7 +211,10 @@ void TPresensiEngine::HitungPresensi()
     // Named after the transaction: the warning waits for the user.
     PresensiLangkah::SebutTanpaJadwal(tanpaJadwal);
     PresensiLangkah::SebutTanggalMustahil(mustahil);
-    PresensiLangkah::SebutTanggalTanpaJadwal(tanpaTanggal);
+    // Scans still waiting on a day off of an employee with lines.
+    const QStringList libur = m_mode == pmTimed ? PresensiLangkah::HariLiburBaru(m_liburDisebut, semuaTanpaJadwal, m_tanggalDisebut)
+                                                : QStringList();
+    PresensiLangkah::SebutTanggalTanpaJadwal(tanpaTanggal, libur);
 }
 
 // Reads the run's data: the employees with new scans, their scans from the
@@ -508,6 +546,13 @@ void TPresensiEngine::Simpan()
         for (const Scan &s : k.scans)
             if (s.ubah)
                 perFlag[s.masuk * 10000 + s.pulang * 100 + s.proses] << s.absen;
+    qsizetype flagged = 0;
+    for (const QList<int> &all : std::as_const(perFlag))
+        flagged += all.size();
+    qsizetype changed = 0;
+    for (const Pegawai &k : std::as_const(m_karyawanList))
+        changed += std::count_if(k.lines.cbegin(), k.lines.cend(), [](const Baris &b) { return b.ubah; });
+    qCDebug(lcPresensi) << "writing:" << flagged << "scan flags," << changed << "lines";
     for (auto it = perFlag.cbegin(); it != perFlag.cend(); ++it) {
         const QList<int> &all = it.value();
         for (qsizetype i = 0; i < all.size(); i += 2000)

@@ -4,6 +4,7 @@
 #include "PresensiData.h"
 
 #include <QHash>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -11,6 +12,10 @@
 #include <functional>
 
 class QLabel;
+
+/// The engine's log ("ky.engine"): one line per phase of a run, off unless
+/// switched on (QT_LOGGING_RULES="ky.engine.debug=true").
+Q_DECLARE_LOGGING_CATEGORY(lcPresensi)
 
 /// The attendance engine: turns new scans of scan_log into the actual arrival
 /// and departure times of the schedule lines in att_jadwal_log, and copies the
@@ -99,6 +104,8 @@ private:
     QSet<int> m_disebut;
     /// Days without any line already named to the user.
     QSet<QString> m_tanggalDisebut;
+    /// Days off with waiting scans already named ("id|dd-MM-yyyy").
+    QSet<QString> m_liburDisebut;
     /// Employees with new scans found with a line (not looked up again).
     QSet<int> m_berjadwal;
     /// The employees the last run left waiting, with their new scans then.

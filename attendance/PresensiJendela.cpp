@@ -43,6 +43,16 @@ Detik JarakPulang(const Baris &B, Detik T)
     return T >= B.jadwalpulang ? T - B.jadwalpulang : 2 * (B.jadwalpulang - T);
 }
 
+// A scan in the first half of a line that no later scan of the line
+// follows is no break: the employee left early. It lies after the line's
+// start and well after the arrival (a repeat of the arrival is none).
+constexpr Detik kDetikPulangAwal = 3600;
+
+bool PulangAwal(const Baris &B, Detik Masuk, Detik T)
+{
+    return Masuk != kTanpaWaktu && T > B.jadwalmasuk && T - Masuk >= kDetikPulangAwal;
+}
+
 bool Baru(const Scan &S)
 {
     return S.proses == 0 && S.masuk == 0 && S.pulang == 0;
@@ -74,10 +84,32 @@ bool TPresensiEngine::BertentanganJadwal(const Pegawai &K) const
 {
     if (std::any_of(K.lines.cbegin(), K.lines.cend(), BarisBertentangan))
         return true;
-    // A scan left waiting although a line's window holds it.
-    for (const Scan &s : K.scans)
-        if (Baru(s) && std::any_of(K.lines.cbegin(), K.lines.cend(), [&s](const Baris &b) { return DalamJendela(b, s.t); }))
+    // Two lines in a row each with an arrival and no departure, the later
+    // arrival in the earlier line's departure window: that scan may be the
+    // earlier line's departure (a 24-hour line followed by another).
+    auto tanpaPulang = [](const Baris &b) {
+        return b.ubah && AdaJendela(b) && b.jammasuk != kTanpaWaktu
+               && (b.jampulang == kTanpaWaktu || b.jampulang == b.jadwalpulang);
+    };
+    for (const Baris &x : K.lines)
+        if (tanpaPulang(x))
+            for (const Baris &y : K.lines)
+                if (&y != &x && tanpaPulang(y) && y.jammasuk > x.jammasuk && y.jammasuk >= Tengah(x)
+                    && y.jammasuk <= x.jadwalpulang + kDetikSesudahAkhir)
+                    return true;
+    // A scan left waiting although a line's window holds it; a scan taken
+    // as an arrival or a departure that no line holds while a line left
+    // empty has it in its window.
+    auto kosong = [](const Baris &b) { return b.jammasuk == kTanpaWaktu && b.jampulang == kTanpaWaktu; };
+    for (const Scan &s : K.scans) {
+        const bool tanpaBaris = s.ubah && (s.masuk == 1 || s.pulang == 1) && std::none_of(K.lines.cbegin(), K.lines.cend(), [&s](const Baris &b) {
+                                    return b.jammasuk == s.t || b.jampulang == s.t;
+                                });
+        if ((Baru(s) || tanpaBaris) && std::any_of(K.lines.cbegin(), K.lines.cend(), [&](const Baris &b) {
+                return DalamJendela(b, s.t) && (Baru(s) || kosong(b));
+            }))
             return true;
+    }
     return false;
 }
 
@@ -192,8 +224,12 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
         const int masuk = t.at(i) < tengah && (b.jammasuk == kTanpaWaktu || b.jammasuk > t.at(i)) ? i : -1;
         // Before the end of a line not over yet, the scans after its
         // arrival stay new for the next run.
-        const bool tunggu = sebelumAkhir(b, t.at(j - 1));
-        const int pulang = t.at(j - 1) >= tengah && !tunggu ? j - 1 : -1;
+        // An early departure is told from a stray only once the line's
+        // departure window is over: until then a later departure may come,
+        // and the scans after the arrival stay new as well.
+        const bool pulangAwal = t.at(j - 1) < tengah && PulangAwal(b, masuk >= 0 ? t.at(masuk) : b.jammasuk, t.at(j - 1));
+        const bool tunggu = sebelumAkhir(b, t.at(j - 1)) || (pulangAwal && m_sekarang <= b.jadwalpulang + kDetikSesudahAkhir);
+        const int pulang = !tunggu && (t.at(j - 1) >= tengah || pulangAwal) ? j - 1 : -1;
         for (int k = i; k < j; ++k) {
             diambil[k] = true;
             if (tunggu && k != masuk)
@@ -234,22 +270,34 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
 
 void TPresensiEngine::PertahankanAturan(Pegawai &K, const Pegawai &Aturan)
 {
-    // How well a line's times fit its schedule (lower is better).
+    // How well a line's times fit its schedule (lower is better). A
+    // departure, however early, fits better than none.
     auto biaya = [](const Baris &b) {
         const bool pulang = b.jampulang != kTanpaWaktu && b.jampulang != b.jadwalpulang;
         return (b.jammasuk != kTanpaWaktu ? JarakMasuk(b, b.jammasuk) : kTanpaPasangan)
-               + (pulang ? JarakPulang(b, b.jampulang) : kTanpaPasangan);
+               + (pulang ? std::min(JarakPulang(b, b.jampulang), kTanpaPasangan - 1) : kTanpaPasangan);
     };
     // Lines that took the rules' times, with the departure the windows had
     // given them.
     QVector<QPair<int, Detik>> diganti;
+    // One scan is never both another line's departure and the arrival the
+    // rules gave this line. (A rules' departure the windows gave the next
+    // line as its arrival is handed back below.)
+    auto pulangBarisLain = [&K](int i, Detik t) {
+        for (int j = 0; j < K.lines.size(); ++j) {
+            const Baris &o = K.lines.at(j);
+            if (j != i && t != kTanpaWaktu && o.jampulang == t && o.jampulang != o.jadwalpulang)
+                return true;
+        }
+        return false;
+    };
     for (const Baris &a : Aturan.lines) {
         if (!a.ubah || BarisBertentangan(a))
             continue;
         for (int i = 0; i < K.lines.size(); ++i) {
             Baris &b = K.lines[i];
             if (b.hari == a.hari && b.idshift == a.idshift) {
-                if (biaya(a) >= biaya(b))
+                if (biaya(a) >= biaya(b) || pulangBarisLain(i, a.jammasuk))
                     break;
                 diganti.append({i, b.jampulang});
                 b.jammasuk = a.jammasuk;

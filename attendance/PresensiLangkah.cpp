@@ -199,14 +199,22 @@ void SebutTanggalMustahil(const QStringList &Scans)
                + teks.join(QStringLiteral("\r\n")));
 }
 
+// The condition of the waiting scans of employees other than TanpaJadwal
+// (those without any line) and 0.
+static QString MenungguBerjadwal(const QList<int> &TanpaJadwal)
+{
+    QString menunggu = QStringLiteral("proses = 0 and masuk = 0 and pulang = 0 and idkaryawan <> 0");
+    if (!TanpaJadwal.isEmpty())
+        menunggu += QStringLiteral(" and idkaryawan not in (%1)").arg(Daftar(TanpaJadwal));
+    return menunggu;
+}
+
 QStringList TanggalTanpaJadwalBaru(QSet<QString> &Disebut, const QList<int> &TanpaJadwal)
 {
     // The days of the waiting scans of employees with lines, from the new
     // scans' index alone; of the days not named yet, those without a line,
     // one look into the lines' day index each.
-    QString menunggu = QStringLiteral("proses = 0 and masuk = 0 and pulang = 0 and idkaryawan <> 0");
-    if (!TanpaJadwal.isEmpty())
-        menunggu += QStringLiteral(" and idkaryawan not in (%1)").arg(Daftar(TanpaJadwal));
+    QString menunggu = MenungguBerjadwal(TanpaJadwal);
     QStringList sudah;
     for (const QString &d : Disebut)
         sudah << QStringLiteral("'%1'").arg(QDate::fromString(d, QStringLiteral("dd-MM-yyyy")).toString(Qt::ISODate));
@@ -226,11 +234,41 @@ QStringList TanggalTanpaJadwalBaru(QSet<QString> &Disebut, const QList<int> &Tan
     return baru;
 }
 
-void SebutTanggalTanpaJadwal(const QStringList &Days)
+QStringList HariLiburBaru(QSet<QString> &Disebut, const QList<int> &TanpaJadwal, const QSet<QString> &NamedDays)
 {
+    // The waiting scans' employees and days from the new scans' index; for
+    // each, one look into the lines' key (the employee's day) and, when
+    // empty, one into the lines' day index (somebody's day).
+    const QString menunggu = MenungguBerjadwal(TanpaJadwal);
+    QSqlQuery q = Baca(QStringLiteral(
+        "select w.idkaryawan, date_format(w.tanggal, '%d-%m-%Y') from (select distinct idkaryawan, tanggal "
+        "from scan_log force index (scan_log_proses) where %1) w where not exists (select 1 from att_jadwal_log j "
+        "where j.idkaryawan = w.idkaryawan and j.tanggal = w.tanggal) and exists (select 1 from att_jadwal_log j "
+        "force index (att_jadwal_log_tanggal) where j.tanggal = w.tanggal) order by w.idkaryawan, w.tanggal")
+                           .arg(menunggu));
+    QStringList baru;
+    while (q.next()) {
+        const QString hari = q.value(1).toString();
+        const QString kunci = q.value(0).toString() + QLatin1Char('|') + hari;
+        if (NamedDays.contains(hari) || Disebut.contains(kunci))
+            continue;
+        Disebut.insert(kunci);
+        baru << kunci;
+    }
+    return baru;
+}
+
+void SebutTanggalTanpaJadwal(const QStringList &Days, const QStringList &DaysOff)
+{
+    if (Days.isEmpty() && DaysOff.isEmpty())
+        return;
+    QStringList teks;
     if (!Days.isEmpty())
-        WarningMsg(QStringLiteral("Terdapat Tanggal Absensi Yang Belum Terjadwalkan\r\nTanggal : ")
-                   + Days.join(QStringLiteral(", ")));
+        teks << QStringLiteral("Tanggal : ") + Days.join(QStringLiteral(", "));
+    for (const QString &d : DaysOff)
+        teks << QStringLiteral("ID Karyawan : %1, Tanggal : %2").arg(d.section(QLatin1Char('|'), 0, 0),
+                                                                    d.section(QLatin1Char('|'), 1));
+    WarningMsg(QStringLiteral("Terdapat Tanggal Absensi Yang Belum Terjadwalkan\r\n") + teks.join(QStringLiteral("\r\n")));
 }
 
 void TutupBarisTerbuka(TPresensiMode Mode)

@@ -38,8 +38,14 @@ void SebutTanggalMustahil(const QStringList &Scans);
 /// of employees without any line (TanpaJadwal) are left out: those employees
 /// are named.
 QStringList TanggalTanpaJadwalBaru(QSet<QString> &Disebut, const QList<int> &TanpaJadwal);
-/// The warning that names them.
-void SebutTanggalTanpaJadwal(const QStringList &Days);
+/// After a run: the days of scans still waiting on which their employee has
+/// no line while others have (a day off), as "id|dd-MM-yyyy", not yet in
+/// Disebut; they are added to it. Employees without any line (TanpaJadwal)
+/// and the days in NamedDays (nobody's) are left out.
+QStringList HariLiburBaru(QSet<QString> &Disebut, const QList<int> &TanpaJadwal, const QSet<QString> &NamedDays);
+/// The warning that names them: the days nobody has a line for, then each
+/// employee's day off with scans.
+void SebutTanggalTanpaJadwal(const QStringList &Days, const QStringList &DaysOff = {});
 
 /// A line with an arrival and no departure gets its scheduled end once that
 /// end lies the engine's number of whole hours from now, on either side.

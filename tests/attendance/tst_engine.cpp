@@ -613,9 +613,13 @@ private Q_SLOTS:
         TPresensiEngine engine(pmTimed);
             QStringList progress;
         engine.OnProgress = [&progress](int n, int jumlah) { progress << QStringLiteral("%1/%2").arg(n).arg(jumlah); };
+        ScriptedMessages msgs;
         engine.HitungPresensi();
         // The window is told after every employee.
         QCOMPARE(progress, (QStringList{"1/2", "2/2"}));
+        // Employee 5's 09:00 on day 4 waits on a day off (employee 6 has a line that day).
+        QCOMPARE(msgs.Texts(), QStringList{QStringLiteral("Terdapat Tanggal Absensi Yang Belum Terjadwalkan\r\n"
+                                                          "ID Karyawan : 5, Tanggal : 08-03-2024")});
         QCOMPARE(baris(QStringLiteral("5 0 1")), QStringLiteral("04 06:58|04 15:03|10|15000.5000"));
         QCOMPARE(baris(QStringLiteral("5 1 2")), QStringLiteral("05 21:50|06 06:02|20|20000.0000"));
         QCOMPARE(baris(QStringLiteral("6 0 1")), QStringLiteral("04 07:20|04 15:00|10|15000.5000"));

@@ -54,7 +54,9 @@ void buatShift()
         "(12, 'GS', 'GS', 2, '15:00', '23:00', 0, 10, 500, 60, 15000, 30),"
         "(13, 'GM', 'GM', 2, '22:00', '06:00', 1, 15, 500, 60, 15000, 30),"
         "(14, 'GA', 'GA', 2, '08:00', '12:00', 0, 0, 500, 60, 15000, 30),"
-        "(15, 'GB', 'GB', 2, '13:00', '17:00', 0, 5, 500, 60, 15000, 15)"));
+        "(15, 'GB', 'GB', 2, '13:00', '17:00', 0, 5, 500, 60, 15000, 15),"
+        "(16, 'L', 'L', 2, '07:00', '07:00', 1, 10, 500, 60, 15000, 30),"
+        "(17, 'PS', 'PS', 2, '07:00', '12:00', 0, 10, 500, 60, 15000, 30)"));
 }
 
 // "CODE,CODE from-to": the lines of those shifts for employee 5 on the days
@@ -177,6 +179,20 @@ private Q_SLOTS:
         QTest::newRow("night departure on a day without a line")
             << QStringList{"H 8-10"} << QStringList{"10 21:55", "11 06:04"} << QDateTime(QDate(2024, 3, 12), QTime(12, 0))
             << QStringList{"10 H 10 21:55..11 06:04"};
+        QTest::newRow("an early departure in the first half of an afternoon line")
+            << QStringList{"GB 4-4"} << QStringList{"4 12:53", "4 14:41"} << QDateTime(QDate(2024, 3, 5), QTime(12, 0))
+            << QStringList{"4 GB 04 12:53..04 14:41"};
+        QTest::newRow("an early departure in the first half of a morning line")
+            << QStringList{"PS 4-4"} << QStringList{"4 06:48", "4 09:29"} << QDateTime(QDate(2024, 3, 5), QTime(12, 0))
+            << QStringList{"4 PS 04 06:48..04 09:29"};
+        QTest::newRow("a night line after a day off with scans is not left empty")
+            << QStringList{"ML 9-9", "ML 11-12"}
+            << QStringList{"9 18:50", "10 07:05", "10 18:26", "11 01:19", "11 18:41:18", "12 07:23:11"}
+            << QDateTime(QDate(2024, 3, 12), QTime(12, 0))
+            << QStringList{"9 ML 09 18:50..10 07:05", "11 ML 11 18:41..12 07:23"};
+        QTest::newRow("an unworked 24-hour line does not take the worked one's departure")
+            << QStringList{"GS,GM,L 8-9"} << QStringList{"8 06:52", "9 07:01:01"}
+            << QDateTime(QDate(2024, 3, 10), QTime(12, 0)) << QStringList{"8 L 08 06:52..09 07:01"};
         QTest::newRow("where the rules hold they decide: arrival, break, departure")
             << QStringList{"P 4-5"} << QStringList{"4 06:58", "4 12:00", "4 12:35", "4 15:14"}
             << QDateTime(QDate(2024, 3, 5), QTime(12, 0)) << QStringList{"4 P 04 06:58..04 15:14"};
@@ -310,6 +326,26 @@ private Q_SLOTS:
         QCOMPARE(tertulis(), (QStringList{"14 GP 14 06:50..14 15:05", "15 GP 15 06:54..15 15:08"}));
     }
 
+    // The download cycle runs during and after the shifts: a scan in the
+    // first half of a line after its arrival waits until the line's
+    // departure window is over; then, with no later scan, it is the early
+    // departure, and with a later one (the departure) it was a stray.
+    void pulangAwalBerjalan()
+    {
+        buatBaris(QStringLiteral("GA,GB 4-4"));
+        for (const char *s : {"4 07:53", "4 09:56"})
+            buatScan(QString::fromLatin1(s));
+        ScriptedMessages msgs;
+        jalankan(pmTimed, QDateTime(QDate(2024, 3, 4), QTime(12, 0)));
+        QCOMPARE(tertulis(), QStringList{"4 GA 04 07:53..-"});
+        for (const char *s : {"4 12:34", "4 12:41", "4 14:41"})
+            buatScan(QString::fromLatin1(s));
+        jalankan(pmTimed, QDateTime(QDate(2024, 3, 4), QTime(17, 10)));
+        QCOMPARE(tertulis(), (QStringList{"4 GA 04 07:53..04 12:34", "4 GB 04 12:41..-"}));
+        jalankan(pmTimed, QDateTime(QDate(2024, 3, 4), QTime(18, 40)));
+        QCOMPARE(tertulis(), (QStringList{"4 GA 04 07:53..04 12:34", "4 GB 04 12:41..04 14:41"}));
+    }
+
     // Scans outside every window are consumed and left for the review; the
     // shift's scans are used.
     void liarDisisihkan()
@@ -351,6 +387,66 @@ private Q_SLOTS:
             QCOMPARE(msgs.Count(), 0);
             QCOMPARE(flags(), (QStringList{"1/0/1", "0/0/10", "0/0/10", "0/1/1"}));
         }
+    }
+
+    // Scans waiting on a day the employee has no line for, while others
+    // have lines that day (a day off), are named with the employee, once.
+    void hariLibur()
+    {
+        buatBaris(QStringLiteral("P 4-4"));
+        exec(QStringLiteral("insert into att_jadwal_log (idkaryawan, tanggal, idshift, jadwalmasuk, jadwalpulang, "
+                            "iddepartemen) values (6, '%1', 1, '%1 07:00', '%1 15:00', 2)")
+                 .arg(tgl(9)));
+        for (const char *s : {"4 07:00", "4 15:00", "9 07:01", "10 06:58"})
+            buatScan(QString::fromLatin1(s));
+        TPresensiEngine engine(pmTimed);
+        KyDB->SetServerTime(QDateTime(QDate(2024, 3, 11), QTime(12, 0)));
+        {
+            ScriptedMessages msgs;
+            engine.HitungPresensi();
+            QCOMPARE(msgs.Texts(), QStringList{QStringLiteral("Terdapat Tanggal Absensi Yang Belum Terjadwalkan\r\n"
+                                                              "Tanggal : 10-03-2024\r\n"
+                                                              "ID Karyawan : 5, Tanggal : 09-03-2024")});
+        }
+        QCOMPARE(flags(), (QStringList{"1/0/1", "0/1/1", "0/0/0", "0/0/0"}));
+        ScriptedMessages msgs;
+        engine.HitungPresensi();
+        QCOMPARE(msgs.Count(), 0);
+    }
+
+    // The engine's log is off unless switched on; on, a run writes a line
+    // per phase with its counts.
+    void catatan()
+    {
+        buatBaris(QStringLiteral("P 5-7"));
+        for (const char *s : {"6 03:52", "6 06:45", "6 11:00", "6 11:36", "6 15:00"})
+            buatScan(QString::fromLatin1(s));
+        static QStringList baris;
+        baris.clear();
+        const QtMessageHandler lama = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &c, const QString &m) {
+            if (qstrcmp(c.category, "ky.engine") == 0)
+                baris << m;
+        });
+        auto pulihkan = qScopeGuard([lama] {
+            qInstallMessageHandler(lama);
+            QLoggingCategory::setFilterRules(QString());
+        });
+        ScriptedMessages msgs;
+        jalankan(pmTimed, QDateTime(QDate(2024, 3, 8), QTime(12, 0)));
+        QCOMPARE(baris, QStringList());
+        exec(QStringLiteral("update att_jadwal_log set jammasuk = null, jampulang = null"));
+        exec(QStringLiteral("update scan_log set masuk = 0, pulang = 0, proses = 0"));
+        QLoggingCategory::setFilterRules(QStringLiteral("ky.engine.debug=true"));
+        jalankan(pmTimed, QDateTime(QDate(2024, 3, 8), QTime(12, 0)));
+        QCOMPARE(baris.size(), 7);
+        QVERIFY2(baris.at(0).startsWith(QLatin1String("run start: timed, server time 2024-03-08T12:00:00")),
+                 qPrintable(baris.at(0)));
+        QVERIFY2(baris.at(2).startsWith(QLatin1String("read: 1 employees, 5 scans, 3 lines, 17 shifts")),
+                 qPrintable(baris.at(2)));
+        QVERIFY2(baris.at(3).startsWith(QLatin1String("classified: 0 employees by the rules, 1 from the lines' windows (5)")),
+                 qPrintable(baris.at(3)));
+        QCOMPARE(baris.at(4), QStringLiteral("writing: 5 scan flags, 1 lines"));
+        QVERIFY2(baris.last().contains(QLatin1String("committed")), qPrintable(baris.last()));
     }
 
     // Scans of days nobody has a line for are named with their days; the

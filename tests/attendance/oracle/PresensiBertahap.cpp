@@ -283,7 +283,7 @@ void TPresensiBertahap::FaseKedatangan()
             Parameter nParam;
             if (n != 0)
                 nParam = MuatParameter(QStringLiteral("idshift = %1").arg(n));
-            int target = PilihShiftTujuan(s, n, gap, nParam.makspindahshift);
+            int target = ShiftTujuanBertahap(s, n, gap, nParam.makspindahshift);
             // A scan after the end of the line found and before the day's
             // next line is that line's early arrival.
             if (!m_tanpaPerbaikan && target == s && s != 0 && n != 0

@@ -10,6 +10,16 @@
 #include <QString>
 #include <functional>
 
+/// The line an arrival counts for: the next shift of the day (Next) when the
+/// employee came at most MaxMinutes before its start, else the line found
+/// (Found); with no next shift (0), the line found. The reference's own
+/// reading of the rules, not the engine's.
+inline int ShiftTujuanBertahap(int Found, int Next, int GapMinutes, int MaxMinutes)
+{
+    const bool dalamJendelaPindah = Next != 0 && GapMinutes <= MaxMinutes;
+    return dalamJendelaPindah ? Next : Found;
+}
+
 /// The attendance rules carried out statement by statement, one lookup on the
 /// server for every question, as the engine used to run: the reference the
 /// program's engine is compared with. One run classifies the new scans as

@@ -24,16 +24,52 @@ void Jeda(int ms)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-// The decision as the rules gave it before their mends: an overnight line
-// closes the previous day's check-in whenever the day has no check-out yet.
-TKeputusanScan PutuskanScanTanpaPerbaikan(const TFaktaScan &F)
+// The decision of one scan, step by step as the rules give it, with the
+// program's two mends: a scan without a line waits (it is not consumed), and
+// the first scan of a day on an overnight line closes the night before only
+// near that night's end. Written here on its own so that the reference does
+// not share the program's decision.
+TKeputusanScan Putuskan(const TFaktaScan &F, bool TanpaPerbaikan)
 {
-    if (F.LewatHari && F.LastIn == 0 && F.Shift != 0) {
-        TKeputusanScan k;
-        k.Pulang = F.MasukKemarin != 0 && !F.AdaPulangHariIni;
-        return k;
+    TKeputusanScan hasil;
+    // Step 8: a check-out older than the day's last check-in is none.
+    const int keluar = F.LastOut > 0 && F.LastOut < F.LastIn ? 0 : F.LastOut;
+    const bool tanpaShift = F.Shift == 0;
+
+    // Step 9.1: the day's check-in is open.
+    if (F.LastIn > 0 && keluar == 0) {
+        hasil.Pulang = true;
+        hasil.TanpaBaris = tanpaShift;
+        return hasil;
     }
-    return PutuskanScan(F);
+    // Step 9.2: the day has a check-in and a check-out already.
+    if (F.LastIn > 0) {
+        if (F.LewatHari)
+            hasil.PasangkanBesok = true;
+        else
+            hasil.TanpaBaris = tanpaShift;
+        return hasil;
+    }
+    // Step 9.3: no check-in yet that day.
+    if (tanpaShift) {
+        hasil.TanpaBaris = true;
+        return hasil;
+    }
+    if (F.LewatHari) {
+        if (TanpaPerbaikan)
+            hasil.Pulang = F.MasukKemarin != 0 && !F.AdaPulangHariIni;
+        else
+            hasil.Pulang = F.MalamKemarinDekat && !F.AdaPulangHariIni;
+        return hasil;
+    }
+    if (F.MasukKemarin == 0 || F.AdaPulangKemarinSesudahnya)
+        return hasil;
+    const int lebih = F.MenitDariMasukKemarin - F.BatasMenit;
+    if (lebih <= 0)
+        hasil.Pulang = !F.AdaPulangDiAntara;
+    else if (!F.AdaPulangHariIni && F.AdaShiftLewatHariHariIni)
+        hasil.Pulang = lebih < 300;
+    return hasil;
 }
 
 } // namespace
@@ -123,7 +159,7 @@ void TPresensiBertahap::CekMasukPulang()
                     continue;
                 }
                 const TFaktaScan f = FaktaScan(a, t, d, x);
-                const TKeputusanScan k = m_tanpaPerbaikan ? PutuskanScanTanpaPerbaikan(f) : PutuskanScan(f);
+                const TKeputusanScan k = Putuskan(f, m_tanpaPerbaikan);
                 if (k.TanpaBaris && !m_tanpaPerbaikan) {
                     dibiarkan.insert(a);
                     continue;

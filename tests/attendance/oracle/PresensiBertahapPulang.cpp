@@ -149,7 +149,7 @@ void TPresensiBertahap::CekKaryawanPulang()
                                          .arg(QuoteStr(lTanggal))
                                          .arg(x));
                     const auto [n, gapN] = ShiftBerikut(tc);
-                    tulis(PilihShiftTujuan(s, n, gapN, param.makspindahshift), QStringLiteral(", ") + SetParameter(param));
+                    tulis(ShiftTujuanBertahap(s, n, gapN, param.makspindahshift), QStringLiteral(", ") + SetParameter(param));
                     tutupBaris();
                 }
             }
