@@ -203,3 +203,28 @@ void TKyDB::CreateMissingTables()
     }
     ExecSQL(QStringLiteral("SET FOREIGN_KEY_CHECKS = 1"));
 }
+
+void TKyDB::CreateMissingRoutines()
+{
+    QSet<QString> have;
+    {
+        const QString sql = QStringLiteral(
+            "select lower(routine_name) from information_schema.routines where routine_schema = database()");
+        QSqlQuery q(FDBCon->Db());
+        q.setForwardOnly(true);
+        if (!q.exec(sql))
+            ThrowSqlError(q.lastError(), sql);
+        while (q.next())
+            have.insert(q.value(0).toString());
+    }
+    // The routine a CREATE statement of the script makes, inside its
+    // version comment or not.
+    static const QRegularExpression routine(
+        QStringLiteral("^(?:\\s+|--[^\\n]*(?:\\n|$))*(?:/\\*!\\d*\\s*)?CREATE\\s+(?:PROCEDURE|FUNCTION)\\s+`?(\\w+)`?"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const SqlScriptStatement &st : SqlScriptSplitter::Split(mmoSQLCreateProcedure(), QStringLiteral("$$"))) {
+        const QRegularExpressionMatch m = routine.match(st.Text);
+        if (m.hasMatch() && !have.contains(m.captured(1).toLower()))
+            FDBCon->Exec(st.Text);
+    }
+}

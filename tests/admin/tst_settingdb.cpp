@@ -510,6 +510,10 @@ void tst_SettingDB::restore()
                 > 30);
     }
     QCOMPARE(form->StatusLines().contains(QStringLiteral("Mencoba proses restore database.... Selesai")), restored);
+    // The program's users the file brings, which replace today's.
+    QCOMPARE(form->StatusLines().contains(
+                 QStringLiteral("Pengguna program dari file backup (menggantikan pengguna yang ada): admin, budi")),
+             restored);
     if (!lacking.isEmpty()) {
         QCOMPARE(count(QStringLiteral("select count(*) from information_schema.TABLES where TABLE_SCHEMA = '") + m_db
                            + QStringLiteral("' and TABLE_NAME = '") + lacking + QStringLiteral("'"),
