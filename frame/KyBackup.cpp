@@ -919,29 +919,35 @@ bool TKyDB::BackupDatabase(const QString &FileName, const QString &Host, const Q
         Fail(QStringLiteral("mysqldump tidak dapat dijalankan: ") + p.errorString());
     QElapsedTimer since;
     since.start();
-    PackBackupStream(FileName + QStringLiteral(".kwb"), kDumpName, [&](char *data, qint64 max) -> qint64 {
-        for (;;) {
-            const qint64 got = p.read(data, max);
-            if (got > 0)
-                return got;
-            if (p.state() == QProcess::NotRunning && p.bytesAvailable() == 0)
-                break;
-            p.waitForReadyRead(50);
-            if (since.elapsed() > 100) {
-                // Windows and timers stay alive meanwhile.
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                since.restart();
+    try {
+        PackBackupStream(FileName + QStringLiteral(".kwb"), kDumpName, [&](char *data, qint64 max) -> qint64 {
+            for (;;) {
+                const qint64 got = p.read(data, max);
+                if (got > 0)
+                    return got;
+                if (p.state() == QProcess::NotRunning && p.bytesAvailable() == 0)
+                    break;
+                p.waitForReadyRead(50);
+                if (since.elapsed() > 100) {
+                    // Windows and timers stay alive meanwhile.
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                    since.restart();
+                }
             }
-        }
-        // The archive is kept only for a dump that ended well.
-        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-            QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-            if (err.isEmpty())
-                err = QStringLiteral("kode keluar %1").arg(p.exitCode());
-            Fail(QStringLiteral("mysqldump: ") + err);
-        }
-        return 0;
-    });
+            // The archive is kept only for a dump that ended well.
+            if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+                QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+                if (err.isEmpty())
+                    err = QStringLiteral("kode keluar %1").arg(p.exitCode());
+                Fail(QStringLiteral("mysqldump: ") + err);
+            }
+            return 0;
+        });
+    } catch (...) {
+        p.kill();
+        p.waitForFinished(-1);
+        throw;
+    }
     return true; // the private folder with the option file goes with the session
 }
 

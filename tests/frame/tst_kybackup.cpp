@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 // Backup to a dump or an archive, and restore from either, on a database of
@@ -758,6 +759,95 @@ private Q_SLOTS:
         TestDb::Exec("drop procedure attLogMatch", m_src);
         UpgradeDatabase();
         QCOMPARE(TestDb::Exec(routines).toString(), before);
+    }
+
+    // Files far beyond any backup of the system are refused without being
+    // unpacked or held: an archive claiming more than its size can sanely
+    // hold, a line longer than one statement the server takes. (Sizes in
+    // KY_BIG_MB megabytes, 64 unless given.)
+    void oversizedFilesRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("said");
+        const qint64 mb = qEnvironmentVariableIntValue("KY_BIG_MB") > 0 ? qEnvironmentVariableIntValue("KY_BIG_MB") : 64;
+        QTest::newRow("archive of newlines") << "kwb newlines" << mb * 1024 * 1024 << "ditolak";
+        QTest::newRow("dump of one long line") << "sql line" << mb * 1024 * 1024 << "lebih panjang";
+        QTest::newRow("archive of one long line") << "kwb line" << mb * 1024 * 1024 << "lebih panjang";
+    }
+
+    void oversizedFilesRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(qint64, size);
+        QFETCH(QString, said);
+        RestoreOnce();
+        const QString before = State(m_dst);
+        // The line: an insert of one value made of text that does not compress.
+        qint64 made = 0;
+        quint32 seed = 1;
+        const auto read = [&](char *data, qint64 max) -> qint64 {
+            const qint64 n = std::min(max, size - made);
+            for (qint64 i = 0; i < n; ++i) {
+                if (kind.endsWith("newlines")) {
+                    data[i] = '\n';
+                } else {
+                    seed = seed * 1103515245u + 12345u;
+                    data[i] = "abcdefghijklmnopqrstuvwxyz012345"[(seed >> 16) & 31];
+                }
+            }
+            if (made == 0 && n > 40 && !kind.endsWith("newlines"))
+                std::memcpy(data, "INSERT INTO mst_departemen VALUES (9,'", 38);
+            made += n;
+            return n;
+        };
+        QString file = m_dir.filePath("besar.sql");
+        if (kind.startsWith("kwb")) {
+            file = m_dir.filePath("besar.kwb");
+            PackBackupStream(file, "backupdatabase.sql", read);
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray piece(1 << 20, Qt::Uninitialized);
+            for (qint64 n; (n = read(piece.data(), piece.size())) > 0;)
+                f.write(piece.constData(), n);
+        }
+        try {
+            Restore(file, m_dst);
+            QFAIL("the file was restored");
+        } catch (const std::runtime_error &e) {
+            const QString text = QString::fromUtf8(e.what());
+            QVERIFY2(text.contains(said) && text.contains("tidak diubah"), e.what());
+        }
+        QFile::remove(file);
+        QCOMPARE(State(m_dst), before);
+        QCOMPARE(WorkDatabases(), QStringList());
+        QCOMPARE(QDir(m_temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    // A backup whose archive cannot be written names why: no right to write
+    // in the folder (a folder even root may not write in), a full disk (a
+    // folder on a small file system given in KY_FULL_DIR).
+    void unwritableBackupFolderNamed_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no right to write") << "/sys" << "tidak ada izin menulis";
+        if (qEnvironmentVariableIsSet("KY_FULL_DIR"))
+            QTest::newRow("full disk") << qEnvironmentVariable("KY_FULL_DIR") << "disk penuh";
+    }
+
+    void unwritableBackupFolderNamed()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, said);
+        try {
+            KyDB->BackupDatabase(folder + "/cadangan.sql", m_s.host, m_s.user, m_s.password, m_src, m_s.port, true);
+            QFAIL("the backup was written");
+        } catch (const std::runtime_error &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(said), e.what());
+        }
+        QCOMPARE(QDir(folder).entryList({"cadangan*"}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     void failuresAreReported()
