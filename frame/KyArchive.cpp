@@ -119,9 +119,10 @@ struct InflateStream
     ~InflateStream() { inflateEnd(&z); }
 };
 
-/// Compresses the whole of `in` into one zlib stream appended to `out`; returns
-/// the number of bytes read.
-qint64 DeflateInto(QIODevice &in, QIODevice &out, const QString &source, const QString &archive)
+/// Compresses everything Read gives (up to Max bytes a call, 0 at the end)
+/// into one zlib stream appended to `out`; returns the number of bytes read.
+qint64 DeflateFrom(const std::function<qint64(char *, qint64)> &Read, QIODevice &out, const QString &source,
+                   const QString &archive)
 {
     DeflateStream d;
     QByteArray input(kChunk, Qt::Uninitialized);
@@ -129,11 +130,9 @@ qint64 DeflateInto(QIODevice &in, QIODevice &out, const QString &source, const Q
     qint64 total = 0;
     int flush = Z_NO_FLUSH;
     do {
-        const qint64 got = in.read(input.data(), kChunk);
-        if (got < 0)
-            Fail(QStringLiteral("%1 tidak dapat dibaca: %2").arg(source, in.errorString()));
+        const qint64 got = Read(input.data(), kChunk);
         total += got;
-        flush = in.atEnd() || got == 0 ? Z_FINISH : Z_NO_FLUSH;
+        flush = got == 0 ? Z_FINISH : Z_NO_FLUSH;
         d.z.next_in = reinterpret_cast<Bytef *>(input.data());
         d.z.avail_in = uInt(got);
         do {
@@ -212,7 +211,13 @@ void PackBackupFiles(const QStringList &Files, const QString &ArchiveName)
         WriteInt32(archive, qint32(encoded.size()), ArchiveName);
         WriteAll(archive, encoded.constData(), encoded.size(), ArchiveName);
         WriteInt32(archive, qint32(size), ArchiveName);
-        if (DeflateInto(in, archive, path, ArchiveName) != size)
+        const auto read = [&](char *data, qint64 max) {
+            const qint64 got = in.read(data, max);
+            if (got < 0)
+                Fail(QStringLiteral("%1 tidak dapat dibaca: %2").arg(path, in.errorString()));
+            return got;
+        };
+        if (DeflateFrom(read, archive, path, ArchiveName) != size)
             Fail(QStringLiteral("%1 tidak dapat diarsipkan: file berubah saat dibaca").arg(path));
     }
     CommitArchive(archive, ArchiveName);
@@ -233,27 +238,15 @@ void PackBackupStream(const QString &ArchiveName, const QString &MemberName,
     const qint64 sizeAt = archive.pos();
     WriteInt32(archive, 0, ArchiveName);
 
-    DeflateStream d;
-    QByteArray input(kChunk, Qt::Uninitialized);
-    QByteArray output(kChunk, Qt::Uninitialized);
     qint64 total = 0;
-    int flush = Z_NO_FLUSH;
-    do {
-        const qint64 got = Read(input.data(), kChunk);
+    const auto read = [&](char *data, qint64 max) {
+        const qint64 got = Read(data, max);
         total += got;
         if (total > std::numeric_limits<qint32>::max())
             Fail(QStringLiteral("%1 tidak dapat diarsipkan: ukuran file harus di bawah 2 GiB").arg(MemberName));
-        flush = got == 0 ? Z_FINISH : Z_NO_FLUSH;
-        d.z.next_in = reinterpret_cast<Bytef *>(input.data());
-        d.z.avail_in = uInt(got);
-        do {
-            d.z.next_out = reinterpret_cast<Bytef *>(output.data());
-            d.z.avail_out = uInt(kChunk);
-            if (deflate(&d.z, flush) == Z_STREAM_ERROR)
-                Fail(QStringLiteral("%1 tidak dapat dikompresi").arg(MemberName));
-            WriteAll(archive, output.constData(), kChunk - d.z.avail_out, ArchiveName);
-        } while (d.z.avail_out == 0);
-    } while (flush != Z_FINISH);
+        return got;
+    };
+    DeflateFrom(read, archive, MemberName, ArchiveName);
     const qint64 end = archive.pos();
     if (!archive.seek(sizeAt))
         Fail(QStringLiteral("%1 tidak dapat ditulis: %2").arg(ArchiveName, archive.errorString()));
@@ -291,14 +284,12 @@ protected:
     qint64 writeData(const char *, qint64 len) override { return len; }
 };
 
-/// Reads every member of an archive in order. For each member, Sink(name)
-/// gives the device its bytes go to, or null to check and skip them.
-void ReadArchive(const QString &ArchiveName, const std::function<QIODevice *(const QString &)> &Sink)
+/// Walks the members of an open archive in order. At each member's stream,
+/// Visit(name, size, stop) gives the device its bytes go to, or null to check
+/// and skip them; setting stop ends the walk there, before the stream.
+void WalkArchive(QFile &archive, const QString &ArchiveName,
+                 const std::function<QIODevice *(const QString &, qint32, bool &)> &Visit)
 {
-    QFile archive(ArchiveName);
-    if (!archive.open(QIODevice::ReadOnly))
-        Fail(QStringLiteral("Arsip %1 tidak dapat dibuka: %2").arg(ArchiveName, archive.errorString()));
-
     const qint32 count = ReadInt32(archive, ArchiveName);
     if (count < 0)
         Fail(QStringLiteral("Arsip %1 rusak: jumlah isinya %2").arg(ArchiveName).arg(count));
@@ -314,10 +305,28 @@ void ReadArchive(const QString &ArchiveName, const std::function<QIODevice *(con
             Fail(QStringLiteral("Arsip %1 berisi \"%2\", yang bukan nama file biasa").arg(ArchiveName, name));
         const qint32 size = ReadInt32(archive, ArchiveName);
         CheckMemberSize(size, archive.size(), name, ArchiveName);
+        bool stop = false;
+        QIODevice *out = Visit(name, size, stop);
+        if (stop)
+            return;
         NullDevice skip;
-        QIODevice *out = Sink(name);
         InflateMember(archive, out ? *out : skip, size, name, ArchiveName);
     }
+}
+
+void OpenForReading(QFile &archive, const QString &ArchiveName)
+{
+    if (!archive.open(QIODevice::ReadOnly))
+        Fail(QStringLiteral("Arsip %1 tidak dapat dibuka: %2").arg(ArchiveName, archive.errorString()));
+}
+
+/// Reads every member of an archive in order. For each member, Sink(name)
+/// gives the device its bytes go to, or null to check and skip them.
+void ReadArchive(const QString &ArchiveName, const std::function<QIODevice *(const QString &)> &Sink)
+{
+    QFile archive(ArchiveName);
+    OpenForReading(archive, ArchiveName);
+    WalkArchive(archive, ArchiveName, [&](const QString &name, qint32, bool &) { return Sink(name); });
 }
 
 } // namespace
@@ -383,30 +392,15 @@ struct BackupMemberReader::Inflater
 BackupMemberReader::BackupMemberReader(const QString &ArchiveName, const QString &MemberName)
     : m_file(ArchiveName), m_archive(ArchiveName), m_member(MemberName)
 {
-    if (!m_file.open(QIODevice::ReadOnly))
-        Fail(QStringLiteral("Arsip %1 tidak dapat dibuka: %2").arg(ArchiveName, m_file.errorString()));
-    const qint32 count = ReadInt32(m_file, ArchiveName);
-    if (count < 0)
-        Fail(QStringLiteral("Arsip %1 rusak: jumlah isinya %2").arg(ArchiveName).arg(count));
-    for (qint32 i = 0; i < count; ++i) {
-        const qint32 length = ReadInt32(m_file, ArchiveName);
-        if (length <= 0 || length > kMaxNameLength)
-            Fail(QStringLiteral("Arsip %1 rusak: panjang nama isinya %2 byte").arg(ArchiveName).arg(length));
-        const QByteArray encoded = m_file.read(length);
-        if (encoded.size() != length)
-            Fail(QStringLiteral("Arsip %1 rusak: berakhir terlalu awal").arg(ArchiveName));
-        const QString name = QFile::decodeName(encoded);
-        const qint32 size = ReadInt32(m_file, ArchiveName);
-        CheckMemberSize(size, m_file.size(), name, ArchiveName);
+    OpenForReading(m_file, ArchiveName);
+    WalkArchive(m_file, ArchiveName, [&](const QString &name, qint32 size, bool &stop) -> QIODevice * {
         if (name == MemberName) {
-            m_found = true;
+            m_found = stop = true;
             m_size = size;
             m_inflater = std::make_unique<Inflater>();
-            return;
         }
-        NullDevice skip;
-        InflateMember(m_file, skip, size, name, ArchiveName);
-    }
+        return nullptr;
+    });
 }
 
 BackupMemberReader::~BackupMemberReader() = default;

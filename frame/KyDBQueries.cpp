@@ -158,19 +158,27 @@ QStringList TKyDB::WorkTables()
     return {QStringLiteral("presensi_temp"), QStringLiteral("shiftmasukkaryawan")};
 }
 
+namespace {
+
+/// The first column of every row of a statement.
+QSet<QString> FirstColumnSet(DbConnection *Connection, const QString &sql)
+{
+    QSet<QString> out;
+    QSqlQuery q(Connection->Db());
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        ThrowSqlError(q.lastError(), sql);
+    while (q.next())
+        out.insert(q.value(0).toString());
+    return out;
+}
+
+} // namespace
+
 void TKyDB::CreateMissingTables()
 {
-    QSet<QString> have;
-    {
-        const QString sql = QStringLiteral(
-            "select lower(table_name) from information_schema.tables where table_schema = database()");
-        QSqlQuery q(FDBCon->Db());
-        q.setForwardOnly(true);
-        if (!q.exec(sql))
-            ThrowSqlError(q.lastError(), sql);
-        while (q.next())
-            have.insert(q.value(0).toString());
-    }
+    const QSet<QString> have = FirstColumnSet(
+        FDBCon, QStringLiteral("select lower(table_name) from information_schema.tables where table_schema = database()"));
     // The table a CREATE TABLE or INSERT INTO statement of the script names,
     // after the comments that lead it.
     static const QRegularExpression target(
@@ -206,17 +214,9 @@ void TKyDB::CreateMissingTables()
 
 void TKyDB::CreateMissingRoutines()
 {
-    QSet<QString> have;
-    {
-        const QString sql = QStringLiteral(
-            "select lower(routine_name) from information_schema.routines where routine_schema = database()");
-        QSqlQuery q(FDBCon->Db());
-        q.setForwardOnly(true);
-        if (!q.exec(sql))
-            ThrowSqlError(q.lastError(), sql);
-        while (q.next())
-            have.insert(q.value(0).toString());
-    }
+    const QSet<QString> have = FirstColumnSet(
+        FDBCon,
+        QStringLiteral("select lower(routine_name) from information_schema.routines where routine_schema = database()"));
     // The routine a CREATE statement of the script makes, inside its
     // version comment or not.
     static const QRegularExpression routine(

@@ -161,6 +161,13 @@ private:
             dump.remove(at, dump.indexOf(";\n", at) + 2 - at);
         return dump;
     }
+    /// Another database with rows, which no restore may touch.
+    static void MakeVictim()
+    {
+        TestDb::Recreate("tst_kybackup_victim");
+        TestDb::Exec("create table t (id int)", "tst_kybackup_victim");
+        TestDb::Exec("insert into t values (1), (2)", "tst_kybackup_victim");
+    }
     /// What a dump may never reach: another database and its rows, the
     /// accounts, a global setting, files of the desktop user.
     QString World()
@@ -387,9 +394,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
         QFETCH(bool, refused);
-        TestDb::Recreate("tst_kybackup_victim");
-        TestDb::Exec("create table t (id int)", "tst_kybackup_victim");
-        TestDb::Exec("insert into t values (1), (2)", "tst_kybackup_victim");
+        MakeVictim();
         RestoreOnce();
         const QString world = World();
         const QString live = State(m_dst);
@@ -477,9 +482,7 @@ private Q_SLOTS:
         QFETCH(QString, said);
         QFETCH(QStringList, changed);
         QFETCH(QString, check);
-        TestDb::Recreate("tst_kybackup_victim");
-        TestDb::Exec("create table t (id int)", "tst_kybackup_victim");
-        TestDb::Exec("insert into t values (1), (2)", "tst_kybackup_victim");
+        MakeVictim();
         RestoreOnce();
         const QString world = World();
         const QString databases = TestDb::Exec("select group_concat(schema_name order by schema_name) from "
