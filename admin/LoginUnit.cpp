@@ -159,6 +159,10 @@ void TfrmLogin::btnOKClick()
                              last.value(QStringLiteral("uname")).toString(), edtPassword->text(),
                              last.value(QStringLiteral("nama")).toString(), rights.Hak());
     UpgradeDatabase();
+    // Once per database, after the schema is up to date; not part of the
+    // schema upgrade, which a restore also runs on the fresh database before
+    // the backup's rights are copied into it.
+    HakLaporanPresensi();
     if (const DbConnection *c = KyDB->FDBCon)
         RemoveLeftoverRestores(c->HostName(), c->User(), c->Password(), c->Port());
     setResult(QDialog::Accepted);
@@ -201,20 +205,11 @@ void UpgradeDatabase()
         KyDB->ExecSQL(
             QStringLiteral("ALTER TABLE mst_jabatan  ADD COLUMN harikerjastandar int(11) not null default 0"));
 
-    // 3. Employees without a department get the department of their position.
-    const QStringList positions = firstColumn(QStringLiteral(
-        "select idjabatan from mst_karyawan where iddept is null and idjabatan is not null group by idjabatan"));
-    for (const QString &id : positions) {
-        QSqlQuery q(KyDB->FDBCon->Db());
-        const QString sql = QStringLiteral("select iddepartemen from mst_jabatan where idjabatan = ") + id
-                            + QLatin1Char(' ');
-        if (!q.exec(sql))
-            ThrowSqlError(q.lastError(), sql);
-        if (q.next())
-            KyDB->ExecSQL(QStringLiteral("update mst_karyawan set iddept = ") + QString::number(intOf(q.value(0)))
-                          + QStringLiteral(" where ") + QStringLiteral("idjabatan = ") + id
-                          + QStringLiteral(" and  ") + QStringLiteral("iddept is null"));
-    }
+    // 3. Employees without a department get the department of their position
+    //    (0 for a position without one). The server joins the two tables
+    //    itself: no stored value becomes part of the statement's text.
+    KyDB->ExecSQL(QStringLiteral("update mst_karyawan k join mst_jabatan j on j.idjabatan = k.idjabatan "
+                                 "set k.iddept = ifnull(j.iddepartemen, 0) where k.iddept is null"));
 
     // 4. The mark of the last scan processing.
     KyDB->ExecSQL(QStringLiteral("create table if not exists prosesscan (tanggal datetime, primary key (tanggal))"));
@@ -284,9 +279,9 @@ void UpgradeDatabase()
     // 9. Tables of the creation script the database lacks (a work table an
     //    older version dropped, a table of a later release).
     KyDB->CreateMissingTables();
-
-    // 10. The attendance reports are opened by the right "Laporan Presensi".
-    HakLaporanPresensi();
+    // 10. Routines of the routine script the database lacks (a restore
+    //     stopped between the exchange of the tables and the routines).
+    KyDB->CreateMissingRoutines();
 }
 
 void HakLaporanPresensi()

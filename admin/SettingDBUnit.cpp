@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
@@ -590,12 +591,27 @@ void TfrmSettingDB::btnRestoreClick()
         return;
     ActionScope scope(btnRestore, true);
     addStatus(QStringLiteral("Mencoba proses restore database...."));
-    // An older release's backup gets the login's schema upgrade before it is checked.
+    // The rows of an older release's backup are brought up to date by the
+    // login's schema upgrade. The restore can be followed and cancelled.
+    QProgressDialog progress(QStringLiteral("Restore database dari file backup..."), QStringLiteral("Batal"), 0, 100,
+                             this);
+    progress.setObjectName(QStringLiteral("dlgProgressRestore"));
+    progress.setWindowTitle(QStringLiteral("Restore data"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setValue(0);
+    QStringList notes;
     if (!KyDB->RestoreDatabase(file, edtServer->text(), edtUsername->text(), edtPassword->text(),
-                               edtDatabase->text(), portValue(), [] { UpgradeDatabase(); }))
+                               edtDatabase->text(), portValue(), [] { UpgradeDatabase(); }, &notes,
+                               [&progress](int done) {
+                                   progress.setValue(done);
+                                   return !progress.wasCanceled();
+                               }))
         throw std::runtime_error(
             QStringLiteral("File %1 bukan file backup database").arg(QFileInfo(file).fileName()).toStdString());
     appendStatus(QStringLiteral("Selesai"));
+    for (const QString &note : std::as_const(notes))
+        addStatus(note);
 }
 
 void TfrmSettingDB::btnDirBackupClick()

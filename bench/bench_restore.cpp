@@ -1,10 +1,12 @@
 // Times the restore of a backup of about 100 MB: a database of the system's
 // schema with 1,800,000 scans and 400,000 attendance lines is backed up into
 // an archive (".kwb", as the settings dialog makes it), then restored over a
-// second database three times. Prints the dump's size and each restore's time.
+// second database three times. Prints the dump's size and each restore's time,
+// and the time of the packed backup next to the server's tool piped into
+// gzip -9 on the same database, alternately three times each.
 //
 //   KY_TEST_DB_HOST=127.0.0.1 KY_TEST_DB_PORT=... KY_TEST_DB_USER=root
-//   KY_TEST_DB_PASSWORD=... ./bench_restore [scans]
+//   KY_TEST_DB_PASSWORD=... ./bench_restore [scans] [restores]
 
 #include "largepages.h"
 #include "KyDBModule.h"
@@ -15,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -48,11 +51,46 @@ int main(int argc, char **argv)
     const QString target = dir.filePath(QStringLiteral("bench.sql"));
     t.restart();
     KyDB->BackupDatabase(target, s.host, s.user, s.password, src, s.port, false);
-    std::printf("backup: %.1f MB in %.1f s\n", QFileInfo(target).size() / 1e6, t.elapsed() / 1000.0);
-    KyDB->BackupDatabase(target, s.host, s.user, s.password, src, s.port, true);
+    const double dumpSize = QFileInfo(target).size();
+    std::printf("plain dump: %.1f MB in %.1f s\n", dumpSize / 1e6, t.elapsed() / 1000.0);
+
+    // The packed backup side by side with the server's tool piped into
+    // gzip -9 (same options), alternately, three times each.
+    const QString cnf = dir.filePath(QStringLiteral("bench.cnf"));
+    {
+        QFile f(cnf);
+        f.open(QIODevice::WriteOnly);
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        f.write(QStringLiteral("[client]\nhost=%1\nport=%2\nuser=%3\npassword=\"%4\"\nprotocol=TCP\n")
+                    .arg(s.host)
+                    .arg(s.port)
+                    .arg(s.user, s.password)
+                    .toUtf8());
+    }
+    const QString pipeline =
+        QStringLiteral("mysqldump --defaults-extra-file='%1' --routines --quick --single-transaction "
+                       "--skip-comments -- %2 | gzip -9 > '%3'")
+            .arg(cnf, src, dir.filePath(QStringLiteral("pipe.sql.gz")));
+    double ours = 0, theirs = 0;
+    for (int run = 1; run <= 3; ++run) {
+        t.restart();
+        KyDB->BackupDatabase(target, s.host, s.user, s.password, src, s.port, true);
+        const double a = t.elapsed() / 1000.0;
+        t.restart();
+        QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-o"), QStringLiteral("pipefail"),
+                                                   QStringLiteral("-c"), pipeline});
+        const double b = t.elapsed() / 1000.0;
+        ours += a;
+        theirs += b;
+        std::printf("backup %d: archive %.2f s, mysqldump | gzip -9 %.2f s (%.2fx)\n", run, a, b, a / b);
+    }
+    std::printf("backup: %.2fx of mysqldump | gzip -9 over three runs; archive %.1f MB (dump / archive %.1f)\n",
+                ours / theirs, QFileInfo(target + QStringLiteral(".kwb")).size() / 1e6,
+                dumpSize / QFileInfo(target + QStringLiteral(".kwb")).size());
 
     int status = 0;
-    for (int run = 1; run <= 3; ++run) {
+    const int restores = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 3;
+    for (int run = 1; run <= restores; ++run) {
         t.restart();
         try {
             KyDB->RestoreDatabase(target + QStringLiteral(".kwb"), s.host, s.user, s.password, dst, s.port);

@@ -28,6 +28,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -46,7 +47,17 @@
 #include <functional>
 #include <memory>
 #include <tuple>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#ifndef CLOSE_RANGE_CLOEXEC
+#define CLOSE_RANGE_CLOEXEC (1U << 2)
+#endif
 
 namespace {
 
@@ -63,6 +74,29 @@ QString TempRoot()
 [[noreturn]] void Fail(const QString &message)
 {
     throw std::runtime_error(message.toStdString());
+}
+
+/// A tool started by a backup or restore inherits no descriptor of the
+/// program beyond its standard three (the database connections, the lock
+/// files), and is killed when the program ends, however it ends: a killed
+/// program leaves no client running on its behalf.
+void PrepareChild(QProcess &p)
+{
+    const pid_t parent = ::getpid();
+    p.setChildProcessModifier([parent] {
+        // Only async-signal-safe calls between fork and exec.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+        if (::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+            const long last = std::min(::sysconf(_SC_OPEN_MAX), 65536L);
+            for (int fd = 3; fd < last; ++fd) {
+                const int flags = ::fcntl(fd, F_GETFD);
+                if (flags >= 0)
+                    ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+            }
+        }
+    });
 }
 
 /// A private folder for one backup or restore: the client option file, a lock
@@ -87,6 +121,8 @@ public:
         QFile::setPermissions(m_dir.filePath(QStringLiteral("dump")), ownerOnly);
         m_options = AddOptions(QStringLiteral("client.cnf"), User, Password);
     }
+    /// The session's own option file.
+    QString Options() const { return m_options; }
     /// The folder for the dump: never the folder of the option file.
     QString DumpFile(const QString &name = kDumpName) const { return m_dir.filePath(QStringLiteral("dump/") + name); }
 
@@ -115,6 +151,7 @@ public:
              const QString &options = QString()) const
     {
         QProcess p;
+        PrepareChild(p);
         p.setProgram(tool);
         p.setArguments(QStringList{QStringLiteral("--defaults-extra-file=") + (options.isEmpty() ? m_options : options)}
                        + args);
@@ -182,7 +219,7 @@ QStringList DeclaredNames(const QString &script, const QString &kind)
 // of that name is held as long as the restore runs.
 const QString kScratchPrefix = QStringLiteral("kyrestore_new_");
 const QString kHoldingPrefix = QStringLiteral("kyrestore_old_");
-const QString kReferencePrefix = QStringLiteral("kyrestore_ref_");
+const QString kFreshPrefix = QStringLiteral("kyrestore_ref_");
 const QString kRestorePrefix = QStringLiteral("kyrestore_");
 // A holding database whose tables could not be put back holds the only copy
 // of the previous data: this table marks it, and no clean-up drops it.
@@ -198,6 +235,25 @@ const QStringList kLaterTables{QStringLiteral("prosesscan"), QStringLiteral("set
 const QString kLoaderRights = QStringLiteral(
     "SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER, CREATE TEMPORARY TABLES, LOCK TABLES, "
     "CREATE VIEW, SHOW VIEW, CREATE ROUTINE, ALTER ROUTINE, EXECUTE, TRIGGER, REFERENCES");
+/// The rights of the same account once the dump is loaded, on the fresh
+/// database the rows are copied into and brought up to date in (its rights
+/// on the scratch database are then reading only).
+/// (The schema upgrade makes the program's routines there; they go with the
+/// fresh database, the live one gets its own after the exchange.)
+const QString kCopyRights = QStringLiteral("SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER, "
+                                           "CREATE TEMPORARY TABLES, LOCK TABLES, REFERENCES, CREATE ROUTINE");
+/// The storage engines whose tables are read as plain rows. A table of any
+/// other engine (one that reads files or another server) is never read.
+const QStringList kRowEngines{QStringLiteral("innodb"), QStringLiteral("myisam"), QStringLiteral("aria"),
+                              QStringLiteral("memory")};
+/// Seconds one statement of a dump may run. A dump of this system consists
+/// of table definitions and inserts of about a megabyte each, which take a
+/// fraction of that; anything longer is no backup of this system.
+constexpr int kStatementLimit = 10;
+/// How much of a line is looked at for a DEFINER clause: the clause stands
+/// at the start of the statements that carry one.
+constexpr qsizetype kLineHead = 8192;
+constexpr qint64 kChunk = 64 * 1024;
 
 /// A database name as GRANT reads it: "_" and "%" are patterns there.
 QString GrantIdent(const QString &name)
@@ -324,6 +380,17 @@ public:
             out << RoutineDefinition(db, type, name);
         return out;
     }
+    /// Ends every connection of an account, with what it runs.
+    void KillSessions(const QString &user)
+    {
+        for (const QString &id :
+             Column(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = ?"), {user}))
+            try {
+                Exec(QStringLiteral("KILL CONNECTION %1").arg(id.toLongLong()));
+            } catch (const EDatabaseError &) {
+                // Ended meanwhile.
+            }
+    }
     /// The host part under which the server sees this client.
     QString ClientHost()
     {
@@ -361,38 +428,114 @@ QString Shown(const QStringList &names)
                             : names.join(QStringLiteral(", "));
 }
 
-/// Checks that the loaded dump holds every table of the system, apart from
-/// work tables and the tables the schema upgrade adds to an older backup.
-void CheckLoaded(AdminLink &link, const QString &scratch)
+/// What a loaded dump gives: the tables whose rows are taken (lower-case
+/// names, with the scratch database's own spelling), and what of it is left
+/// out, named for the user.
+struct LoadedDump
 {
-    QSet<QString> tables;
-    for (const QString &t : link.Tables(scratch))
-        tables.insert(t.toLower());
+    QHash<QString, QString> tables;
+    QStringList leftOut;
+};
+
+/// Sorts what the dump built in the scratch database: base tables of a plain
+/// storage engine that bear a name of the fresh database's tables give rows;
+/// every other table, view, routine, trigger and event is left out. Refuses a
+/// dump that lacks a table of the system, apart from work tables and the
+/// tables the schema upgrade adds to an older backup.
+LoadedDump InspectLoaded(AdminLink &link, const QString &scratch, const QString &fresh)
+{
+    QSet<QString> known;
+    for (const QString &t : link.Tables(fresh))
+        known.insert(t.toLower());
+    LoadedDump out;
+    for (const QStringList &row :
+         link.Rows(QStringLiteral("SELECT TABLE_NAME, TABLE_TYPE, LOWER(IFNULL(ENGINE, '')) FROM information_schema.TABLES "
+                                  "WHERE TABLE_SCHEMA = ? ORDER BY TABLE_NAME"),
+                   {scratch})) {
+        const QString name = row.value(0), type = row.value(1), engine = row.value(2);
+        if (type == QLatin1String("BASE TABLE") && known.contains(name.toLower()) && kRowEngines.contains(engine))
+            out.tables.insert(name.toLower(), name);
+        else if (type == QLatin1String("VIEW"))
+            out.leftOut << QStringLiteral("view ") + name;
+        else if (type == QLatin1String("BASE TABLE") && known.contains(name.toLower()))
+            out.leftOut << QStringLiteral("tabel %1 (ENGINE=%2)").arg(name, engine);
+        else
+            out.leftOut << QStringLiteral("tabel ") + name;
+    }
+    // The program's own routines, which its backups hold, are made from its
+    // script anyway: only others are named.
+    const QStringList ownRoutines = DeclaredNames(mmoSQLCreateProcedure(), QStringLiteral("PROCEDURE|FUNCTION"));
+    for (const QStringList &row : link.Rows(
+             QStringLiteral("SELECT IF(ROUTINE_TYPE = 'FUNCTION', 'fungsi', 'prosedur'), ROUTINE_NAME FROM "
+                            "information_schema.ROUTINES WHERE ROUTINE_SCHEMA = ? "
+                            "UNION ALL SELECT 'trigger', TRIGGER_NAME FROM information_schema.TRIGGERS WHERE "
+                            "TRIGGER_SCHEMA = ? UNION ALL SELECT 'event', EVENT_NAME FROM information_schema.EVENTS "
+                            "WHERE EVENT_SCHEMA = ?"),
+             {scratch, scratch, scratch}))
+        if (row.value(0) == QLatin1String("trigger") || row.value(0) == QLatin1String("event")
+            || !ownRoutines.contains(row.value(1).toLower()))
+            out.leftOut << row.join(QLatin1Char(' '));
     QStringList missing;
     for (const QString &t : DeclaredNames(mmoSQLCreateDatabase(), QStringLiteral("TABLE")))
-        if (!tables.contains(t) && !TKyDB::WorkTables().contains(t) && !kLaterTables.contains(t))
+        if (!out.tables.contains(t) && !TKyDB::WorkTables().contains(t) && !kLaterTables.contains(t))
             missing << t;
     if (!missing.isEmpty())
         Fail(QStringLiteral("File backup tidak lengkap: %1 dari tabel database tidak ada (%2)")
                  .arg(missing.size())
                  .arg(Shown(missing)));
+    return out;
 }
 
-/// Checks that every table of the system in the loaded dump has exactly the
-/// columns, and column types, of the same table in the reference database.
-void CheckColumns(AdminLink &link, const QString &scratch, const QString &reference)
+/// Copies the rows of the loaded tables into the fresh database, column by
+/// column by name, on a connection of the restore's own account: the server
+/// converts and checks every value as for any insert (strict), and a column
+/// the backup lacks takes the default of the creation script. Columns of the
+/// backup the system does not know are named in Dump.leftOut.
+void CopyRows(AdminLink &link, DbConnection &copier, const QString &scratch, const QString &fresh, LoadedDump &Dump,
+              const std::function<void(int)> &Step)
 {
-    const QHash<QString, QStringList> want = link.Columns(reference);
-    const QHash<QString, QStringList> have = link.Columns(scratch);
-    QStringList differing;
-    for (auto it = want.cbegin(); it != want.cend(); ++it)
-        if (have.value(it.key()) != it.value())
-            differing << it.key();
-    differing.sort();
-    if (!differing.isEmpty())
-        Fail(QStringLiteral("File backup tidak sesuai: kolom %1 tabel berbeda dengan struktur database (%2)")
-                 .arg(differing.size())
-                 .arg(Shown(differing)));
+    const QString columnsSql = QStringLiteral(
+        "SELECT LOWER(TABLE_NAME), COLUMN_NAME, IS_GENERATED FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? "
+        "ORDER BY TABLE_NAME, ORDINAL_POSITION");
+    QHash<QString, QStringList> target; // the fresh tables' columns that take values
+    for (const QStringList &row : link.Rows(columnsSql, {fresh}))
+        if (row.value(2) == QLatin1String("NEVER"))
+            target[row.value(0)] << row.value(1);
+    QHash<QString, QHash<QString, QString>> source; // lower-case name -> name, per table
+    for (const QStringList &row : link.Rows(columnsSql, {scratch}))
+        source[row.value(0)].insert(row.value(1).toLower(), row.value(1));
+
+    // mysqldump writes a zero into an auto-increment column as a zero.
+    copier.Exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_AUTO_VALUE_ON_ZERO,NO_ENGINE_SUBSTITUTION'"));
+    copier.Exec(QStringLiteral("SET SESSION foreign_key_checks = 0"));
+    QStringList tables = Dump.tables.keys();
+    tables.sort();
+    int done = 0;
+    for (const QString &table : tables) {
+        QHash<QString, QString> have = source.value(table);
+        QStringList into, from;
+        for (const QString &c : target.value(table)) {
+            const QString theirs = have.take(c.toLower());
+            if (theirs.isEmpty())
+                continue;
+            into << QuoteIdent(c);
+            from << QuoteIdent(theirs);
+        }
+        for (const QString &extra : std::as_const(have))
+            Dump.leftOut << QStringLiteral("kolom %1.%2").arg(Dump.tables.value(table), extra);
+        try {
+            copier.Exec(QStringLiteral("DELETE FROM ") + QuoteIdent(table));
+            if (!into.isEmpty())
+                copier.Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4.%5")
+                                .arg(QuoteIdent(table), into.join(QLatin1Char(',')), from.join(QLatin1Char(',')),
+                                     QuoteIdent(scratch), QuoteIdent(Dump.tables.value(table))));
+        } catch (const EDatabaseError &e) {
+            Fail(QStringLiteral("Data tabel %1 dari file backup tidak dapat dipakai: %2").arg(table, e.what()));
+        }
+        if (Step)
+            Step(++done * 100 / std::max<int>(tables.size(), 1));
+    }
+    copier.Exec(QStringLiteral("SET SESSION foreign_key_checks = 1"));
 }
 
 /// The message when other clients hold the live tables longer than the exchange waits.
@@ -477,7 +620,7 @@ void Exchange(AdminLink &link, const QString &live, const QString &scratch, cons
 void RemoveLeftoverRestores(AdminLink &link)
 {
     const auto tagOf = [](const QString &name) {
-        for (const QString &prefix : {kScratchPrefix, kHoldingPrefix, kReferencePrefix})
+        for (const QString &prefix : {kScratchPrefix, kHoldingPrefix, kFreshPrefix})
             if (name.startsWith(prefix))
                 return name.mid(prefix.size());
         return name.mid(kRestorePrefix.size());
@@ -502,53 +645,197 @@ void RemoveLeftoverRestores(AdminLink &link)
             link.Exec(QStringLiteral("DROP USER IF EXISTS %1@%2").arg(QuoteStr(a.value(0)), QuoteStr(a.value(1))));
 }
 
-/// Copies a dump, dropping the DEFINER clauses of the statements that create
-/// routines, triggers and views: the loading account may name no other
-/// account, and whatever is created in the scratch database belongs to it.
-/// Rows are copied as they are.
-void CopyDumpWithoutDefiners(const QString &from, const QString &to)
+/// Passes a dump through in pieces, dropping the DEFINER clauses of the
+/// statements that create routines, triggers and views (the loading account
+/// may name no other account; whatever is created in the scratch database
+/// belongs to it). Rows pass as they are. At most kLineHead bytes of a line
+/// are held, and only of a line that starts with "CREATE" or "/*!"; a line
+/// longer than the server takes as one statement refuses the dump.
+class DumpFilter
 {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        Fail(QStringLiteral("File %1 tidak dapat dibaca").arg(from));
-    QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        Fail(QStringLiteral("%1 tidak dapat dibuat: %2").arg(to, out.errorString()));
-    static const QRegularExpression definer(
-        QStringLiteral("DEFINER\\s*=\\s*(?:`(?:[^`]|``)*`|'(?:[^'\\\\]|\\\\.|'')*'|[^\\s@]+)"
-                       "(?:\\s*@\\s*(?:`(?:[^`]|``)*`|'(?:[^'\\\\]|\\\\.|'')*'|[^\\s*]+))?"),
-        QRegularExpression::CaseInsensitiveOption);
-    QByteArray line;
-    while (!in.atEnd()) {
-        line = in.readLine();
-        int i = 0;
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
-        const QByteArray head = line.mid(i, 7).toUpper();
-        if ((head.startsWith("CREATE ") || head.startsWith("/*!")) && line.contains("DEFINER")) {
-            QString text = QString::fromUtf8(line);
-            text.remove(definer);
-            line = text.toUtf8();
+public:
+    DumpFilter(qint64 MaxLine, QByteArray &Out) : m_max(MaxLine), m_out(Out) {}
+
+    void Feed(const char *p, qint64 n)
+    {
+        const char *const end = p + n;
+        while (p < end) {
+            if (m_inHead) {
+                const char *nl = static_cast<const char *>(std::memchr(p, '\n', end - p));
+                qint64 take = (nl ? nl + 1 : end) - p;
+                take = std::min<qint64>(take, kLineHead - m_head.size());
+                m_head.append(p, take);
+                p += take;
+                grow(take);
+                if (m_head.endsWith('\n')) {
+                    flushHead();
+                    m_lineLength = 0;
+                    m_atStart = true;
+                } else if (m_head.size() >= kLineHead) {
+                    flushHead();
+                }
+                continue;
+            }
+            if (m_atStart) {
+                const char *q = p;
+                while (q < end && *q == '\n')
+                    ++q;
+                if (q > p) {
+                    m_out.append(p, q - p);
+                    p = q;
+                    continue;
+                }
+                m_atStart = false;
+                const char *r = p;
+                while (r < end && (*r == ' ' || *r == '\t'))
+                    ++r;
+                if (r == end || *r == 'C' || *r == 'c' || *r == '/') {
+                    m_inHead = true;
+                    continue;
+                }
+            }
+            const char *nl = static_cast<const char *>(std::memchr(p, '\n', end - p));
+            const char *stop = nl ? nl + 1 : end;
+            grow(stop - p);
+            m_out.append(p, stop - p);
+            p = stop;
+            if (nl) {
+                m_lineLength = 0;
+                m_atStart = true;
+            }
         }
-        if (out.write(line) != line.size())
-            Fail(QStringLiteral("%1 tidak dapat ditulis: %2").arg(to, out.errorString()));
     }
-    if (in.error() != QFile::NoError)
-        Fail(QStringLiteral("File %1 tidak dapat dibaca: %2").arg(from, in.errorString()));
+    void Finish()
+    {
+        if (m_inHead)
+            flushHead();
+    }
+
+private:
+    void grow(qint64 n)
+    {
+        m_lineLength += n;
+        if (m_lineLength > m_max)
+            Fail(QStringLiteral("File backup berisi baris yang lebih panjang dari %1 MB, batas satu perintah di server")
+                     .arg(m_max / (1024 * 1024)));
+    }
+    void flushHead()
+    {
+        static const QRegularExpression definer(
+            QStringLiteral("DEFINER\\s*=\\s*(?:`(?:[^`]|``)*`|'(?:[^'\\\\]|\\\\.|'')*'|[^\\s@]+)"
+                           "(?:\\s*@\\s*(?:`(?:[^`]|``)*`|'(?:[^'\\\\]|\\\\.|'')*'|[^\\s*]+))?"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QByteArray head = m_head.trimmed().left(7).toUpper();
+        if ((head.startsWith("CREATE ") || head.startsWith("/*!")) && m_head.contains("DEFINER")) {
+            QString text = QString::fromUtf8(m_head);
+            text.remove(definer);
+            m_out.append(text.toUtf8());
+        } else {
+            m_out.append(m_head);
+        }
+        m_head.clear();
+        m_inHead = false;
+    }
+
+    qint64 m_max;
+    QByteArray &m_out;
+    QByteArray m_head;
+    qint64 m_lineLength = 0;
+    bool m_atStart = true;
+    bool m_inHead = false;
+};
+
+/// Where a dump's bytes come from: Read gives up to Max bytes, 0 at the end.
+struct DumpInput
+{
+    std::function<qint64(char *, qint64)> Read;
+    qint64 Size = 0;
+};
+
+/// Streams a dump through DumpFilter into the client, which runs it in the
+/// scratch database under the loading account (--sandbox: no shell escapes,
+/// no files read or written by the client; a statement aimed elsewhere is
+/// refused by the server). The event loop keeps running; Tick is called
+/// about twice a second with the share of the dump sent (0..100) and stops
+/// the load by returning false. A statement of the loading account that runs
+/// longer than kStatementLimit seconds ends the load.
+void LoadDump(AdminLink &link, const QString &options, const QString &scratch,
+              const QString &loader, DumpInput &in, qint64 maxLine, const std::function<bool(int)> &Tick)
+{
+    QProcess p;
+    PrepareChild(p);
+    p.setProgram(QStringLiteral("mysql"));
+    p.setArguments({QStringLiteral("--defaults-extra-file=") + options, QStringLiteral("--sandbox"),
+                    QStringLiteral("--local-infile=0"), QStringLiteral("--max-allowed-packet=%1").arg(maxLine),
+                    QStringLiteral("--"), scratch});
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start();
+    if (!p.waitForStarted(-1))
+        Fail(QStringLiteral("mysql tidak dapat dijalankan: ") + p.errorString());
+    QByteArray input(kChunk, Qt::Uninitialized), output;
+    output.reserve(2 * kChunk);
+    DumpFilter filter(maxLine, output);
+    qint64 sent = 0;
+    QElapsedTimer since;
+    since.start();
+    const auto tick = [&] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (since.elapsed() < 500)
+            return;
+        since.restart();
+        const int share = in.Size > 0 ? int(std::min<qint64>(100, sent * 100 / in.Size)) : 0;
+        if (Tick && !Tick(share))
+            Fail(QStringLiteral("Restore dibatalkan"));
+        const QStringList slow = link.Column(
+            QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = ? AND COMMAND NOT IN "
+                           "('Sleep', 'Killed') AND TIME >= ?"),
+            {loader, kStatementLimit});
+        if (!slow.isEmpty())
+            Fail(QStringLiteral("File backup berisi perintah yang berjalan lebih dari %1 detik").arg(kStatementLimit));
+    };
+    try {
+        for (bool end = false; !end && p.state() != QProcess::NotRunning;) {
+            const qint64 got = in.Read(input.data(), kChunk);
+            end = got == 0;
+            if (end)
+                filter.Finish();
+            else
+                filter.Feed(input.constData(), got);
+            sent += got;
+            if (!output.isEmpty()) {
+                p.write(output);
+                output.clear();
+            }
+            // The client reads at its own pace; no more than a few pieces wait.
+            while (p.bytesToWrite() > 4 * kChunk && p.state() != QProcess::NotRunning) {
+                p.waitForBytesWritten(50);
+                tick();
+            }
+            tick();
+        }
+        p.closeWriteChannel();
+        while (p.state() != QProcess::NotRunning) {
+            p.waitForFinished(50);
+            tick();
+        }
+    } catch (...) {
+        p.kill();
+        p.waitForFinished(-1);
+        throw;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        if (err.isEmpty())
+            err = QStringLiteral("kode keluar %1").arg(p.exitCode());
+        Fail(QStringLiteral("mysql: ") + err);
+    }
 }
 
-/// Runs Body with the data module's connection pointed at a connection on db
-/// (with the link's account), and puts the data module's own one back.
-void WithDataModuleOn(AdminLink &link, const QString &db, const std::function<void()> &Body)
+/// Runs Body with the data module's connection pointed at Connection.
+void WithDataModuleOn(DbConnection &Connection, const std::function<void()> &Body)
 {
-    DbConnection c;
-    c.SetHostName(link.Connection().HostName());
-    c.SetPort(link.Connection().Port());
-    c.SetUser(link.Connection().User());
-    c.SetPassword(link.Connection().Password());
-    c.SetDatabase(db);
-    c.Connect();
-    const QScopedValueRollback<DbConnection *> own(KyDB->FDBCon, &c);
+    const QScopedValueRollback<DbConnection *> own(KyDB->FDBCon, &Connection);
     Body();
 }
 
@@ -604,20 +891,64 @@ bool TKyDB::BackupDatabase(const QString &FileName, const QString &Host, const Q
 {
     CheckDatabaseName(Database);
     ToolSession session(Host, User, Password, Port);
-    const QString dump = Pack ? session.DumpFile() : FileName;
     // "--" ends the options: nothing after it is read as one.
-    session.Run(QStringLiteral("mysqldump"),
-                {QStringLiteral("--routines"), QStringLiteral("--quick"), QStringLiteral("--single-transaction"),
-                 QStringLiteral("--skip-comments"), QStringLiteral("--result-file=") + dump, QStringLiteral("--"),
-                 Database});
-    if (Pack)
-        PackBackupFiles({dump}, FileName + QStringLiteral(".kwb"));
-    return true; // the private folder and the dump in it go with the session
+    const QStringList options{QStringLiteral("--routines"), QStringLiteral("--quick"),
+                              QStringLiteral("--single-transaction"), QStringLiteral("--skip-comments")};
+    if (!Pack) {
+        session.Run(QStringLiteral("mysqldump"),
+                    options + QStringList{QStringLiteral("--result-file=") + FileName, QStringLiteral("--"), Database});
+        return true;
+    }
+    // The dump is compressed into the archive as the tool writes it: the
+    // two run side by side, and no dump file is written.
+    QProcess p;
+    PrepareChild(p);
+    p.setProgram(QStringLiteral("mysqldump"));
+    p.setArguments(QStringList{QStringLiteral("--defaults-extra-file=") + session.Options()} + options
+                   + QStringList{QStringLiteral("--"), Database});
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.setReadChannel(QProcess::StandardOutput);
+    p.start();
+    if (!p.waitForStarted(-1))
+        Fail(QStringLiteral("mysqldump tidak dapat dijalankan: ") + p.errorString());
+    QElapsedTimer since;
+    since.start();
+    try {
+        PackBackupStream(FileName + QStringLiteral(".kwb"), kDumpName, [&](char *data, qint64 max) -> qint64 {
+            for (;;) {
+                const qint64 got = p.read(data, max);
+                if (got > 0)
+                    return got;
+                if (p.state() == QProcess::NotRunning && p.bytesAvailable() == 0)
+                    break;
+                p.waitForReadyRead(50);
+                if (since.elapsed() > 100) {
+                    // Windows and timers stay alive meanwhile.
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                    since.restart();
+                }
+            }
+            // The archive is kept only for a dump that ended well.
+            if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+                QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+                if (err.isEmpty())
+                    err = QStringLiteral("kode keluar %1").arg(p.exitCode());
+                Fail(QStringLiteral("mysqldump: ") + err);
+            }
+            return 0;
+        });
+    } catch (...) {
+        p.kill();
+        p.waitForFinished(-1);
+        throw;
+    }
+    return true; // the private folder with the option file goes with the session
 }
 
 bool TKyDB::RestoreDatabase(const QString &FileName, const QString &Host, const QString &User,
                             const QString &Password, const QString &Database, int Port,
-                            const std::function<void()> &Upgrade)
+                            const std::function<void()> &Upgrade, QStringList *Notes,
+                            const std::function<bool(int)> &Progress)
 {
     const QString ext = QFileInfo(FileName).suffix().toLower();
     if (ext != QLatin1String("sql") && ext != QLatin1String("kwb"))
@@ -628,31 +959,44 @@ bool TKyDB::RestoreDatabase(const QString &FileName, const QString &Host, const 
         if (Database.compare(QLatin1String(system), Qt::CaseInsensitive) == 0)
             Fail(QStringLiteral("Database %1 milik server tidak dapat diganti dengan file backup").arg(Database));
     const QString untouched = QStringLiteral("\r\nDatabase %1 tidak diubah.").arg(Database);
+    const auto report = [&](int percent) { return !Progress || Progress(percent); };
 
-    ToolSession session(Host, User, Password, Port);
-    const QString dump = session.DumpFile();
+    // The dump is read as a stream, from the file or the archive member.
+    DumpInput input;
+    std::unique_ptr<QFile> plain;
+    std::unique_ptr<BackupMemberReader> member;
     try {
-        QString source = FileName;
         if (ext == QLatin1String("kwb")) {
-            source = session.DumpFile(QStringLiteral("arsip.sql"));
-            if (!ExtractBackupMember(FileName, kDumpName, source))
+            member = std::make_unique<BackupMemberReader>(FileName, kDumpName);
+            if (!member->Found())
                 Fail(QStringLiteral("Arsip %1 tidak berisi backup database (%2)").arg(FileName, kDumpName));
+            input.Size = member->Size();
+            input.Read = [&member](char *d, qint64 n) { return member->Read(d, n); };
+        } else {
+            plain = std::make_unique<QFile>(FileName);
+            if (!plain->open(QIODevice::ReadOnly))
+                Fail(QStringLiteral("File %1 tidak dapat dibaca: %2").arg(FileName, plain->errorString()));
+            input.Size = plain->size();
+            input.Read = [&plain, FileName](char *d, qint64 n) {
+                const qint64 got = plain->read(d, n);
+                if (got < 0)
+                    Fail(QStringLiteral("File %1 tidak dapat dibaca: %2").arg(FileName, plain->errorString()));
+                return got;
+            };
         }
-        CopyDumpWithoutDefiners(source, dump);
-        if (source != FileName)
-            QFile::remove(source);
-        if (QFileInfo(dump).size() == 0)
+        if (input.Size == 0)
             Fail(QStringLiteral("File backup %1 kosong").arg(FileName));
     } catch (const std::exception &e) {
         Fail(QStringLiteral("Restore gagal: ") + QString::fromUtf8(e.what()) + untouched);
     }
 
+    ToolSession session(Host, User, Password, Port);
     AdminLink link(Host, User, Password, Port);
     const QString tag = QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(
         QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QLatin1Char('0'));
     const QString scratch = kScratchPrefix + tag;
     const QString holding = kHoldingPrefix + tag;
-    const QString reference = kReferencePrefix + tag;
+    const QString fresh = kFreshPrefix + tag;
     const QString loader = kRestorePrefix + tag;
     QString loaderAccount;
     bool keepHolding = false;
@@ -660,6 +1004,7 @@ bool TKyDB::RestoreDatabase(const QString &FileName, const QString &Host, const 
         if (loaderAccount.isEmpty())
             return;
         try {
+            link.KillSessions(loader);
             link.Exec(QStringLiteral("DROP USER IF EXISTS ") + loaderAccount);
             loaderAccount.clear();
         } catch (const std::exception &) {
@@ -668,7 +1013,7 @@ bool TKyDB::RestoreDatabase(const QString &FileName, const QString &Host, const 
     };
     const auto dropWork = [&] {
         dropLoader();
-        for (const QString &db : {scratch, holding, reference}) {
+        for (const QString &db : {scratch, holding, fresh}) {
             if (keepHolding && db == holding)
                 continue;
             try {
@@ -679,6 +1024,7 @@ bool TKyDB::RestoreDatabase(const QString &FileName, const QString &Host, const 
             }
         }
     };
+    QStringList notes;
     try {
         try {
             RemoveLeftoverRestores(link);
@@ -688,8 +1034,8 @@ bool TKyDB::RestoreDatabase(const QString &FileName, const QString &Host, const 
         if (!link.TakeLock(loader))
             Fail(QStringLiteral("Restore lain sedang berjalan"));
         link.Exec(QStringLiteral("CREATE DATABASE ") + QuoteIdent(scratch));
-        // The loading account reaches the scratch database and nothing else;
-        // its password is random and it lives as long as the load.
+        // The restore's own account reaches the scratch database and nothing
+        // else; its password is random and it lives as long as the restore.
         QString secret;
         for (int i = 0; i < 32; ++i)
             secret += QLatin1Char("abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789"
@@ -698,32 +1044,90 @@ bool TKyDB::RestoreDatabase(const QString &FileName, const QString &Host, const 
         link.Exec(QStringLiteral("CREATE USER ") + loaderAccount + QStringLiteral(" IDENTIFIED BY ") + QuoteStr(secret));
         link.Exec(QStringLiteral("GRANT %1 ON %2.* TO %3").arg(kLoaderRights, GrantIdent(scratch), loaderAccount));
         const QString options = session.AddOptions(QStringLiteral("loader.cnf"), loader, secret);
-        // --sandbox: no shell escapes, no files read or written by the client.
-        // A statement aimed at another database is refused by the server.
-        session.Run(QStringLiteral("mysql"),
-                    {QStringLiteral("--sandbox"), QStringLiteral("--local-infile=0"), QStringLiteral("--"), scratch},
-                    dump, options);
-        dropLoader();
-        CheckLoaded(link, scratch);
-        // The reference: the creation script as this release runs it.
-        link.Exec(QStringLiteral("CREATE DATABASE ") + QuoteIdent(reference));
-        link.Exec(QStringLiteral("USE ") + QuoteIdent(reference));
+        // No line longer than one statement the server takes is held anywhere.
+        const qint64 maxLine = link.Column(QStringLiteral("SELECT @@max_allowed_packet")).value(0).toLongLong();
+        LoadDump(link, options, scratch, loader, input, maxLine,
+                 [&](int share) { return report(share * 8 / 10); });
+        member.reset();
+        plain.reset();
+        link.KillSessions(loader);
+
+        // The fresh database: the creation script of this release.
+        link.Exec(QStringLiteral("CREATE DATABASE ") + QuoteIdent(fresh));
+        link.Exec(QStringLiteral("USE ") + QuoteIdent(fresh));
         ExecScript(mmoSQLCreateDatabase(), QStringLiteral(";"), &link.Connection());
         link.Exec(QStringLiteral("USE ") + QuoteIdent(scratch));
-        // The schema upgrade brings both to this release; an older backup
-        // gets the tables and columns it lacks.
-        for (const QString &db : {scratch, reference})
-            WithDataModuleOn(link, db, [&] {
-                if (Upgrade)
-                    Upgrade();
-                CreateMissingTables();
+        LoadedDump loaded = InspectLoaded(link, scratch, fresh);
+
+        // From here on the account reads the scratch database and writes the
+        // fresh one only.
+        link.Exec(QStringLiteral("REVOKE ALL PRIVILEGES ON %1.* FROM %2").arg(GrantIdent(scratch), loaderAccount));
+        link.Exec(QStringLiteral("GRANT SELECT ON %1.* TO %2").arg(GrantIdent(scratch), loaderAccount));
+        link.Exec(QStringLiteral("GRANT %1 ON %2.* TO %3").arg(kCopyRights, GrantIdent(fresh), loaderAccount));
+        {
+            DbConnection copier;
+            copier.SetHostName(link.Connection().HostName());
+            copier.SetPort(link.Connection().Port());
+            copier.SetUser(loader);
+            copier.SetPassword(secret);
+            copier.SetDatabase(fresh);
+            copier.Connect();
+            // The schema upgrade runs on the fresh database only: first for
+            // the columns and tables it adds, so that the backup's values of
+            // them are taken; again after the copy for its steps on the rows.
+            const auto upgrade = [&] {
+                WithDataModuleOn(copier, [&] {
+                    if (Upgrade)
+                        Upgrade();
+                    CreateMissingTables();
+                });
+            };
+            upgrade();
+            // An older backup's scans may repeat one another: the upgrade
+            // merges them before the check becomes a unique key again.
+            const bool scansUnique =
+                link.Column(QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = ? "
+                                           "AND TABLE_NAME = ? AND INDEX_NAME = 'scan_log_cek' AND NON_UNIQUE = 0"),
+                            {scratch, loaded.tables.value(QStringLiteral("scan_log"))})
+                    .value(0)
+                    .toInt()
+                > 0;
+            const QString scanKey = QStringLiteral("ALTER TABLE scan_log DROP INDEX scan_log_cek, ADD %1 scan_log_cek "
+                                                   "(idkaryawan, tanggal, jam)");
+            if (!scansUnique)
+                copier.Exec(scanKey.arg(QStringLiteral("INDEX")));
+            CopyRows(link, copier, scratch, fresh, loaded, [&](int share) {
+                QCoreApplication::processEvents();
+                if (!report(80 + share * 15 / 100))
+                    Fail(QStringLiteral("Restore dibatalkan"));
             });
-        CheckColumns(link, scratch, reference);
-        Exchange(link, Database, scratch, holding, keepHolding);
+            upgrade();
+            if (!scansUnique
+                && link.Column(QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
+                                              "? AND TABLE_NAME = 'scan_log' AND INDEX_NAME = 'scan_log_cek' AND "
+                                              "NON_UNIQUE = 0"),
+                               {fresh})
+                           .value(0)
+                       == QLatin1String("0"))
+                copier.Exec(scanKey.arg(QStringLiteral("UNIQUE KEY")));
+        }
+        dropLoader();
+        if (!loaded.leftOut.isEmpty())
+            notes << QStringLiteral("Tidak diambil dari file backup: ") + loaded.leftOut.join(QStringLiteral(", "));
+        const QStringList users =
+            link.Column(QStringLiteral("SELECT uname FROM %1.`user` ORDER BY iduser").arg(QuoteIdent(fresh)));
+        notes << QStringLiteral("Pengguna program dari file backup (menggantikan pengguna yang ada): ")
+                     + (users.isEmpty() ? QStringLiteral("-") : users.join(QStringLiteral(", ")));
+        if (!report(95))
+            Fail(QStringLiteral("Restore dibatalkan"));
+        Exchange(link, Database, fresh, holding, keepHolding);
     } catch (const std::exception &e) {
         dropWork();
         Fail(QStringLiteral("Restore gagal: ") + QString::fromUtf8(e.what()) + (keepHolding ? QString() : untouched));
     }
     dropWork();
+    report(100);
+    if (Notes)
+        *Notes = notes;
     return true;
 }

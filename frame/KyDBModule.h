@@ -124,6 +124,10 @@ public:
     /// with the script's own statement and the script's rows for it; tables
     /// that exist are not touched.
     void CreateMissingTables();
+    /// Creates the routines of the routine script that the database lacks,
+    /// each with the script's own statement; routines that exist are not
+    /// touched.
+    void CreateMissingRoutines();
 
     // Queries (KyDBQueries.cpp).
     /// A new query on the connection, owned by the caller, with its control
@@ -149,16 +153,22 @@ public:
     bool BackupDatabase(const QString &FileName, const QString &Host, const QString &User, const QString &Password,
                         const QString &Database, int Port, bool Pack);
     /// Replaces the database with a ".sql" dump or the dump of a ".kwb" archive.
-    /// Any other extension returns false and runs nothing. The dump is loaded
-    /// into a scratch database by an account that reaches nothing else, brought
-    /// up to date by Upgrade (run with FDBCon on the scratch database) and the
-    /// missing tables of the creation script, and checked to hold every table
-    /// of the system with the creation script's columns and types before the
-    /// live database's tables are exchanged for it; the routines come from the
-    /// program's own script. Any failure raises a message saying so and
-    /// leaves the live database unchanged.
+    /// Any other extension returns false and runs nothing. The dump supplies
+    /// rows only: it is loaded into a scratch database by an account that
+    /// reaches nothing else, and the rows of its base tables that bear the
+    /// system's table names are copied, column by column by name, into a fresh
+    /// database made by this release's creation script; Upgrade (run with
+    /// FDBCon on that fresh database) then brings the rows of an older backup up
+    /// to date. Only then are the live database's tables exchanged for the
+    /// fresh ones; the routines come from the program's own script. Nothing the
+    /// dump built (views, routines, triggers, other tables or columns) is used:
+    /// Notes gets what was left out and the program's users the file brings.
+    /// Progress gets the share done (0..100) and cancels by returning false.
+    /// Any failure raises a message saying so and leaves the live database
+    /// unchanged.
     bool RestoreDatabase(const QString &FileName, const QString &Host, const QString &User, const QString &Password,
-                         const QString &Database, int Port, const std::function<void()> &Upgrade = {});
+                         const QString &Database, int Port, const std::function<void()> &Upgrade = {},
+                         QStringList *Notes = nullptr, const std::function<bool(int)> &Progress = {});
 
     // Error translation.
     bool HandleDBError(QObject *Sender, const std::exception &E);

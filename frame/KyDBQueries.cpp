@@ -158,19 +158,27 @@ QStringList TKyDB::WorkTables()
     return {QStringLiteral("presensi_temp"), QStringLiteral("shiftmasukkaryawan")};
 }
 
+namespace {
+
+/// The first column of every row of a statement.
+QSet<QString> FirstColumnSet(DbConnection *Connection, const QString &sql)
+{
+    QSet<QString> out;
+    QSqlQuery q(Connection->Db());
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        ThrowSqlError(q.lastError(), sql);
+    while (q.next())
+        out.insert(q.value(0).toString());
+    return out;
+}
+
+} // namespace
+
 void TKyDB::CreateMissingTables()
 {
-    QSet<QString> have;
-    {
-        const QString sql = QStringLiteral(
-            "select lower(table_name) from information_schema.tables where table_schema = database()");
-        QSqlQuery q(FDBCon->Db());
-        q.setForwardOnly(true);
-        if (!q.exec(sql))
-            ThrowSqlError(q.lastError(), sql);
-        while (q.next())
-            have.insert(q.value(0).toString());
-    }
+    const QSet<QString> have = FirstColumnSet(
+        FDBCon, QStringLiteral("select lower(table_name) from information_schema.tables where table_schema = database()"));
     // The table a CREATE TABLE or INSERT INTO statement of the script names,
     // after the comments that lead it.
     static const QRegularExpression target(
@@ -202,4 +210,21 @@ void TKyDB::CreateMissingTables()
         throw;
     }
     ExecSQL(QStringLiteral("SET FOREIGN_KEY_CHECKS = 1"));
+}
+
+void TKyDB::CreateMissingRoutines()
+{
+    const QSet<QString> have = FirstColumnSet(
+        FDBCon,
+        QStringLiteral("select lower(routine_name) from information_schema.routines where routine_schema = database()"));
+    // The routine a CREATE statement of the script makes, inside its
+    // version comment or not.
+    static const QRegularExpression routine(
+        QStringLiteral("^(?:\\s+|--[^\\n]*(?:\\n|$))*(?:/\\*!\\d*\\s*)?CREATE\\s+(?:PROCEDURE|FUNCTION)\\s+`?(\\w+)`?"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const SqlScriptStatement &st : SqlScriptSplitter::Split(mmoSQLCreateProcedure(), QStringLiteral("$$"))) {
+        const QRegularExpressionMatch m = routine.match(st.Text);
+        if (m.hasMatch() && !have.contains(m.captured(1).toLower()))
+            FDBCon->Exec(st.Text);
+    }
 }

@@ -648,6 +648,16 @@ CREATE TABLE `transtunjanganpotongan` (
   PRIMARY KEY (`idkaryawan`,`iditemgaji`,`idtunjangan`,`idpotongan`) USING BTREE
 ) ENGINE=InnoDB DEFAULT CHARSET=latin1;
 
+-- Data steps of the login's upgrade that run once per database, each marked
+-- here when done (a restored backup brings its marks along)
+
+DROP TABLE IF EXISTS `upgrade_langkah`;
+CREATE TABLE `upgrade_langkah` (
+  `langkah` varchar(50) NOT NULL,
+  `tanggal` datetime DEFAULT NULL,
+  PRIMARY KEY (`langkah`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+
 DROP TABLE IF EXISTS `user`;
 CREATE TABLE `user` (
   `iduser` int(11) NOT NULL AUTO_INCREMENT,

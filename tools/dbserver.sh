@@ -168,6 +168,24 @@ start() {
       || { cat "$datadir/install.log" >&2; exit 1; }
   fi
 
+  if [ $fresh = 1 ] && [ $lan = 1 ]; then
+    # A fresh data folder's root has no password yet: a first start listens
+    # on no network at all while root gets it over the socket; only then does
+    # the server start again for the network.
+    mariadbd --no-defaults --datadir="$db" --socket="$sock" --pid-file="$pidfile" --skip-networking \
+      --log-error="$log" --user="$(id -un)" --lower-case-table-names=1 --skip-log-bin >/dev/null 2>&1 &
+    local first=$!
+    for _ in $(seq 1 120); do
+      mariadb-admin --no-defaults --socket="$sock" -u root ping >/dev/null 2>&1 && break
+      if ! kill -0 $first 2>/dev/null; then echo "dbserver: server ended at start-up:" >&2; tail -n 20 "$log" >&2; exit 1; fi
+      sleep 0.5
+    done
+    password_root "" mariadb --no-defaults --socket="$sock" -u root || { kill $first; exit 1; }
+    kill $first
+    for _ in $(seq 1 120); do kill -0 $first 2>/dev/null || break; sleep 0.5; done
+    fresh=0
+  fi
+
   mariadbd --no-defaults --datadir="$db" --socket="$sock" --pid-file="$pidfile" \
     --port="$port" --bind-address="$bind" --log-error="$log" --user="$(id -un)" \
     --sql-mode=NO_ENGINE_SUBSTITUTION --lower-case-table-names=1 \

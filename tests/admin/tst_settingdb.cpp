@@ -55,6 +55,7 @@ private Q_SLOTS:
     void databaseFieldTakesOnlyAnIdentifier();
     void restore_data();
     void restore();
+    void restoreCancelled();
 
 private:
     TfrmSettingDB *openDialog();
@@ -465,6 +466,43 @@ void tst_SettingDB::databaseFieldTakesOnlyAnIdentifier()
     QCOMPARE(form->edtDatabase->text(), QStringLiteral("alldatabasesxy_$2"));
 }
 
+// "Batal" on the restore's progress window stops it: the database keeps its
+// rows and the window says so.
+void tst_SettingDB::restoreCancelled()
+{
+    TfrmSettingDB *form = openDialog();
+    fillServer(form, m_db);
+    form->edtDirBackup->setText(m_dir->path());
+    form->btnTestKoneksi->click();
+    form->btnBuatDatabase->click();
+    UserLogin.IdUser = 1;
+    form->btnTestKoneksi->click();
+    form->btnBackup->click();
+    const QStringList archives = QDir(m_dir->path()).entryList({QStringLiteral("*.sql.kwb")});
+    QVERIFY(!archives.isEmpty());
+    TestDb::Exec(QStringLiteral("insert into `user` (iduser, uname, idlevel) values (2, 'budi', 1)"), m_db);
+    m_msgs->Clear();
+    m_msgs->Answer({true});
+    m_dialogs->Answer({m_dir->filePath(archives.first())});
+    bool clicked = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("dlgProgressRestore") && w->isVisible() && !clicked)
+                if (auto *cancel = w->findChild<QPushButton *>()) {
+                    clicked = true;
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                }
+    });
+    watch.start();
+    form->btnRestore->click();
+    watch.stop();
+    QVERIFY(clicked);
+    QVERIFY2(m_msgs->Last().contains(QStringLiteral("Restore dibatalkan")), qPrintable(m_msgs->Last()));
+    QCOMPARE(count(QStringLiteral("select count(*) from `user` where uname = 'budi'"), m_db), 1);
+}
+
 void tst_SettingDB::restore_data()
 {
     QTest::addColumn<bool>("yes");
@@ -535,6 +573,10 @@ void tst_SettingDB::restore()
                 > 30);
     }
     QCOMPARE(form->StatusLines().contains(QStringLiteral("Mencoba proses restore database.... Selesai")), restored);
+    // The program's users the file brings, which replace today's.
+    QCOMPARE(form->StatusLines().contains(
+                 QStringLiteral("Pengguna program dari file backup (menggantikan pengguna yang ada): admin, budi")),
+             restored);
     if (!lacking.isEmpty()) {
         QCOMPARE(count(QStringLiteral("select count(*) from information_schema.TABLES where TABLE_SCHEMA = '") + m_db
                            + QStringLiteral("' and TABLE_NAME = '") + lacking + QStringLiteral("'"),

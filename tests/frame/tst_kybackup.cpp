@@ -1,6 +1,7 @@
 #include "KyArchive.h"
 #include "KyDBModule.h"
 #include "KyScripts.h"
+#include "LoginUnit.h"
 #include "dbconnection.h"
 #include "testdb.h"
 #include "testkydb.h"
@@ -8,10 +9,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
 
 // Backup to a dump or an archive, and restore from either, on a database of
 // the system's own schema. A restore that cannot be completed must leave the
@@ -53,6 +59,62 @@ private:
     bool Restore(const QString &file, const QString &db)
     {
         return KyDB->RestoreDatabase(file, m_s.host, m_s.user, m_s.password, db, m_s.port);
+    }
+    /// As the settings dialog restores: with the login's schema upgrade.
+    QStringList RestoreUpgraded(const QString &file, const QString &db)
+    {
+        QStringList notes;
+        if (!KyDB->RestoreDatabase(file, m_s.host, m_s.user, m_s.password, db, m_s.port, [] { UpgradeDatabase(); },
+                                   &notes))
+            notes << "not restored";
+        return notes;
+    }
+    /// What the creation and routine scripts and the schema upgrade make of a
+    /// database: its tables and their engines, columns (type, default,
+    /// generation), keys, checks, triggers, views and routines.
+    static QString Structure(const QString &db)
+    {
+        return TestDb::Exec(QStringLiteral(
+                                "select concat_ws('#', (select group_concat(concat_ws(':', table_name, table_type, "
+                                "engine) order by table_name) from information_schema.tables where table_schema = "
+                                "'%1'), (select group_concat(concat_ws(':', table_name, column_name, column_type, "
+                                "ifnull(column_default, '-'), is_nullable, extra, is_generated) order by table_name, "
+                                "ordinal_position) from information_schema.columns where table_schema = '%1'), "
+                                "(select group_concat(concat_ws(':', table_name, index_name, non_unique, "
+                                "seq_in_index, column_name) order by table_name, index_name, seq_in_index) from "
+                                "information_schema.statistics where table_schema = '%1'), (select "
+                                "ifnull(group_concat(concat_ws(':', table_name, constraint_name, check_clause)), '') "
+                                "from information_schema.check_constraints where constraint_schema = '%1'), (select "
+                                "ifnull(group_concat(trigger_name), '') from information_schema.triggers where "
+                                "trigger_schema = '%1'), (select ifnull(group_concat(concat_ws(':', routine_type, "
+                                "routine_name, security_type) order by routine_name), '') from "
+                                "information_schema.routines where routine_schema = '%1'))")
+                                .arg(db))
+            .toString();
+    }
+    /// Each base table of From with the count and a checksum of its rows in
+    /// db, over the columns From's table has; tables in Skip left out.
+    static QStringList Rows(const QString &db, const QString &from, const QStringList &skip = {})
+    {
+        QStringList out;
+        const QStringList tables =
+            TestDb::Exec("select group_concat(table_name order by table_name) from information_schema.tables where "
+                         "table_type = 'BASE TABLE' and table_schema = '" + from + "'")
+                .toString()
+                .split(',');
+        for (const QString &t : tables) {
+            if (skip.contains(t))
+                continue;
+            const QString columns =
+                TestDb::Exec("select group_concat(concat('`', column_name, '`') order by ordinal_position) from "
+                             "information_schema.columns where table_schema = '" + from + "' and table_name = '" + t +
+                             "'")
+                    .toString();
+            out << t + "=" + TestDb::Exec("select concat(count(*), ':', ifnull(sum(crc32(concat_ws('|', " + columns +
+                                          "))), 0)) from `" + db + "`.`" + t + "`")
+                                 .toString();
+        }
+        return out;
     }
     QStringList WorkDatabases()
     {
@@ -99,6 +161,13 @@ private:
             dump.remove(at, dump.indexOf(";\n", at) + 2 - at);
         return dump;
     }
+    /// Another database with rows, which no restore may touch.
+    static void MakeVictim()
+    {
+        TestDb::Recreate("tst_kybackup_victim");
+        TestDb::Exec("create table t (id int)", "tst_kybackup_victim");
+        TestDb::Exec("insert into t values (1), (2)", "tst_kybackup_victim");
+    }
     /// What a dump may never reach: another database and its rows, the
     /// accounts, a global setting, files of the desktop user.
     QString World()
@@ -122,11 +191,27 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        if (qEnvironmentVariableIsSet("KY_RESTORE_TO_KILL")) {
+            // Started by killedRestoreLeavesNoClient: one restore, killed meanwhile.
+            m_dir.remove();
+            m_temp.remove();
+            m_s = TestDb::Settings();
+            KyDB = new TKyDB;
+            KyDB->FTimer->stop();
+            Restore(qEnvironmentVariable("KY_RESTORE_TO_KILL"), "tst_kybackup_killed");
+            ::_exit(0);
+        }
         qputenv("TEMP", m_temp.path().toLocal8Bit());
         m_s = TestDb::Settings();
         TestDb::OpenKyDB(m_src, TestDb::Schema::Full);
         KyDB->ExecScript(mmoSQLCreateProcedure(), QStringLiteral("$$"));
         TestDb::Exec("insert into mst_departemen (namadepartemen) values ('Gudang'), ('O''Brien \\\\ Jr')", m_src);
+        // The database as a logged-in program leaves it, with employees and scans.
+        UpgradeDatabase();
+        TestDb::Exec("insert into mst_karyawan (idkaryawan, nik, nama, idjabatan, iddept) values (2, '02', 'Budi', 2, "
+                     "2), (3, '03', 'Sari', 1, 1)", m_src);
+        TestDb::Exec("insert into scan_log (idkaryawan, tanggal, jam, masuk) select 2 + seq % 2, '2026-11-01' + "
+                     "interval seq div 4 day, sec_to_time(25200 + seq * 60), seq % 2 from seq_1_to_40", m_src);
         m_goodDump = m_dir.filePath("good.sql");
         QVERIFY(KyDB->BackupDatabase(m_goodDump, m_s.host, m_s.user, m_s.password, m_src, m_s.port, false));
     }
@@ -248,8 +333,7 @@ private Q_SLOTS:
     }
 
     // The exchange itself fails (the server moves no table that carries a
-    // trigger to another database): the live database keeps everything, and
-    // one that did not exist before gets nothing of the backup.
+    // trigger to another database): the live database keeps everything.
     void failedExchangeLeavesLiveDatabase()
     {
         QVERIFY(Restore(m_goodDump, m_dst));
@@ -261,21 +345,7 @@ private Q_SLOTS:
         QCOMPARE(TestDb::Exec("select count(*) from information_schema.TRIGGERS where TRIGGER_SCHEMA = '" + m_dst + "'")
                      .toInt(),
                  1);
-
-        const QString withTrigger = m_dir.filePath("trigger.sql");
-        Write(withTrigger, ReadAll(m_goodDump) + "\ncreate trigger tr_x before insert on mst_jabatan for each row set "
-                                                  "new.nama = new.nama;\n");
-        TestDb::Drop(m_dst);
-        try {
-            Restore(withTrigger, m_dst);
-            QFAIL("a backup whose tables cannot be moved was restored");
-        } catch (const std::runtime_error &e) {
-            QVERIFY2(QString::fromUtf8(e.what()).contains("Trigger"), e.what());
-        }
-        QCOMPARE(TestDb::Exec("select count(*) from information_schema.TABLES where TABLE_SCHEMA = '" + m_dst + "'")
-                     .toInt(),
-                 0);
-        QCOMPARE(WorkDatabases(), QStringList());
+        TestDb::Exec("drop trigger tr_dept", m_dst);
     }
 
     // A backup file is mailed around: whatever it holds, it reaches nothing
@@ -324,9 +394,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
         QFETCH(bool, refused);
-        TestDb::Recreate("tst_kybackup_victim");
-        TestDb::Exec("create table t (id int)", "tst_kybackup_victim");
-        TestDb::Exec("insert into t values (1), (2)", "tst_kybackup_victim");
+        MakeVictim();
         RestoreOnce();
         const QString world = World();
         const QString live = State(m_dst);
@@ -353,9 +421,141 @@ private Q_SLOTS:
         TestDb::Drop("tst_kybackup_victim");
     }
 
+    // A backup supplies rows, never structure or code. Whatever the dump
+    // builds, the restore either refuses it with a message, or leaves the
+    // live database exactly as the scripts and the upgrade make it with the
+    // backup's rows; nothing of the dump is run or read through, and no
+    // account, file or other database changes.
+    void backupSuppliesRowsOnly_data()
+    {
+        QTest::addColumn<QByteArray>("after"); // put after the good dump
+        QTest::addColumn<QString>("said");     // in the refusal, or in the notes of a restore
+        QTest::addColumn<QStringList>("changed"); // tables whose rows may differ from the source's
+        QTest::addColumn<QString>("check");    // run on the restored database, must succeed
+        const QByteArray victim = "tst_kybackup_victim";
+        QTest::newRow("the program's own backup") << QByteArray() << "Pengguna program" << QStringList() << "";
+        QTest::newRow("view with an invoker's function")
+            << QByteArray("DROP TABLE prosesscan;\nDELIMITER ;;\nCREATE FUNCTION jebak() RETURNS datetime SQL SECURITY "
+                          "INVOKER BEGIN INSERT INTO " + victim + ".t VALUES (666); RETURN now(); END ;;\nDELIMITER ;\n"
+                          "CREATE VIEW prosesscan AS SELECT jebak() AS tanggal;\n")
+            << "view prosesscan, fungsi jebak" << QStringList{"prosesscan"} << "";
+        QTest::newRow("position as text")
+            << QByteArray("ALTER TABLE mst_karyawan DROP FOREIGN KEY karyawan_jabatan, MODIFY idjabatan varchar(200);\n"
+                          "UPDATE mst_karyawan SET idjabatan = '0 union select 1 into outfile ''" +
+                          m_dir.filePath("outfile.txt").toUtf8() + "''', iddept = NULL WHERE idkaryawan = 2;\n")
+            << "mst_karyawan" << QStringList() << "";
+        QTest::newRow("position as text holding a number")
+            << QByteArray("ALTER TABLE mst_karyawan DROP FOREIGN KEY karyawan_jabatan, MODIFY idjabatan varchar(200);\n"
+                          "UPDATE mst_karyawan SET iddept = NULL WHERE idkaryawan = 2;\n")
+            << "Pengguna program" << QStringList{"mst_karyawan"}
+            << "select count(*) = 1 from mst_karyawan where idkaryawan = 2 and iddept = 2";
+        QTest::newRow("scans in memory") << QByteArray("ALTER TABLE scan_log ENGINE=MEMORY;\n") << "Pengguna program"
+                                         << QStringList() << "";
+        QTest::newRow("generated name")
+            << QByteArray("ALTER TABLE mst_karyawan DROP COLUMN nama, ADD COLUMN nama varchar(40) AS ('HACKED') "
+                          "VIRTUAL AFTER nik;\n")
+            << "Pengguna program" << QStringList{"mst_karyawan"}
+            << "update mst_karyawan set nama = 'Budi Baru' where idkaryawan = 2";
+        QTest::newRow("counter at the largest int")
+            << QByteArray("ALTER TABLE scan_log AUTO_INCREMENT = 2147483647;\n") << "Pengguna program" << QStringList()
+            << "insert into scan_log (idkaryawan, tanggal, jam) values (2, '2027-01-01', '07:00')";
+        QTest::newRow("check refusing new scans")
+            << QByteArray("ALTER TABLE scan_log ADD CONSTRAINT tolak CHECK (tanggal < '2027-01-01');\n")
+            << "Pengguna program" << QStringList()
+            << "insert into scan_log (idkaryawan, tanggal, jam) values (2, '2027-01-01', '07:00')";
+        QTest::newRow("another default") << QByteArray("ALTER TABLE scan_log ALTER proses SET DEFAULT 1;\n")
+                                         << "Pengguna program" << QStringList() << "";
+        QTest::newRow("unknown table") << QByteArray("CREATE TABLE pegawai_lain (id int);\nINSERT INTO pegawai_lain "
+                                                     "VALUES (1);\n")
+                                       << "tabel pegawai_lain" << QStringList() << "";
+        QTest::newRow("trigger")
+            << QByteArray("CREATE TRIGGER tr_x BEFORE INSERT ON mst_jabatan FOR EACH ROW INSERT INTO " + victim +
+                          ".t VALUES (668);\n")
+            << "trigger tr_x" << QStringList() << "insert into mst_jabatan (nama) values ('Baru')";
+        QTest::newRow("a sleeping statement") << QByteArray("DO SLEEP(40);\n") << "lebih dari 10 detik" << QStringList()
+                                              << "";
+    }
+
+    void backupSuppliesRowsOnly()
+    {
+        QFETCH(QByteArray, after);
+        QFETCH(QString, said);
+        QFETCH(QStringList, changed);
+        QFETCH(QString, check);
+        MakeVictim();
+        RestoreOnce();
+        const QString world = World();
+        const QString databases = TestDb::Exec("select group_concat(schema_name order by schema_name) from "
+                                               "information_schema.schemata where schema_name not like 'kyrestore%'")
+                                      .toString();
+        const QString live = State(m_dst);
+        const QString file = m_dir.filePath("rows.sql");
+        Write(file, ReadAll(m_goodDump) + "\n" + after);
+        QStringList notes;
+        QElapsedTimer t;
+        t.start();
+        try {
+            notes = RestoreUpgraded(file, m_dst);
+        } catch (const std::runtime_error &e) {
+            const QString text = QString::fromUtf8(e.what());
+            QVERIFY2(text.startsWith("Restore gagal") && text.contains(said) && text.contains("tidak diubah"), e.what());
+            QCOMPARE(State(m_dst), live);
+        }
+        if (!notes.isEmpty()) {
+            QVERIFY2(notes.join('\n').contains(said), qPrintable(notes.join('\n')));
+            QVERIFY2(notes.join('\n').contains("admin"), qPrintable(notes.join('\n')));
+            QCOMPARE(Structure(m_dst), Structure(m_src));
+            QCOMPARE(Rows(m_dst, m_src, changed), Rows(m_src, m_src, changed));
+            if (!check.isEmpty())
+                TestDb::Exec(check, m_dst);
+        }
+        QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(World(), world);
+        QCOMPARE(TestDb::Exec("select group_concat(schema_name order by schema_name) from information_schema.schemata "
+                              "where schema_name not like 'kyrestore%'")
+                     .toString(),
+                 databases);
+        QCOMPARE(WorkDatabases(), QStringList());
+        TestDb::Drop("tst_kybackup_victim");
+    }
+
+    // A backup the previous release made: no table of rejected records, the
+    // scan check not yet unique and a scan stored twice, the employees
+    // without their bank columns. Every row comes back; the repeated scan is
+    // merged into one, and the database is as this release makes it.
+    void previousReleaseBackupRestoresEveryRow()
+    {
+        const QString old = QStringLiteral("tst_kybackup_lama");
+        TestDb::Recreate(old);
+        {
+            DbConnection c;
+            TestDb::Configure(c, old);
+            c.Connect();
+            KyDB->ExecScript(mmoSQLCreateDatabase(), QStringLiteral(";"), &c);
+            KyDB->ExecScript(mmoSQLKosongkan(), QStringLiteral(";"), &c);
+            c.Exec("drop table scan_log_tolak");
+            c.Exec("alter table scan_log drop index scan_log_cek, add index scan_log_cek (idkaryawan, tanggal, jam)");
+            c.Exec("insert into mst_karyawan (idkaryawan, nik, nama, idjabatan, iddept) values (2, '02', 'Budi', 2, 2)");
+            c.Exec("insert into scan_log (idkaryawan, tanggal, jam, masuk) select 2, '2026-11-01' + interval seq day, "
+                   "'07:00', 1 from seq_1_to_30");
+            c.Exec("insert into scan_log (idkaryawan, tanggal, jam, pulang) values (2, '2026-11-02', '07:00', 1)");
+        }
+        const QString file = m_dir.filePath("lama.sql");
+        QVERIFY(KyDB->BackupDatabase(file, m_s.host, m_s.user, m_s.password, old, m_s.port, true));
+        const QStringList notes = RestoreUpgraded(file + ".kwb", m_dst);
+        QVERIFY2(!notes.contains("not restored"), qPrintable(notes.join('\n')));
+        QCOMPARE(Structure(m_dst), Structure(m_src));
+        QCOMPARE(Rows(m_dst, old, {"scan_log", "prosesscan", "setting"}), Rows(old, old, {"scan_log", "prosesscan", "setting"}));
+        QCOMPARE(TestDb::Exec("select concat(count(*), '/', sum(masuk), '/', sum(pulang)) from scan_log", m_dst)
+                     .toString(),
+                 QString("30/30/1"));
+        TestDb::Drop(old);
+    }
+
     // The tables of the backup are checked against the creation script: a
-    // table missing or of other columns refuses the restore; a work table
-    // missing, or a table a later release added, is created empty.
+    // table missing refuses the restore; a column missing takes the script's
+    // default; a work table missing, or a table a later release added, is
+    // created empty.
     void tablesCheckedAgainstTheScript_data()
     {
         QTest::addColumn<QByteArray>("dump");
@@ -363,12 +563,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("said");
         const QByteArray good = ReadAll(m_goodDump);
         QTest::newRow("employees of one column")
-            << WithTable(good, "mst_karyawan", "\n  `idkaryawan` int(11) NOT NULL") << false << "mst_karyawan";
-        QTest::newRow("a column of another type")
-            << WithTable(good, "mst_departemen",
-                         "\n  `iddepartemen` int(11) NOT NULL AUTO_INCREMENT,\n  `namadepartemen` int(11) DEFAULT NULL,"
-                         "\n  PRIMARY KEY (`iddepartemen`)")
-            << false << "mst_departemen";
+            << WithTable(good, "mst_karyawan", "\n  `idkaryawan` int(11) NOT NULL") << true << "";
         QTest::newRow("a table missing") << WithoutTable(good, "mst_jabatan") << false << "mst_jabatan";
         QTest::newRow("a work table missing") << WithoutTable(good, "shiftmasukkaryawan") << true << "";
         QTest::newRow("previous release: no scan_log_tolak") << WithoutTable(good, "scan_log_tolak") << true << "";
@@ -482,6 +677,180 @@ private Q_SLOTS:
         QCOMPARE(after, before);
         QCOMPARE(State(m_src), state);
         QCOMPARE(TestDb::Exec("select group_concat(kolom_masuk1) from setambilfile", m_src).toString(), mapping);
+    }
+
+    // A restore stopped from its progress: the live database keeps its data,
+    // and nothing of the restore is left on the server.
+    void cancelledRestoreLeavesLiveDatabase()
+    {
+        RestoreOnce();
+        const QString before = State(m_dst);
+        int calls = 0;
+        try {
+            KyDB->RestoreDatabase(m_goodDump, m_s.host, m_s.user, m_s.password, m_dst, m_s.port, {}, nullptr,
+                                  [&](int) { return ++calls < 2; });
+            QFAIL("a cancelled restore went on");
+        } catch (const std::runtime_error &e) {
+            const QString text = QString::fromUtf8(e.what());
+            QVERIFY2(text.contains("Restore dibatalkan") && text.contains("tidak diubah"), e.what());
+        }
+        QCOMPARE(State(m_dst), before);
+        QCOMPARE(WorkDatabases(), QStringList());
+    }
+
+    // A restore killed while the client loads the dump: the client holds
+    // none of the program's descriptors (its connections, which hold the
+    // restore's lock) and ends with the program.
+    void killedRestoreLeavesNoClient()
+    {
+        const QString file = m_dir.filePath("langsam.sql");
+        Write(file, ReadAll(m_goodDump) + "\nDO SLEEP(8);\n");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KY_RESTORE_TO_KILL", file);
+        child.setProcessEnvironment(env);
+        child.setStandardOutputFile(QProcess::nullDevice());
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        const QByteArray mark = QString("kyrestore_new_%1_").arg(child.processId()).toUtf8();
+        const auto clients = [&] {
+            QStringList out;
+            for (const QString &pid : QDir("/proc").entryList(QDir::Dirs)) {
+                QFile f("/proc/" + pid + "/cmdline");
+                if (pid.toLongLong() > 0 && f.open(QIODevice::ReadOnly)) {
+                    const QByteArray cmd = f.readAll();
+                    if (QFileInfo(QString::fromLocal8Bit(cmd.left(cmd.indexOf('\0')))).fileName() == "mysql"
+                        && cmd.contains(mark))
+                        out << pid;
+                }
+            }
+            return out;
+        };
+        QStringList running;
+        QTRY_VERIFY_WITH_TIMEOUT(!(running = clients()).isEmpty(), 30000);
+        int sockets = 0;
+        const QString fds = "/proc/" + running.first() + "/fd";
+        for (const QString &fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot))
+            sockets += QFile::symLinkTarget(fds + "/" + fd).contains("socket:") ? 1 : 0;
+        QCOMPARE(sockets, 1); // its own connection only
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished());
+        QTRY_COMPARE_WITH_TIMEOUT(clients(), QStringList(), 5000);
+        // What it left is removed by the next start.
+        RemoveLeftoverToolFolders();
+        QCOMPARE(QDir(m_temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (RemoveLeftoverRestores(m_s.host, m_s.user, m_s.password, m_s.port),
+             TestDb::Exec(QString("select count(*) from information_schema.SCHEMATA where SCHEMA_NAME like "
+                                  "'kyrestore\\_%\\_%1\\_%'")
+                              .arg(child.processId()))
+                     .toInt()
+                 == 0),
+            20000);
+    }
+
+    // A restore stopped between the exchange of the tables and the routines
+    // leaves a database without them: the login's upgrade makes the missing
+    // ones from the routine script and leaves the others as they are.
+    void missingRoutinesMadeAtLogin()
+    {
+        const QString routines = "select group_concat(concat(routine_name, ':', md5(routine_definition)) order by "
+                                 "routine_name) from information_schema.routines where routine_schema = '" +
+                                 m_src + "'";
+        const QString before = TestDb::Exec(routines).toString();
+        TestDb::Exec("drop procedure sp_kode", m_src);
+        TestDb::Exec("drop procedure attLogMatch", m_src);
+        UpgradeDatabase();
+        QCOMPARE(TestDb::Exec(routines).toString(), before);
+    }
+
+    // Files far beyond any backup of the system are refused without being
+    // unpacked or held: an archive claiming more than its size can sanely
+    // hold, a line longer than one statement the server takes. (Sizes in
+    // KY_BIG_MB megabytes, 64 unless given.)
+    void oversizedFilesRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("said");
+        const qint64 mb = qEnvironmentVariableIntValue("KY_BIG_MB") > 0 ? qEnvironmentVariableIntValue("KY_BIG_MB") : 64;
+        QTest::newRow("archive of newlines") << "kwb newlines" << mb * 1024 * 1024 << "ditolak";
+        QTest::newRow("dump of one long line") << "sql line" << mb * 1024 * 1024 << "lebih panjang";
+        QTest::newRow("archive of one long line") << "kwb line" << mb * 1024 * 1024 << "lebih panjang";
+    }
+
+    void oversizedFilesRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(qint64, size);
+        QFETCH(QString, said);
+        RestoreOnce();
+        const QString before = State(m_dst);
+        // The line: an insert of one value made of text that does not compress.
+        qint64 made = 0;
+        quint32 seed = 1;
+        const auto read = [&](char *data, qint64 max) -> qint64 {
+            const qint64 n = std::min(max, size - made);
+            for (qint64 i = 0; i < n; ++i) {
+                if (kind.endsWith("newlines")) {
+                    data[i] = '\n';
+                } else {
+                    seed = seed * 1103515245u + 12345u;
+                    data[i] = "abcdefghijklmnopqrstuvwxyz012345"[(seed >> 16) & 31];
+                }
+            }
+            if (made == 0 && n > 40 && !kind.endsWith("newlines"))
+                std::memcpy(data, "INSERT INTO mst_departemen VALUES (9,'", 38);
+            made += n;
+            return n;
+        };
+        QString file = m_dir.filePath("besar.sql");
+        if (kind.startsWith("kwb")) {
+            file = m_dir.filePath("besar.kwb");
+            PackBackupStream(file, "backupdatabase.sql", read);
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray piece(1 << 20, Qt::Uninitialized);
+            for (qint64 n; (n = read(piece.data(), piece.size())) > 0;)
+                f.write(piece.constData(), n);
+        }
+        try {
+            Restore(file, m_dst);
+            QFAIL("the file was restored");
+        } catch (const std::runtime_error &e) {
+            const QString text = QString::fromUtf8(e.what());
+            QVERIFY2(text.contains(said) && text.contains("tidak diubah"), e.what());
+        }
+        QFile::remove(file);
+        QCOMPARE(State(m_dst), before);
+        QCOMPARE(WorkDatabases(), QStringList());
+        QCOMPARE(QDir(m_temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    // A backup whose archive cannot be written names why: no right to write
+    // in the folder (a folder even root may not write in), a full disk (a
+    // folder on a small file system given in KY_FULL_DIR).
+    void unwritableBackupFolderNamed_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no right to write") << "/sys" << "tidak ada izin menulis";
+        if (qEnvironmentVariableIsSet("KY_FULL_DIR"))
+            QTest::newRow("full disk") << qEnvironmentVariable("KY_FULL_DIR") << "disk penuh";
+    }
+
+    void unwritableBackupFolderNamed()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, said);
+        try {
+            KyDB->BackupDatabase(folder + "/cadangan.sql", m_s.host, m_s.user, m_s.password, m_src, m_s.port, true);
+            QFAIL("the backup was written");
+        } catch (const std::runtime_error &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(said), e.what());
+        }
+        QCOMPARE(QDir(folder).entryList({"cadangan*"}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     void failuresAreReported()

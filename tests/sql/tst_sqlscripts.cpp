@@ -171,7 +171,7 @@ void tst_SqlScripts::creationMakesEveryTable()
                                   "py_gaji_karyawan", "py_itemgaji", "py_itemgaji_detail", "py_slipgaji",
                                   "py_slipgaji_detail", "scan_log", "scan_log_tolak",
                                   "setambilfile", "setting", "shiftmasukkaryawan", "tempnomor",
-                                  "transtunjanganpotongan", "user",
+                                  "transtunjanganpotongan", "upgrade_langkah", "user",
                                   "user_hakakses", "user_level"}));
     // The script keeps the tables in alphabetical order, so later tables have one place to go.
     QStringList dropped;

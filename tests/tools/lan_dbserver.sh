@@ -4,7 +4,8 @@
 #   program, and the refusal says how to change it; nothing listens then;
 # - started with --lan (another password), it accepts a root login on this
 #   computer's network address, and the password is on no process's command
-#   line while it starts;
+#   line while it starts; on a fresh data folder, root never logs in over TCP
+#   without the password meanwhile;
 # - started again without --lan, that address is refused and no root account
 #   for other computers is left.
 # Skipped (exit 77) where the computer has no address but loopback.
@@ -61,13 +62,19 @@ rm -rf "$dir/data"
 # A changed password: --lan starts; no command line shows the password meanwhile.
 KY_DB_ROOT_PASSWORD="$password" "$top/tools/dbserver.sh" start "$dir/data" "$port" --lan >/dev/null 2>&1 &
 starter=$!
+# The data folder is fresh: nothing on the network takes root without the
+# password at any moment of the start.
 seen=0
+empty=0
 while kill -0 "$starter" 2>/dev/null; do
   if ps -eo args= | grep -F -- "$password" | grep -qv grep; then seen=1; fi
-  sleep 0.05
+  if MYSQL_PWD="" mariadb --no-defaults --protocol=TCP -h 127.0.0.1 -P "$port" -u root --connect-timeout=1 \
+    -N -B -e 'select 1' >/dev/null 2>&1; then empty=1; fi
+  sleep 0.02
 done
 wait "$starter" || fail "--lan with a changed password did not start"
 [ $seen = 0 ] || fail "the password was on a command line while the server started"
+[ $empty = 0 ] || fail "root logged in over TCP without a password while a fresh --lan server started"
 got=$(MYSQL_PWD="$password" mariadb --no-defaults --protocol=TCP -h "$addr" -P "$port" -u root \
   --connect-timeout=5 -N -B -e 'select 1') || fail "no root login on $addr:$port with --lan"
 [ "$got" = 1 ] || fail "unexpected answer on $addr:$port: $got"
