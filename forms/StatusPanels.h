@@ -29,7 +29,8 @@ public:
     /// connection states, a date in the longest month, a time), so that no
     /// text runs into the next panel's icon.
     QRect PanelRect(int index) const;
-
+    /// The panels' icons.
+    const TImageList &ilStat() const { return m_ilStat; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
