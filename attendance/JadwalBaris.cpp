@@ -8,6 +8,7 @@
 #include "KehadiranUnit.h"
 #include "KyDBModule.h"
 #include "KyFunctions.h"
+#include "PresensiLangkah.h"
 #include "ShiftUnit.h"
 #include "datacontrols.h"
 #include "datafield.h"
@@ -259,6 +260,33 @@ void TfrmJadwal::qryDaftarBeforeEdit()
 {
     if (F(qryDaftar, "posted")->AsInteger() == 1)
         WarningMsg(QStringLiteral("Data sudah diposting tidak dapat diubah"), true);
+    m_shiftLama = F(qryDaftar, "idshift")->AsInteger();
+}
+
+// A line deleted, made or given another shift after its day's scans were
+// processed: those scans and the ones around them are classified again by
+// the next run (PresensiLangkah::BukaUlangHari), in the transaction of the
+// line's own write.
+void TfrmJadwal::BukaUlangHariBaris()
+{
+    m_tulis.Mulai();
+    try {
+        PresensiLangkah::BukaUlangHari(F(qryDaftar, "idkaryawan")->AsInteger(), TanggalBaris());
+    } catch (...) {
+        m_tulis.Batal();
+        throw;
+    }
+}
+
+void TfrmJadwal::qryDaftarBeforeDelete()
+{
+    BukaUlangHariBaris();
+}
+
+void TfrmJadwal::qryDaftarAfterDelete()
+{
+    m_tulis.Selesai();
+    TfrmDataDtlOpt::qryDaftarAfterDelete();
 }
 
 void TfrmJadwal::qryDaftarBeforePost()
@@ -269,8 +297,17 @@ void TfrmJadwal::qryDaftarBeforePost()
         RequireField(cbxShift, QStringLiteral(" Shift "), F(qryDaftar, "kodeshift")->AsString().isEmpty());
     // A line needs a shift id (0 for a day off) before anything is deleted.
     RequireField(cbxShift, QStringLiteral(" Shift "), F(qryDaftar, "idshift")->IsNull());
-    if (qryDaftar->State() != DataSetState::Insert)
+    if (qryDaftar->State() != DataSetState::Insert) {
+        if (F(qryDaftar, "idshift")->AsInteger() == m_shiftLama)
+            return;
+        // The times the engine wrote belong to the old shift; a line edited
+        // by hand keeps its own.
+        if (F(qryDaftar, "manual")->AsInteger() == 0)
+            for (const char *name : {"jammasuk", "jampulang"})
+                F(qryDaftar, name)->SetNull();
+        BukaUlangHariBaris();
         return;
+    }
     const QString karyawan = QString::number(F(qryDaftar, "idkaryawan")->AsInteger());
     const QString tanggal = QuoteDate(QStringLiteral("yyyy-mm-dd"), TanggalBaris());
     const int posted = KyDB->GetData(QStringLiteral("SELECT COUNT(*) FROM `att_jadwal_log` WHERE idkaryawan = %1 "
@@ -290,6 +327,7 @@ void TfrmJadwal::qryDaftarBeforePost()
     try {
         KyDB->ExecSQL(QStringLiteral("DELETE FROM `att_jadwal_log` WHERE idkaryawan = %1 AND tanggal = %2 AND idshift %3")
                           .arg(karyawan, tanggal, adaJadwal ? QStringLiteral("= 0") : QStringLiteral("<> 0")));
+        PresensiLangkah::BukaUlangHari(F(qryDaftar, "idkaryawan")->AsInteger(), TanggalBaris());
     } catch (...) {
         m_tulis.Batal();
         throw;

@@ -99,6 +99,7 @@ TfrmJadwal::TfrmJadwal(QWidget *parent, QObject *owner) : TfrmDataDtlOpt(parent,
     udt->SetDeleteSQL(QStringLiteral("DELETE FROM `att_jadwal_log` WHERE ") + kKunciLama);
     qryDaftar->SetUpdateObject(udt);
     qryDaftar->BeforeEdit = [this](DataSet &) { qryDaftarBeforeEdit(); };
+    qryDaftar->BeforeDelete = [this](DataSet &) { qryDaftarBeforeDelete(); };
     qryDaftar->AfterInsert = [](DataSet &d) { d.FieldByName(QStringLiteral("adajadwal"))->SetValue(1); };
     dbgDaftar->setObjectName(QStringLiteral("dbgDetail"));
     // The lines are changed in place only in these four columns; each change

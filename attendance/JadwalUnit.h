@@ -114,6 +114,8 @@ protected:
     void dsDaftarStateChange() override;
     void qryDaftarBeforePost() override;
     void qryDaftarBeforeEdit();
+    void qryDaftarBeforeDelete();
+    void qryDaftarAfterDelete() override;
     void qryDaftarPostError(const EDatabaseError &E) override;
 
 private:
@@ -122,8 +124,13 @@ private:
     void JadikanLibur();
     QDate TanggalBaris() const;
     void TampilJam();
+    /// Starts the line's write transaction and sends the scans of the line's
+    /// day and the days around it back to the next run.
+    void BukaUlangHariBaris();
 
     TTransaksiBaris m_tulis;
+    /// The shift of the line being edited, as it was stored.
+    int m_shiftLama = 0;
 };
 
 bool TampilJadwal(int IdDepartemen);

@@ -109,6 +109,27 @@ void HapusBarisTanpaShift()
     KyDB->ExecSQL(QStringLiteral("delete from att_jadwal_log where idshift = 0"));
 }
 
+void BukaUlangHari(int IdKaryawan, const QDate &Tanggal)
+{
+    const auto hari = [&Tanggal](int Geser) {
+        return QStringLiteral("'%1'").arg(Tanggal.addDays(Geser).toString(QStringLiteral("yyyy-MM-dd")));
+    };
+    const QString karyawan = QString::number(IdKaryawan);
+    const QString tetap = QStringLiteral("(ifnull(j.manual, 0) <> 0 or ifnull(j.posted, 0) <> 0)");
+    // The scans first, while every line still shows which scans it holds.
+    KyDB->ExecSQL(QStringLiteral("update scan_log s set s.masuk = 0, s.pulang = 0, s.proses = 0 "
+                                 "where s.idkaryawan = %1 and s.tanggal between %2 and %3 "
+                                 "and (s.proses <> 0 or s.masuk <> 0 or s.pulang <> 0) "
+                                 "and not exists (select 1 from att_jadwal_log j where j.idkaryawan = %1 "
+                                 "and j.tanggal between %4 and %3 and (j.tanggal < %2 or j.tanggal > %5 or %6) "
+                                 "and timestamp(s.tanggal, s.jam) in (j.jammasuk, j.jampulang))")
+                      .arg(karyawan, hari(-1), hari(2), hari(-2), hari(1), tetap));
+    KyDB->ExecSQL(QStringLiteral("update att_jadwal_log j set j.jammasuk = null, j.jampulang = null "
+                                 "where j.idkaryawan = %1 and j.tanggal between %2 and %3 and not %4 "
+                                 "and (j.jammasuk is not null or j.jampulang is not null)")
+                      .arg(karyawan, hari(-1), hari(1), tetap));
+}
+
 QList<int> KaryawanTanpaJadwal(QSet<int> *Berjadwal)
 {
     // The employees with a new scan, from the new scans' index alone (every

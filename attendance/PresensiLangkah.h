@@ -2,6 +2,7 @@
 
 #include "PresensiAturan.h"
 
+#include <QDate>
 #include <QSet>
 #include <QString>
 
@@ -14,6 +15,16 @@ inline constexpr const char *kTanggalMungkin = "2000-01-01";
 
 /// Deletes every line without a shift (days off, placeholders).
 void HapusBarisTanpaShift();
+
+/// After a schedule line of the employee's day Tanggal was changed, made or
+/// deleted: the lines of that day and the days on either side lose the
+/// times a run wrote, and the employee's scans from the day before to two
+/// days after (an overnight line's departure) become new again, strays
+/// included, so that the next run, timed or review, classifies them against
+/// the lines as they are now. Lines edited by hand (manual) or posted, and
+/// the lines of the days beyond, keep their times and the scans they hold.
+/// Runs in the caller's transaction.
+void BukaUlangHari(int IdKaryawan, const QDate &Tanggal);
 
 /// The ids of employees with new scans and no line at all (also enrolment 0,
 /// a test finger). Berjadwal, where given, holds the employees already found

@@ -5,6 +5,7 @@
 // has a line for named while the run goes on.
 
 #include "HitungPresensi.h"
+#include "PresensiLangkah.h"
 #include "attendancefixture.h"
 #include "KyDBModule.h"
 #include "scriptedmessages.h"
@@ -218,6 +219,67 @@ private Q_SLOTS:
             jalankan(mode, now);
             QCOMPARE(tertulis(), expected);
             QCOMPARE(flags(), f);
+        }
+    }
+
+    // A roster fixed after the day's scans were processed: the day's line
+    // replaced by another shift's, or made on a day off ("-" for none), as
+    // the schedule window writes it. The next run pairs that day's scans
+    // with the line as it is now, in both modes; the timed engine is the
+    // same object before and after the change, as in the download window.
+    void jadwalDiubah_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("scans");
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("morning line changed to an afternoon one")
+            << QStringList{"P 4-6"} << QStringList{"4 06:55", "4 15:03", "5 14:52", "5 23:06", "6 06:58", "6 15:02"}
+            << QStringList{"4 P 04 06:55..04 15:03", "5 P -..05 14:52", "6 P 06 06:58..06 15:02"} << 5
+            << QStringLiteral("GS")
+            << QStringList{"4 P 04 06:55..04 15:03", "5 GS 05 14:52..05 23:06", "6 P 06 06:58..06 15:02"};
+        QTest::newRow("day off given a line")
+            << QStringList{"P 4-4", "P 6-6"}
+            << QStringList{"4 06:55", "4 15:03", "5 06:50", "5 15:10", "6 06:58", "6 15:02"}
+            << QStringList{"4 P 04 06:55..04 15:03", "6 P 06 06:58..06 15:02"} << 5 << QStringLiteral("P")
+            << QStringList{"4 P 04 06:55..04 15:03", "5 P 05 06:50..05 15:10", "6 P 06 06:58..06 15:02"};
+        QTest::newRow("line deleted: its scans wait, the days around keep theirs")
+            << QStringList{"P 4-6"} << QStringList{"4 06:55", "4 15:03", "5 06:50", "5 15:10", "6 06:58", "6 15:02"}
+            << QStringList{"4 P 04 06:55..04 15:03", "5 P 05 06:50..05 15:10", "6 P 06 06:58..06 15:02"} << 5
+            << QStringLiteral("-") << QStringList{"4 P 04 06:55..04 15:03", "6 P 06 06:58..06 15:02"};
+    }
+    void jadwalDiubah()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, scans);
+        QFETCH(QStringList, before);
+        QFETCH(int, day);
+        QFETCH(QString, code);
+        QFETCH(QStringList, expected);
+        const QDateTime now(QDate(2024, 3, 8), QTime(12, 0));
+        for (TPresensiMode mode : {pmTimed, pmReview}) {
+            AttendanceFixture::KosongkanPresensi(kDb);
+            buatShift();
+            for (const QString &l : lines)
+                buatBaris(l);
+            for (const QString &s : scans)
+                buatScan(s);
+            ScriptedMessages msgs;
+            KyDB->SetServerTime(now);
+            TPresensiEngine engine(mode);
+            engine.SetKaryawan(5);
+            engine.HitungPresensi();
+            QCOMPARE(tertulis(), before);
+
+            exec(QStringLiteral("delete from att_jadwal_log where idkaryawan = 5 and tanggal = '%1'").arg(tgl(day)));
+            if (code != QLatin1String("-"))
+                buatBaris(QStringLiteral("%1 %2-%2").arg(code).arg(day));
+            PresensiLangkah::BukaUlangHari(5, QDate(2024, 3, 1).addDays(day - 1));
+            engine.HitungPresensi();
+            QCOMPARE(tertulis(), expected);
         }
     }
 

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void postedLineIsLeftAlone();
     void lineChangedInPlace_data();
     void lineChangedInPlace();
+    void processedDaysOpenAgain_data();
+    void processedDaysOpenAgain();
     void gridOpensEditorsOnlyInItsColumns();
     void dropDownsOfferTheLinesChoices();
     void filterDropsLinesWithoutADepartmentShift();
@@ -51,6 +53,8 @@ private:
     TfrmJadwal *Buka(int IdDepartemen = 42);
     /// The window showing Ani's one morning line of 5 March 2024.
     TfrmJadwal *BukaSatuBaris();
+    /// The window showing Ani's lines of March 2024 (null when she is not listed).
+    TfrmJadwal *BukaMaret();
     /// Enters a new line for the shown employee on the date; Shift "" makes a day off.
     void BarisBaru(TfrmJadwal *f, const QDate &Tanggal, const QString &Shift);
 
@@ -112,7 +116,13 @@ TfrmJadwal *tst_Jadwal::BukaSatuBaris()
                                  "iddepartemen, adajadwal, idkehadiran, posted) VALUES "
                                  "(10, '2024-03-05', 1, 'P', 'Pagi', 42, 1, 1, 0)"));
     TfrmJadwal *f = Buka();
-    if (!QTest::qWaitForWindowExposed(f) || !f->qryjadwal->Locate(QStringLiteral("idkaryawan"), 10))
+    return QTest::qWaitForWindowExposed(f) ? BukaMaret() : nullptr;
+}
+
+TfrmJadwal *tst_Jadwal::BukaMaret()
+{
+    TfrmJadwal *f = m_form ? m_form.data() : Buka();
+    if (!f->qryjadwal->Locate(QStringLiteral("idkaryawan"), 10))
         return nullptr;
     f->dtp1->setDate(QDate(2024, 3, 1));
     f->dtp2->setDate(QDate(2024, 3, 1));
@@ -216,11 +226,8 @@ void tst_Jadwal::shiftChosenForALine()
     KyDB->ExecSQL(QStringLiteral("INSERT INTO att_jadwal_log (idkaryawan, tanggal, idshift, iddepartemen, adajadwal, "
                                  "idkehadiran, posted, jammasuk) VALUES (10, '2024-03-05', 0, 42, 0, 3, 0, "
                                  "'2024-03-05 07:00')"));
-    TfrmJadwal *f = Buka();
-    QVERIFY(f->qryjadwal->Locate(QStringLiteral("idkaryawan"), 10));
-    f->dtp1->setDate(QDate(2024, 3, 1));
-    f->dtp2->setDate(QDate(2024, 3, 1));
-    f->actFilter->Execute();
+    TfrmJadwal *f = BukaMaret();
+    QVERIFY(f);
     QCOMPARE(f->qryDaftar->RecordCount(), 1);
     if (path == QLatin1String("kode")) {
         f->dbgDetailColumns1UpdateData(2);
@@ -309,11 +316,8 @@ void tst_Jadwal::postedLineIsLeftAlone()
     KyDB->ExecSQL(QStringLiteral("INSERT INTO att_jadwal_log (idkaryawan, tanggal, idshift, kodeshift, adajadwal, "
                                  "idkehadiran, posted, jammasuk) VALUES (10, '2024-03-05', 1, 'P', 1, 1, 1, "
                                  "'2024-03-05 07:00'), (10, '2024-03-06', 1, 'P', 1, 1, 0, '2024-03-06 07:00')"));
-    TfrmJadwal *f = Buka();
-    QVERIFY(f->qryjadwal->Locate(QStringLiteral("idkaryawan"), 10));
-    f->dtp1->setDate(QDate(2024, 3, 1));
-    f->dtp2->setDate(QDate(2024, 3, 1));
-    f->actFilter->Execute();
+    TfrmJadwal *f = BukaMaret();
+    QVERIFY(f);
     QVERIFY(f->qryDaftar->Locate(QStringLiteral("tanggal"), QDate(2024, 3, 5)));
     f->actEdit->Execute();
     f->actDelete->Execute();
@@ -369,11 +373,8 @@ void tst_Jadwal::lineChangedInPlace()
                                  "0), (10, '2024-03-05', 1, 'P', 'Pagi', '2024-03-05 07:00', '2024-03-05 15:00', 42, 1, "
                                  "1, %1)")
                       .arg(posted));
-    TfrmJadwal *f = Buka();
-    QVERIFY(f->qryjadwal->Locate(QStringLiteral("idkaryawan"), 10));
-    f->dtp1->setDate(QDate(2024, 3, 1));
-    f->dtp2->setDate(QDate(2024, 3, 1));
-    f->actFilter->Execute();
+    TfrmJadwal *f = BukaMaret();
+    QVERIFY(f);
     QCOMPARE(f->qryDaftar->RecordCount(), 2);
     DataSetModel *model = f->dbgDaftar->GetDataSetModel();
     QCOMPARE(f->qryDaftar->RecNo(), 1); // the edit moves the cursor to the 5th's line
@@ -397,6 +398,80 @@ void tst_Jadwal::lineChangedInPlace()
                  "IFNULL(jadwalmasuk, '-'), IFNULL(jadwalpulang, '-'), adajadwal, idkehadiran, IFNULL(keterangan, '-')) "
                  "FROM att_jadwal_log WHERE idkaryawan = 10 AND tanggal = '2024-03-05'")),
              line);
+}
+
+void tst_Jadwal::processedDaysOpenAgain_data()
+{
+    QTest::addColumn<QString>("change"); // a grid edit "field=value" of the 5th's line, "delete", "new 7"
+    QTest::addColumn<QString>("lines");  // days whose lines keep their times
+    QTest::addColumn<QString>("scans");  // scans still processed or flagged
+    const QString semua = QStringLiteral("03 06:50,03 15:01,04 07:30,05 06:55,05 14:52,05 23:06,06 06:58,06 15:02,"
+                                         "07 09:10,08 06:57,08 15:00,09 06:59");
+    const QString hari5 = QStringLiteral("03 06:50,03 15:01,04 07:30,08 06:57,08 15:00,09 06:59");
+    QTest::newRow("shift changed in place") << QStringLiteral("kodeshift=m") << QStringLiteral("3,4,8,9") << hari5;
+    QTest::newRow("line deleted") << QStringLiteral("delete") << QStringLiteral("3,4,8,9") << hari5;
+    QTest::newRow("line made on a day off")
+        << QStringLiteral("new 7") << QStringLiteral("3,4,5,9")
+        << QStringLiteral("03 06:50,03 15:01,04 07:30,05 06:55,05 14:52,05 23:06,09 06:59");
+    QTest::newRow("note changed") << QStringLiteral("keterangan=tukar") << QStringLiteral("3,4,5,6,8,9") << semua;
+}
+
+// A line changed, deleted or made after its day's scans were processed
+// sends that day's scans and those of the days around it back to new,
+// strays included, and clears the times of the lines around it (not those
+// edited by hand), in one transaction with the line's write.
+void tst_Jadwal::processedDaysOpenAgain()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, lines);
+    QFETCH(QString, scans);
+    // Each line holds its day's first scan; the 4th's was edited by hand.
+    // 23:06 and 09:10 are strays.
+    QStringList baris;
+    for (const QString &w : QStringLiteral("03 06:50,04 07:30,05 06:55,06 06:58,08 06:57,09 06:59").split(QLatin1Char(',')))
+        baris << QStringLiteral("(10, '2024-03-%1', 1, 'P', 'Pagi', '2024-03-%1 07:00', '2024-03-%1 15:00', "
+                                "'2024-03-%1 %2', 42, 1, 1, %3)")
+                     .arg(w.left(2), w.mid(3), w.startsWith(QLatin1String("04")) ? QStringLiteral("1") : QStringLiteral("0"));
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO att_jadwal_log (idkaryawan, tanggal, idshift, kodeshift, namashift, "
+                                 "jadwalmasuk, jadwalpulang, jammasuk, iddepartemen, adajadwal, idkehadiran, manual) "
+                                 "VALUES ") + baris.join(QLatin1Char(',')));
+    QStringList scan;
+    for (const QString &w : QStringLiteral("03 06:50,03 15:01,04 07:30,05 06:55,05 14:52,06 06:58,06 15:02,"
+                                           "08 06:57,08 15:00,09 06:59")
+                                .split(QLatin1Char(',')))
+        scan << QStringLiteral("(10, '2024-03-%1', '%2', 1, 0, 1)").arg(w.left(2), w.mid(3));
+    scan << QStringLiteral("(10, '2024-03-05', '23:06', 1, 0, 10)") << QStringLiteral("(10, '2024-03-07', '09:10', 1, 0, 10)")
+         << QStringLiteral("(12, '2024-03-05', '07:00', 1, 0, 1)");
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO scan_log (idkaryawan, tanggal, jam, masuk, pulang, proses) VALUES ")
+                  + scan.join(QLatin1Char(',')));
+    TfrmJadwal *f = BukaMaret();
+    QVERIFY(f);
+    QVERIFY(f->qryDaftar->Locate(QStringLiteral("tanggal"), QDate(2024, 3, 5)));
+    if (change == QLatin1String("delete")) {
+        m_msg->Answer({true});
+        f->actDelete->Execute();
+    } else if (change.startsWith(QLatin1String("new "))) {
+        BarisBaru(f, QDate(2024, 3, change.mid(4).toInt()), QStringLiteral("Pagi"));
+    } else {
+        DataSetModel *model = f->dbgDaftar->GetDataSetModel();
+        const QModelIndex cell = model->index(f->qryDaftar->RecNo() - 1,
+                                              model->ColumnOf(change.section(QLatin1Char('='), 0, 0)));
+        model->setData(cell, change.section(QLatin1Char('='), 1));
+        f->qryDaftar->CheckBrowseMode();
+    }
+    QCOMPARE(m_msg->Texts().filter(QStringLiteral("harus")), QStringList());
+    QCOMPARE(f->qryDaftar->State(), DataSetState::Browse);
+    QCOMPARE(Row(QStringLiteral("SELECT @@in_transaction")), QStringLiteral("0"));
+    QCOMPARE(Row(QStringLiteral("SELECT GROUP_CONCAT(DAY(tanggal) ORDER BY tanggal) FROM att_jadwal_log "
+                                "WHERE idkaryawan = 10 AND jammasuk IS NOT NULL")),
+             lines);
+    QCOMPARE(Row(QStringLiteral("SELECT GROUP_CONCAT(DATE_FORMAT(TIMESTAMP(tanggal, jam), '%d %H:%i') ORDER BY "
+                                "tanggal, jam) FROM scan_log WHERE idkaryawan = 10 AND (proses <> 0 OR masuk <> 0 "
+                                "OR pulang <> 0)")),
+             scans);
+    // Another employee's scans are not touched.
+    QCOMPARE(Row(QStringLiteral("SELECT CONCAT_WS('/', masuk, pulang, proses) FROM scan_log WHERE idkaryawan = 12")),
+             QStringLiteral("1/0/1"));
 }
 
 void tst_Jadwal::gridOpensEditorsOnlyInItsColumns()
@@ -479,11 +554,8 @@ void tst_Jadwal::filterDropsLinesWithoutADepartmentShift()
         "VALUES (10, '2024-03-01', 0, NULL, 0, 3, NULL), (10, '2024-03-02', 4, 'S', 1, 1, NULL), "
         "(10, '2024-03-03', 4, 'S', 1, 1, '2024-03-03 08:00'), (10, '2024-03-04', 1, 'P', 1, 1, NULL), "
         "(10, '2024-04-01', 0, NULL, 0, 3, NULL)"));
-    TfrmJadwal *f = Buka();
-    QVERIFY(f->qryjadwal->Locate(QStringLiteral("idkaryawan"), 10));
-    f->dtp1->setDate(QDate(2024, 3, 1));
-    f->dtp2->setDate(QDate(2024, 3, 1));
-    f->actFilter->Execute();
+    TfrmJadwal *f = BukaMaret();
+    QVERIFY(f);
     QCOMPARE(Row(QStringLiteral("SELECT GROUP_CONCAT(DAY(tanggal) ORDER BY tanggal) FROM att_jadwal_log "
                                 "WHERE MONTH(tanggal) = 3")),
              QStringLiteral("3,4"));
