@@ -173,8 +173,22 @@ void NetFingerDevice::handshake()
 {
     m_session = 0;
     m_reply = 0;
-    sendPacket(CmdConnect, {}, m_reply);
-    Packet p = receive(m_connectTimeout);
+    // Over UDP the connect or its answer may be lost like any datagram: it
+    // is sent again, within the connect's time. An answer to an earlier try
+    // that comes late opens a session the terminal ends by itself; its
+    // packets carry reply number 0 and are dropped as late answers later.
+    const int tries = m_udp ? attempts() : 1;
+    std::optional<Packet> answer;
+    for (int attempt = 1; !answer; ++attempt) {
+        sendPacket(CmdConnect, {}, m_reply);
+        answer = receiveWithin(std::max(1, m_connectTimeout / tries));
+        if (!answer) {
+            qCDebug(lcDevice, "connect unanswered, try %d of %d", attempt, tries);
+            if (attempt >= tries)
+                fail(QStringLiteral("no answer within %1 ms").arg(m_connectTimeout), DeviceFailure::NoAnswer);
+        }
+    }
+    const Packet p = *answer;
     m_session = p.Session;
     ++m_reply;
     if (p.Command == AckUnauth) {

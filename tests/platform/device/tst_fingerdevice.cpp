@@ -740,6 +740,31 @@ private Q_SLOTS:
         QCOMPARE(dev->LastConnectFailure(), DeviceFailure::NoAnswer);
     }
 
+    // A lost connect over UDP is sent again: with 5 % of the datagrams lost
+    // both ways from the first one on (seed 30 loses the very first, the
+    // connect itself), the terminal is reached and its log read whole.
+    void udpConnectThroughLoss()
+    {
+        Sim sim;
+        const quint16 port = sim.Start();
+        sim.SetTcpEnabled(false);
+        const QDateTime start(QDate(2024, 1, 1), QTime(0, 0, 7));
+        sim.AddLogs(3000, 997, start);
+        sim.SetUdpLoss(5, 30);
+        auto dev = client();
+        dev->SetUdpRetries(4, 200);
+        QVERIFY(dev->DeviceConnect(QStringLiteral("127.0.0.1"), port));
+        QVERIFY(dev->DeviceReadLogs(1));
+        QString enroll;
+        int verify, inout, y, m, d, h, n, s, work, i = 0;
+        while (dev->DeviceNextLog(1, enroll, verify, inout, y, m, d, h, n, s, work)) {
+            QCOMPARE(enroll, QString::number(1 + i % 997));
+            QCOMPARE(QDateTime(QDate(y, m, d), QTime(h, n, s)), start.addSecs(60 * i));
+            ++i;
+        }
+        QCOMPARE(i, 3000);
+    }
+
     // Ids as long as the layout carries travel whole; longer ones are
     // refused, never cut into another employee's id.
     void longIdsTravelWhole()
