@@ -111,23 +111,33 @@ void HapusBarisTanpaShift()
 
 void BukaUlangHari(int IdKaryawan, const QDate &Tanggal)
 {
-    const auto hari = [&Tanggal](int Geser) {
-        return QStringLiteral("'%1'").arg(Tanggal.addDays(Geser).toString(QStringLiteral("yyyy-MM-dd")));
-    };
-    const QString karyawan = QString::number(IdKaryawan);
     const QString tetap = QStringLiteral("(ifnull(j.manual, 0) <> 0 or ifnull(j.posted, 0) <> 0)");
     // The scans first, while every line still shows which scans it holds.
+    // (A name is bound at one place of a statement only: each place has its
+    // own.)
     KyDB->ExecSQL(QStringLiteral("update scan_log s set s.masuk = 0, s.pulang = 0, s.proses = 0 "
-                                 "where s.idkaryawan = %1 and s.tanggal between %2 and %3 "
+                                 "where s.idkaryawan = :k1 and s.tanggal between :dari and :sampai1 "
                                  "and (s.proses <> 0 or s.masuk <> 0 or s.pulang <> 0) "
-                                 "and not exists (select 1 from att_jadwal_log j where j.idkaryawan = %1 "
-                                 "and j.tanggal between %4 and %3 and (j.tanggal < %2 or j.tanggal > %5 or %6) "
+                                 "and not exists (select 1 from att_jadwal_log j where j.idkaryawan = :k2 "
+                                 "and j.tanggal between :dariTetap and :sampai2 and (j.tanggal < :dari2 "
+                                 "or j.tanggal > :sampaiUlang or %1) "
                                  "and timestamp(s.tanggal, s.jam) in (j.jammasuk, j.jampulang))")
-                      .arg(karyawan, hari(-1), hari(2), hari(-2), hari(1), tetap));
+                      .arg(tetap),
+                  {{QStringLiteral("k1"), IdKaryawan},
+                   {QStringLiteral("dari"), Tanggal.addDays(-1)},
+                   {QStringLiteral("sampai1"), Tanggal.addDays(2)},
+                   {QStringLiteral("k2"), IdKaryawan},
+                   {QStringLiteral("dariTetap"), Tanggal.addDays(-2)},
+                   {QStringLiteral("sampai2"), Tanggal.addDays(2)},
+                   {QStringLiteral("dari2"), Tanggal.addDays(-1)},
+                   {QStringLiteral("sampaiUlang"), Tanggal.addDays(1)}});
     KyDB->ExecSQL(QStringLiteral("update att_jadwal_log j set j.jammasuk = null, j.jampulang = null "
-                                 "where j.idkaryawan = %1 and j.tanggal between %2 and %3 and not %4 "
+                                 "where j.idkaryawan = :k and j.tanggal between :dari and :sampai and not %1 "
                                  "and (j.jammasuk is not null or j.jampulang is not null)")
-                      .arg(karyawan, hari(-1), hari(1), tetap));
+                      .arg(tetap),
+                  {{QStringLiteral("k"), IdKaryawan},
+                   {QStringLiteral("dari"), Tanggal.addDays(-1)},
+                   {QStringLiteral("sampai"), Tanggal.addDays(1)}});
 }
 
 QList<int> KaryawanTanpaJadwal(QSet<int> *Berjadwal)
