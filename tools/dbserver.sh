@@ -24,10 +24,12 @@
 # "start" on a server of the same data folder that already runs is a no-op;
 # a port held by anyone else is refused.
 #
-# KY_DB_BUFFER_POOL: the server's data cache (InnoDB buffer pool), 256M unless
-# set: room for a year of scans and schedule lines of 1,000 employees, which
-# the attendance engine reads every download cycle. The tests' throw-away
-# servers set it smaller. The redo log is 128M: the engine's monthly run
+# KY_DB_BUFFER_POOL: the server's data cache (InnoDB buffer pool). Unless set,
+# it is sized at each start for the data the folder holds (its InnoDB files
+# and a quarter more, for the year's growth), at least 256M (a year of scans
+# and schedule lines of 1,000 employees, which the attendance engine reads
+# every download cycle) and at most a quarter of the computer's memory, never
+# over 4G. The tests' throw-away servers set it smaller. The redo log is 128M: the engine's monthly run
 # writes back a month of schedule lines in one statement, and a small log
 # makes the server stop to flush in the middle of it (an existing data
 # folder's log is resized at its next start).
@@ -57,6 +59,21 @@ if [ ${#sock} -ge 107 ]; then
 fi
 
 port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+# The data cache in MB for the data folder $1: its InnoDB files and a quarter
+# more, between 256 and a quarter of the memory (at most 4096).
+buffer_pool() {
+  local data mem most
+  data=$(find "$1" -maxdepth 2 \( -name 'ibdata*' -o -name '*.ibd' \) -printf '%s\n' 2>/dev/null \
+           | awk '{ s += $1 } END { printf "%d", s / 1048576 }')
+  mem=$(awk '/^MemTotal:/ { printf "%d", $2 / 1024 }' /proc/meminfo 2>/dev/null || echo 0)
+  most=$(( mem / 4 )); [ "$most" -gt 4096 ] && most=4096
+  [ "$most" -lt 256 ] && most=256
+  local want=$(( data + data / 4 ))
+  [ "$want" -lt 256 ] && want=256
+  [ "$want" -gt "$most" ] && want=$most
+  echo "${want}M"
+}
 
 our_pid() {
   [ -f "$pidfile" ] || return 1
@@ -186,11 +203,12 @@ start() {
     fresh=0
   fi
 
+  pool="${KY_DB_BUFFER_POOL:-$(buffer_pool "$db")}"
   mariadbd --no-defaults --datadir="$db" --socket="$sock" --pid-file="$pidfile" \
     --port="$port" --bind-address="$bind" --log-error="$log" --user="$(id -un)" \
     --sql-mode=NO_ENGINE_SUBSTITUTION --lower-case-table-names=1 \
     --character-set-server=utf8mb3 --collation-server=utf8mb3_general_ci \
-    --innodb-buffer-pool-size="${KY_DB_BUFFER_POOL:-256M}" --innodb-log-file-size=128M \
+    --innodb-buffer-pool-size="$pool" --innodb-log-file-size=128M \
     --skip-log-bin --max-connections=100 >/dev/null 2>&1 &
 
   # Wait for the socket; a fresh server gets its root password over it.
