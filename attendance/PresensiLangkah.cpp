@@ -304,11 +304,14 @@ void SebutTanggalTanpaJadwal(const QStringList &Days, const QStringList &DaysOff
 
 void TutupBarisTerbuka(TPresensiMode Mode)
 {
+    // The run's time to the second, as the lines' times are kept.
+    const QDateTime nu = KyDB->ServerTime();
+    const QDateTime waktu(nu.date(), QTime(nu.time().hour(), nu.time().minute(), nu.time().second()));
     KyDB->ExecSQL(QStringLiteral("update att_jadwal_log force index (att_jadwal_log_jampulang) "
                                  "set jampulang = jadwalpulang where jammasuk is not null "
-                                 "and jampulang is null and HOUR(TIMEDIFF(jadwalpulang, %1)) >= %2")
-                      .arg(QuoteDateTime(KyDB->ServerTime()))
-                      .arg(JamAmbangPenutupan(Mode)));
+                                 "and jampulang is null and HOUR(TIMEDIFF(jadwalpulang, :waktu)) >= %1")
+                      .arg(JamAmbangPenutupan(Mode)),
+                  {{QStringLiteral("waktu"), waktu}});
 }
 
 void PerbaikiParameter(TPresensiMode Mode, int Karyawan)
