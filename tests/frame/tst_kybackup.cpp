@@ -485,9 +485,15 @@ private Q_SLOTS:
         MakeVictim();
         RestoreOnce();
         const QString world = World();
-        const QString databases = TestDb::Exec("select group_concat(schema_name order by schema_name) from "
-                                               "information_schema.schemata where schema_name not like 'kyrestore%'")
-                                      .toString();
+        // The server's databases, but for the restore's own work databases
+        // and those the other test programs make and drop meanwhile.
+        const auto databasesNow = [] {
+            return TestDb::Exec("select group_concat(schema_name order by schema_name) from "
+                                "information_schema.schemata where schema_name not like 'kyrestore%' and "
+                                "(schema_name not like 'tst\\_%' or schema_name like 'tst\\_kybackup%')")
+                .toString();
+        };
+        const QString databases = databasesNow();
         const QString live = State(m_dst);
         const QString file = m_dir.filePath("rows.sql");
         Write(file, ReadAll(m_goodDump) + "\n" + after);
@@ -511,10 +517,7 @@ private Q_SLOTS:
         }
         QVERIFY2(t.elapsed() < 30000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(World(), world);
-        QCOMPARE(TestDb::Exec("select group_concat(schema_name order by schema_name) from information_schema.schemata "
-                              "where schema_name not like 'kyrestore%'")
-                     .toString(),
-                 databases);
+        QCOMPARE(databasesNow(), databases);
         QCOMPARE(WorkDatabases(), QStringList());
         TestDb::Drop("tst_kybackup_victim");
     }
