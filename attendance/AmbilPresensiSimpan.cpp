@@ -63,6 +63,19 @@ constexpr int kBarisPerLangkah = 100000;
 // that the code is compared with the employees' key as it is.
 const QString kTeks = QStringLiteral("varchar(100) CHARACTER SET utf8mb3 COLLATE utf8mb3_general_ci");
 
+/// Runs Langkah over rows [0, Jumlah) in parts of kBarisPerLangkah, with the
+/// part's first row and the first row after it as numbers, and reports the
+/// progress between parts, so that the window is painted meanwhile.
+void PerBagian(int Jumlah, const QString &Teks, const TProgres &Progres,
+               const std::function<void(const QString &Dari, const QString &Sampai)> &Langkah)
+{
+    for (int mulai = 0; mulai < Jumlah; mulai += kBarisPerLangkah) {
+        Langkah(Num(mulai), Num(mulai + kBarisPerLangkah));
+        if (Progres)
+            Progres(Teks, qMin(Jumlah, mulai + kBarisPerLangkah), Jumlah);
+    }
+}
+
 /// Copies the file's rows into fileabsensitxt1: the mapped cells (Sumber
 /// gives the file column of each work column) and the row's index in `baris`.
 /// Values are written as literals escaped by the database driver.
@@ -109,22 +122,20 @@ void Cocokkan(const QStringList &Kolom, const QString &N, const QString &T, int 
     QStringList pilih;
     for (const QString &k : Kolom)
         pilih << QStringLiteral("a.") + k;
-    const QString sql =
-        QStringLiteral("INSERT INTO fileabsensitxt2 (%1, baris, waktu, idkaryawan, noabsen) "
-                       "SELECT %2, a.baris, a.waktu, IFNULL(b1.idkaryawan, b2.idkaryawan), IFNULL(c.absen, 0) "
-                       "FROM (SELECT x.*, STR_TO_DATE(x.%3, %4) AS waktu FROM fileabsensitxt1 x "
-                       "WHERE x.baris >= %6 AND x.baris < %7) a "
-                       "LEFT JOIN `mst_karyawan` b1 ON b1.nik = a.%5 "
-                       "LEFT JOIN `mst_karyawan` b2 ON b2.nik = LPAD(a.%5, 9, '0') "
-                       "LEFT JOIN `scan_log` c ON c.idkaryawan = IFNULL(b1.idkaryawan, b2.idkaryawan) "
-                       "AND c.tanggal = DATE(a.waktu) AND c.jam = TIME(a.waktu)")
-            .arg(Kolom.join(QStringLiteral(", ")), pilih.join(QStringLiteral(", ")), T, kPolaTanggal, N);
-    // In parts, so that the window is painted between them.
-    for (int mulai = 0; mulai < Jumlah; mulai += kBarisPerLangkah) {
-        Exec(QString(sql).replace(QLatin1String("%6"), Num(mulai)).replace(QLatin1String("%7"), Num(mulai + kBarisPerLangkah)));
-        if (Progres)
-            Progres(QStringLiteral("Mencocokkan karyawan dan scan"), qMin(Jumlah, mulai + kBarisPerLangkah), Jumlah);
-    }
+    // (The file's column names are inserted in one pass with the part's
+    // rows, so that a "%" in a name is never taken for a placeholder.)
+    PerBagian(Jumlah, QStringLiteral("Mencocokkan karyawan dan scan"), Progres, [&](const QString &Dari, const QString &Sampai) {
+        Exec(QStringLiteral("INSERT INTO fileabsensitxt2 (%1, baris, waktu, idkaryawan, noabsen) "
+                            "SELECT %2, a.baris, a.waktu, IFNULL(b1.idkaryawan, b2.idkaryawan), IFNULL(c.absen, 0) "
+                            "FROM (SELECT x.*, STR_TO_DATE(x.%3, %4) AS waktu FROM fileabsensitxt1 x "
+                            "WHERE x.baris >= %6 AND x.baris < %7) a "
+                            "LEFT JOIN `mst_karyawan` b1 ON b1.nik = a.%5 "
+                            "LEFT JOIN `mst_karyawan` b2 ON b2.nik = LPAD(a.%5, 9, '0') "
+                            "LEFT JOIN `scan_log` c ON c.idkaryawan = IFNULL(b1.idkaryawan, b2.idkaryawan) "
+                            "AND c.tanggal = DATE(a.waktu) AND c.jam = TIME(a.waktu)")
+                 .arg(Kolom.join(QStringLiteral(", ")), pilih.join(QStringLiteral(", ")), T, kPolaTanggal, N, Dari,
+                      Sampai));
+    });
 }
 
 /// The labels of the rows whose date-time text the server cannot read with
@@ -225,8 +236,7 @@ QString NamaKolom(const QString &Header)
     if (Header.size() > kPanjangNamaKolom || kontrol || Header.back().isSpace())
         Gagal(QStringLiteral("Nama kolom file tidak dapat dipakai: \"%1\"\r\nNama kolom paling banyak %2 huruf, "
                              "tanpa spasi di akhir dan tanpa karakter khusus: ubah judul kolom itu di file.")
-                  .arg(Header)
-                  .arg(kPanjangNamaKolom));
+                  .arg(Header, QString::number(kPanjangNamaKolom)));
     return QLatin1Char('`') + QString(Header).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
 }
 
@@ -436,13 +446,11 @@ THasilImport ImportPresensi(const QStringList &Header, const TSumberBaris &Baris
     Exec(QStringLiteral("create temporary table scanimpor (urut int(11) not null auto_increment primary key, "
                         "noabsen int(11) not null, idkaryawan int(11) not null, waktu datetime not null, "
                         "unique key (idkaryawan, waktu))"));
-    for (int mulai = 0; mulai < Baris.Jumlah; mulai += kBarisPerLangkah) {
+    PerBagian(Baris.Jumlah, QStringLiteral("Menyisihkan baris yang sama"), Progres, [](const QString &Dari, const QString &Sampai) {
         Exec(QStringLiteral("INSERT IGNORE INTO scanimpor (noabsen, idkaryawan, waktu) SELECT noabsen, idkaryawan, waktu "
                             "FROM fileabsensitxt2 WHERE baris >= %1 AND baris < %2 ORDER BY baris")
-                 .arg(Num(mulai), Num(mulai + kBarisPerLangkah)));
-        if (Progres)
-            Progres(QStringLiteral("Menyisihkan baris yang sama"), qMin(Baris.Jumlah, mulai + kBarisPerLangkah), Baris.Jumlah);
-    }
+                 .arg(Dari, Sampai));
+    });
     const int scan = KyDB->GetData(QStringLiteral("SELECT COUNT(*) FROM scanimpor"), ftInteger).toInt();
     if (Jumlah) {
         Jumlah->Baris = Baris.Jumlah;
@@ -452,14 +460,13 @@ THasilImport ImportPresensi(const QStringList &Header, const TSumberBaris &Baris
     }
     // A scan stored already is replaced whole (back to its defaults, to be
     // processed again); a new one takes the next number.
-    for (int mulai = 0; mulai < scan; mulai += kBarisPerLangkah) {
+    // (urut counts from 1.)
+    PerBagian(scan, QStringLiteral("Menyimpan scan"), Progres, [](const QString &Dari, const QString &Sampai) {
         Exec(QStringLiteral("replace scan_log (absen, idkaryawan, tanggal,jam) "
                             "SELECT NULLIF(noabsen, 0), idkaryawan, DATE(waktu), TIME(waktu) FROM scanimpor "
                             "WHERE urut > %1 AND urut <= %2 ORDER BY urut")
-                 .arg(Num(mulai), Num(mulai + kBarisPerLangkah)));
-        if (Progres)
-            Progres(QStringLiteral("Menyimpan scan"), qMin(scan, mulai + kBarisPerLangkah), scan);
-    }
+                 .arg(Dari, Sampai));
+    });
     return THasilImport::Tersimpan;
 }
 

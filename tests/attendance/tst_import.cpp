@@ -391,6 +391,7 @@ void tst_Import::headersAreNamesNeverStatements_data()
     QTest::newRow("statement text as the name column")
         << "TANGGAL JAM" << "x` varchar(9)); DROP TABLE scan_log; -- ";
     QTest::newRow("backquotes and a dot") << "`tgl`.jam" << "nama``";
+    QTest::newRow("placeholders of a statement's text") << "TGL %6" << "NAMA %1 %7";
 }
 
 void tst_Import::headersAreNamesNeverStatements()
