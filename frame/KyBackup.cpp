@@ -99,6 +99,17 @@ void PrepareChild(QProcess &p)
     });
 }
 
+/// Fails with the tool's own error text unless it ended well.
+void CheckEnded(QProcess &p, const QString &tool)
+{
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return;
+    QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    if (err.isEmpty())
+        err = QStringLiteral("kode keluar %1").arg(p.exitCode());
+    Fail(tool + QStringLiteral(": ") + err);
+}
+
 /// A private folder for one backup or restore: the client option file, a lock
 /// that marks the folder as in use, and apart from them a folder for the dump.
 class ToolSession
@@ -163,12 +174,7 @@ public:
         if (!p.waitForStarted(-1))
             Fail(tool + QStringLiteral(" tidak dapat dijalankan: ") + p.errorString());
         WaitForProcess(p);
-        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-            QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-            if (err.isEmpty())
-                err = QStringLiteral("kode keluar %1").arg(p.exitCode());
-            Fail(tool + QStringLiteral(": ") + err);
-        }
+        CheckEnded(p, tool);
     }
 
     /// "localhost" would make the tools take the system's socket and ignore
@@ -824,12 +830,7 @@ void LoadDump(AdminLink &link, const QString &options, const QString &scratch,
         p.waitForFinished(-1);
         throw;
     }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-        if (err.isEmpty())
-            err = QStringLiteral("kode keluar %1").arg(p.exitCode());
-        Fail(QStringLiteral("mysql: ") + err);
-    }
+    CheckEnded(p, QStringLiteral("mysql"));
 }
 
 /// Runs Body with the data module's connection pointed at Connection.
@@ -929,12 +930,7 @@ bool TKyDB::BackupDatabase(const QString &FileName, const QString &Host, const Q
                 }
             }
             // The archive is kept only for a dump that ended well.
-            if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-                QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-                if (err.isEmpty())
-                    err = QStringLiteral("kode keluar %1").arg(p.exitCode());
-                Fail(QStringLiteral("mysqldump: ") + err);
-            }
+            CheckEnded(p, QStringLiteral("mysqldump"));
             return 0;
         });
     } catch (...) {
@@ -1085,13 +1081,16 @@ bool TKyDB::RestoreDatabase(const QString &FileName, const QString &Host, const 
             upgrade();
             // An older backup's scans may repeat one another: the upgrade
             // merges them before the check becomes a unique key again.
-            const bool scansUnique =
-                link.Column(QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = ? "
-                                           "AND TABLE_NAME = ? AND INDEX_NAME = 'scan_log_cek' AND NON_UNIQUE = 0"),
-                            {scratch, loaded.tables.value(QStringLiteral("scan_log"))})
-                    .value(0)
-                    .toInt()
-                > 0;
+            const auto scanCheckUnique = [&](const QString &schema, const QString &table) {
+                return link.Column(QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE "
+                                                  "TABLE_SCHEMA = ? AND TABLE_NAME = ? AND INDEX_NAME = 'scan_log_cek' "
+                                                  "AND NON_UNIQUE = 0"),
+                                   {schema, table})
+                           .value(0)
+                           .toInt()
+                       > 0;
+            };
+            const bool scansUnique = scanCheckUnique(scratch, loaded.tables.value(QStringLiteral("scan_log")));
             const QString scanKey = QStringLiteral("ALTER TABLE scan_log DROP INDEX scan_log_cek, ADD %1 scan_log_cek "
                                                    "(idkaryawan, tanggal, jam)");
             if (!scansUnique)
@@ -1102,13 +1101,7 @@ bool TKyDB::RestoreDatabase(const QString &FileName, const QString &Host, const 
                     Fail(QStringLiteral("Restore dibatalkan"));
             });
             upgrade();
-            if (!scansUnique
-                && link.Column(QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
-                                              "? AND TABLE_NAME = 'scan_log' AND INDEX_NAME = 'scan_log_cek' AND "
-                                              "NON_UNIQUE = 0"),
-                               {fresh})
-                           .value(0)
-                       == QLatin1String("0"))
+            if (!scansUnique && !scanCheckUnique(fresh, QStringLiteral("scan_log")))
                 copier.Exec(scanKey.arg(QStringLiteral("UNIQUE KEY")));
         }
         dropLoader();
