@@ -313,7 +313,7 @@ NetFingerDevice::Packet NetFingerDevice::request(quint16 command, const QByteArr
         sendPacket(command, data, m_reply);
         QDeadlineTimer deadline(attemptTimeout());
         for (;;) {
-            const std::optional<Packet> p = receiveWithin(int(std::max<qint64>(0, deadline.remainingTime())));
+            const std::optional<Packet> p = receiveBefore(deadline);
             if (!p)
                 break;
             if (quint16(p->Reply - first) > quint16(m_reply - first))
@@ -341,7 +341,7 @@ std::optional<QByteArray> NetFingerDevice::receiveData(quint32 size, quint16 rep
     QByteArray out;
     out.reserve(qsizetype(size)); // the caller checked it against what it asked for
     for (;;) {
-        const std::optional<Packet> next = receiveWithin(int(std::max<qint64>(0, deadline.remainingTime())));
+        const std::optional<Packet> next = receiveBefore(deadline);
         if (!next) {
             if (m_udp)
                 return std::nullopt; // a datagram was lost: the caller asks again
@@ -372,27 +372,31 @@ void NetFingerDevice::readChunkTcp(quint32 offset, quint32 size, QByteArray &out
     const quint16 rn = m_reply;
     sendPacket(CmdDataRdy, le32(offset) + le32(size), rn);
     const QDeadlineTimer deadline(m_replyTimeout);
+    const Packet p = receiveReply(rn, deadline);
+    ++m_reply;
+    if (p.Command == CmdData) {
+        // Some firmware answers a chunk at once with its data.
+        if (quint32(p.Data.size()) != size)
+            fail(QStringLiteral("a data chunk of %1 bytes where %2 were asked").arg(p.Data.size()).arg(size));
+        out.append(p.Data);
+        return;
+    }
+    if (p.Command != CmdPrepareData || p.Data.size() < 4)
+        fail(QStringLiteral("no data after the ready signal (code %1)").arg(p.Command));
+    const quint32 announced = Get32(p.Data.constData());
+    if (announced == 0 || announced > size)
+        fail(QStringLiteral("a data chunk of %1 bytes where %2 were asked").arg(announced).arg(size));
+    out.append(*receiveData(announced, rn, deadline));
+}
+
+NetFingerDevice::Packet NetFingerDevice::receiveReply(quint16 Reply, const QDeadlineTimer &Deadline)
+{
     for (;;) {
-        const std::optional<Packet> p = receiveWithin(int(std::max<qint64>(0, deadline.remainingTime())));
+        const std::optional<Packet> p = receiveBefore(Deadline);
         if (!p)
             fail(QStringLiteral("no answer within %1 ms").arg(m_replyTimeout));
-        if (p->Reply != rn)
-            continue;
-        ++m_reply;
-        if (p->Command == CmdData) {
-            // Some firmware answers a chunk at once with its data.
-            if (quint32(p->Data.size()) != size)
-                fail(QStringLiteral("a data chunk of %1 bytes where %2 were asked").arg(p->Data.size()).arg(size));
-            out.append(p->Data);
-            return;
-        }
-        if (p->Command != CmdPrepareData || p->Data.size() < 4)
-            fail(QStringLiteral("no data after the ready signal (code %1)").arg(p->Command));
-        const quint32 announced = Get32(p->Data.constData());
-        if (announced == 0 || announced > size)
-            fail(QStringLiteral("a data chunk of %1 bytes where %2 were asked").arg(announced).arg(size));
-        out.append(*receiveData(announced, rn, deadline));
-        return;
+        if (p->Reply == Reply)
+            return *p;
     }
 }
 
@@ -422,7 +426,7 @@ quint32 NetFingerDevice::readPieceUdp(quint32 offset, quint32 size, QByteArray &
         const qint64 wait = qint64(std::min<double>(m_replyTimeout, base * (1 << std::min(attempt - 1, 4))));
         QDeadlineTimer tryDue(std::min(wait, std::max<qint64>(0, deadline.remainingTime())));
         for (;;) {
-            const std::optional<Packet> p = receiveWithin(int(std::max<qint64>(0, tryDue.remainingTime())));
+            const std::optional<Packet> p = receiveBefore(tryDue);
             if (!p)
                 break;
             const auto mine = std::find_if(tries.cbegin(), tries.cend(),
@@ -772,13 +776,7 @@ bool NetFingerDevice::DeviceGetTemplate(int, const QString &EnrollNumber, int Fi
         // One finger of one user, asked for on its own.
         sendPacket(CmdUserTempRrq, le16(u->Sn) + char(FingerIndex), m_reply);
         const QDeadlineTimer deadline(m_replyTimeout);
-        Packet p;
-        do {
-            const std::optional<Packet> next = receiveWithin(int(std::max<qint64>(0, deadline.remainingTime())));
-            if (!next)
-                fail(QStringLiteral("no answer within %1 ms").arg(m_replyTimeout));
-            p = *next;
-        } while (p.Reply != m_reply);
+        const Packet p = receiveReply(m_reply, deadline);
         if (p.Command == CmdData) {
             found.Template = p.Data;
         } else if (p.Command == CmdPrepareData && p.Data.size() >= 4) {

@@ -103,6 +103,14 @@ private:
     Packet receive(int timeoutMs);
     /// The same, nullopt when nothing came in time (the link stays open).
     std::optional<Packet> receiveWithin(int timeoutMs);
+    /// The same, until Deadline.
+    std::optional<Packet> receiveBefore(const QDeadlineTimer &Deadline)
+    {
+        return receiveWithin(int(std::max<qint64>(0, Deadline.remainingTime())));
+    }
+    /// The packet with reply number Reply, others skipped; raises when none
+    /// came before Deadline.
+    Packet receiveReply(quint16 Reply, const QDeadlineTimer &Deadline);
     /// The wait for one try, and the number of tries, of a request.
     int attemptTimeout() const;
     int attempts() const;
