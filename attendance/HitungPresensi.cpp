@@ -154,7 +154,7 @@ void TPresensiEngine::HitungPresensi()
                             << "days without lines named," << jam.elapsed() << "ms";
         Muat();
         const int jumlah = int(m_karyawanList.size());
-        {
+        if (lcPresensi().isDebugEnabled()) {
             qsizetype scans = 0;
             qsizetype lines = 0;
             for (const Pegawai &k : std::as_const(m_karyawanList)) {
@@ -546,13 +546,17 @@ void TPresensiEngine::Simpan()
         for (const Scan &s : k.scans)
             if (s.ubah)
                 perFlag[s.masuk * 10000 + s.pulang * 100 + s.proses] << s.absen;
-    qsizetype flagged = 0;
-    for (const QList<int> &all : std::as_const(perFlag))
-        flagged += all.size();
-    qsizetype changed = 0;
-    for (const Pegawai &k : std::as_const(m_karyawanList))
-        changed += std::count_if(k.lines.cbegin(), k.lines.cend(), [](const Baris &b) { return b.ubah; });
-    qCDebug(lcPresensi) << "writing:" << flagged << "scan flags," << changed << "lines";
+    // The counts are made only when they are logged: the run walks every
+    // line once more for them.
+    if (lcPresensi().isDebugEnabled()) {
+        qsizetype flagged = 0;
+        for (const QList<int> &all : std::as_const(perFlag))
+            flagged += all.size();
+        qsizetype changed = 0;
+        for (const Pegawai &k : std::as_const(m_karyawanList))
+            changed += std::count_if(k.lines.cbegin(), k.lines.cend(), [](const Baris &b) { return b.ubah; });
+        qCDebug(lcPresensi) << "writing:" << flagged << "scan flags," << changed << "lines";
+    }
     for (auto it = perFlag.cbegin(); it != perFlag.cend(); ++it) {
         const QList<int> &all = it.value();
         for (qsizetype i = 0; i < all.size(); i += 2000)
