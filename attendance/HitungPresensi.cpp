@@ -126,9 +126,12 @@ void TPresensiEngine::HitungPresensi()
     TKyTransaction transaksi;
     try {
         PresensiLangkah::HapusBarisTanpaShift();
+        PresensiLangkah::BukaScanKaryawanBaru(m_mode, m_karyawan);
         if (m_mode == pmTimed) {
             semuaTanpaJadwal = PresensiLangkah::KaryawanTanpaJadwal(&m_berjadwal);
             tanpaJadwal = PresensiLangkah::BelumDisebut(semuaTanpaJadwal, m_disebut);
+            // Named now, they are not read again until their employee exists.
+            PresensiLangkah::SisihkanTanpaKaryawan(semuaTanpaJadwal);
         }
         mustahil = PresensiLangkah::SisihkanTanggalMustahil(m_mode, m_karyawan);
         if (m_mode == pmTimed)

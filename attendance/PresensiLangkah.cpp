@@ -174,6 +174,48 @@ QList<int> KaryawanTanpaJadwal(QSet<int> *Berjadwal)
     return tanpa;
 }
 
+// A scan set aside because its enrolment had no employee: no scan of an
+// employee has this check-in flag, and the scans' employee-and-check-in index
+// finds them per employee.
+static const char *const kMasukTanpaKaryawan = "2";
+
+void SisihkanTanpaKaryawan(const QList<int> &Ids)
+{
+    QSet<int> ada;
+    for (const QString &bagian : DaftarBagian(Ids)) {
+        QSqlQuery q = Baca(QStringLiteral("select idkaryawan from mst_karyawan where idkaryawan in (%1)").arg(bagian));
+        while (q.next())
+            ada.insert(q.value(0).toInt());
+    }
+    QList<int> tanpa;
+    for (int id : Ids)
+        if (!ada.contains(id))
+            tanpa << id;
+    for (const QString &bagian : DaftarBagian(tanpa))
+        KyDB->ExecSQL(QStringLiteral("update scan_log force index (scan_log_proses) set proses = 10, masuk = %1 "
+                                     "where proses = 0 and masuk = 0 and pulang = 0 and idkaryawan in (%2)")
+                          .arg(QLatin1String(kMasukTanpaKaryawan), bagian));
+}
+
+void BukaScanKaryawanBaru(TPresensiMode Mode, int Karyawan)
+{
+    QList<int> ids;
+    if (Mode == pmReview) {
+        ids << Karyawan;
+    } else {
+        QSqlQuery q = Baca(QStringLiteral("select k.idkaryawan from mst_karyawan k where exists (select 1 from scan_log s "
+                                          "force index (scan_log_masuk) where s.idkaryawan = k.idkaryawan "
+                                          "and s.masuk = %1)")
+                               .arg(QLatin1String(kMasukTanpaKaryawan)));
+        while (q.next())
+            ids << q.value(0).toInt();
+    }
+    for (const QString &bagian : DaftarBagian(ids))
+        KyDB->ExecSQL(QStringLiteral("update scan_log force index (scan_log_masuk) set proses = 0, masuk = 0 "
+                                     "where idkaryawan in (%1) and masuk = %2")
+                          .arg(bagian, QLatin1String(kMasukTanpaKaryawan)));
+}
+
 QList<int> BelumDisebut(const QList<int> &Ids, QSet<int> &Disebut)
 {
     QList<int> baru;

@@ -30,6 +30,16 @@ void BukaUlangHari(int IdKaryawan, const QDate &Tanggal);
 /// a test finger). Berjadwal, where given, holds the employees already found
 /// with a line: they are not looked up again, and those found now are added.
 QList<int> KaryawanTanpaJadwal(QSet<int> *Berjadwal);
+/// The new scans of the enrolments among Ids that have no employee (no row in
+/// mst_karyawan; 0 is a terminal's test finger) are set aside (proses 10,
+/// masuk 2), so that no run reads them again while their enrolment has none.
+void SisihkanTanpaKaryawan(const QList<int> &Ids);
+/// The scans set aside that way whose enrolment has an employee now (made
+/// in the employee window, taken from a terminal, restored) become new
+/// again (the review engine only its employee's). One look per employee
+/// into the scans' employee-and-check-in index.
+void BukaScanKaryawanBaru(TPresensiMode Mode, int Karyawan);
+
 /// Of Ids, those not yet in Disebut; they are added to it.
 QList<int> BelumDisebut(const QList<int> &Ids, QSet<int> &Disebut);
 /// The employees with new scans and no line at all not yet in Disebut.

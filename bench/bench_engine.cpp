@@ -11,18 +11,26 @@
 //   KY_TEST_DB_HOST=127.0.0.1 KY_TEST_DB_PORT=... KY_TEST_DB_USER=root
 //   KY_TEST_DB_PASSWORD=... QT_QPA_PLATFORM=offscreen ./bench_engine [riwayat | tahunan [employees]]
 //
-// "tahunan" runs only thirteen monthly runs of 3,000 employees, each month's
-// scans with one in a hundred on a day without lines (several minutes).
+// "tahunan" runs only 36 monthly runs of 3,000 employees (an hour or so),
+// each month's scans with one in a hundred on a day without lines and some
+// of enrolments without an employee; each month's first run is set beside
+// the month's I/O floor measured on the same server.
 
 #include "largepages.h"
 #include "HitungPresensi.h"
+#include "KyTransaction.h"
+#include "PresensiLangkah.h"
+#include "PresensiQuery.h"
 #include "KyDBModule.h"
 #include "MessageService.h"
+#include "dbconnection.h"
 #include "presensigenerator.h"
 #include "testkydb.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlQuery>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -154,16 +162,104 @@ void Bulan(int Employees, bool DenganRiwayat, const char *target, Jenis J = {})
     Laporan("  second run, nothing new", Jalankan(engine), "<= 0.5 s");
 }
 
-// Thirteen monthly runs of Employees employees, each month's lines made
-// before its scans come; one scan in a hundred lies on the day after the
-// month, which has no line until the next month's schedule is made. Each
-// month: the first run and one with nothing new.
-void Tahunan(int Employees)
+// The least a month's first run must cost on this server: one read of the
+// month's scans and lines, one multi-row write of the lines (their times and
+// parameters) and one write of the scan flags, in a transaction that is
+// rolled back, so that nothing the engine wrote changes. In seconds.
+double LantaiIo(const QDate &Awal)
+{
+    const QString dari = Awal.addDays(-1).toString(Qt::ISODate);
+    const QString sampai = Awal.addMonths(1).toString(Qt::ISODate);
+    QElapsedTimer t;
+    t.start();
+    TKyTransaction transaksi;
+    QSqlQuery q(KyDB->FDBCon->Db());
+    q.setForwardOnly(true);
+    q.exec(QStringLiteral("select absen, idkaryawan, tanggal, jam, masuk, pulang, proses from scan_log "
+                          "where tanggal between '%1' and '%2'")
+               .arg(dari, sampai));
+    // Every value is taken, as the engine takes them.
+    qint64 jumlah = 0;
+    while (q.next())
+        for (int i = 0; i < 7; ++i)
+            jumlah += q.value(i).toString().size();
+    QStringList rows;
+    q.exec(QStringLiteral("select idkaryawan, cast(tanggal as char), idshift, cast(jadwalmasuk as char), "
+                          "cast(jadwalpulang as char) from att_jadwal_log where tanggal >= '%1' and tanggal < '%2'")
+               .arg(Awal.toString(Qt::ISODate), sampai));
+    while (q.next())
+        rows << QStringLiteral("(%1, '%2', %3, '%4', '%5', 60, 30, 10, 15000.5, 500)")
+                    .arg(q.value(0).toInt())
+                    .arg(q.value(1).toString())
+                    .arg(q.value(2).toInt())
+                    .arg(q.value(3).toString(), q.value(4).toString());
+    for (qsizetype i = 0; i < rows.size(); i += 1000)
+        KyDB->ExecSQL(QStringLiteral("insert into att_jadwal_log (idkaryawan, tanggal, idshift, jammasuk, jampulang, "
+                                     "hitungminlembur, makspindahshift, toleransi, nilailembur, terlambat) values %1 "
+                                     "on duplicate key update jammasuk = values(jammasuk), jampulang = values(jampulang), "
+                                     "hitungminlembur = values(hitungminlembur), makspindahshift = values(makspindahshift), "
+                                     "toleransi = values(toleransi), nilailembur = values(nilailembur), "
+                                     "terlambat = values(terlambat)")
+                          .arg(rows.mid(i, 1000).join(QLatin1Char(','))));
+    KyDB->ExecSQL(QStringLiteral("update scan_log set masuk = pulang, pulang = masuk, proses = 10 - proses "
+                                 "where tanggal between '%1' and '%2'")
+                      .arg(dari, sampai));
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    transaksi.Rollback();
+    (void)jumlah;
+    return s;
+}
+
+// The schedule window gives one line of the month another shift after the
+// month was processed: the line and the days around it open again.
+void UbahSatuBaris(const QDate &Awal, int Karyawan)
+{
+    const QStringList baris = PresensiQuery::Row(
+        QStringLiteral("select cast(tanggal as char), idshift, idkaryawan from att_jadwal_log where idkaryawan >= %1 "
+                       "and tanggal = '%2' and idshift in (1, 2) order by idkaryawan limit 1")
+            .arg(Karyawan)
+            .arg(Awal.addDays(14).toString(Qt::ISODate)));
+    if (baris.size() != 3)
+        throw std::runtime_error("no line to change");
+    const QDate hari = QDate::fromString(baris.at(0), Qt::ISODate);
+    Karyawan = baris.at(2).toInt();
+    TKyTransaction transaksi;
+    // Both shifts end on their own day.
+    KyDB->ExecSQL(QStringLiteral("update att_jadwal_log j join att_shift s on s.idshift = %1 set j.idshift = s.idshift, "
+                                 "j.kodeshift = s.kodeshift, j.namashift = s.namashift, "
+                                 "j.jadwalmasuk = timestamp(j.tanggal, s.jammulai), "
+                                 "j.jadwalpulang = timestamp(j.tanggal, s.jamselesai), j.jammasuk = null, "
+                                 "j.jampulang = null where j.idkaryawan = %2 and j.tanggal = '%3' and j.idshift = %4")
+                      .arg(baris.at(1) == QLatin1String("1") ? 2 : 1)
+                      .arg(Karyawan)
+                      .arg(hari.toString(Qt::ISODate))
+                      .arg(baris.at(1)));
+    PresensiLangkah::BukaUlangHari(Karyawan, hari);
+    transaksi.Commit();
+}
+
+struct Angka
+{
+    double pertama, kosong, ubah, lantai;
+};
+
+// Monthly runs of Employees employees, each month's lines made before its
+// scans come; one scan in a hundred lies on the day after the month, which
+// has no line until the next month's schedule is made; enrolments without an
+// employee (a test finger as 0, five unknown ids) scan about 130 times a
+// month. Each month: the first run, one with nothing new, one after a line
+// of the month was given another shift, and the month's I/O floor.
+void Tahunan(int Employees, int Months)
 {
     Kosongkan();
-    const QDate mulai = kBulan.addMonths(-12);
-    std::printf("%d employees, 13 monthly runs, 1 %% of the scans on days without lines\n", Employees);
-    for (int m = 0; m < 13; ++m) {
+    const QDate mulai = kBulan.addMonths(-Months + 1);
+    std::printf("%d employees, %d monthly runs, 1 %% of the scans on days without lines, "
+                "about 130 scans a month of enrolments without an employee\n",
+                Employees, Months);
+    QVector<Angka> semua;
+    QRandomGenerator rng(77);
+    const int tanpaKaryawan[] = {0, 99991, 99992, 99993, 99994, 99995};
+    for (int m = 0; m < Months; ++m) {
         const QDate awal = mulai.addMonths(m);
         G::Bulan b = G::Bangkitkan(700 + m, Employees, awal, awal.daysInMonth(), 100);
         if (m == 0) {
@@ -172,20 +268,52 @@ void Tahunan(int Employees)
         }
         for (qsizetype i = 0; i < b.scans.size(); i += 100)
             b.scans[i].t = QDateTime(awal.addMonths(1), b.scans.at(i).t.time());
+        for (int i = 0; i < 130; ++i)
+            b.scans << G::Scan{tanpaKaryawan[rng.bounded(6)],
+                               QDateTime(awal.addDays(rng.bounded(awal.daysInMonth())),
+                                         QTime(0, 0).addSecs(rng.bounded(86400))),
+                               G::Peran::Liar, {}, 0};
         Exec(G::PernyataanBaris(b.lines));
         Exec(G::PernyataanScan(b.scans));
         KyDB->ExecSQL(QStringLiteral("analyze table scan_log, att_jadwal_log"));
         TungguBersih();
         KyDB->SetServerTime(QDateTime(awal.addMonths(1), QTime(3, 0)));
         TPresensiEngine engine(pmTimed);
-        const QString judul = QStringLiteral("month %1 (%2): first run").arg(m + 1).arg(awal.toString(QStringLiteral("yyyy-MM")));
-        Laporan(qPrintable(judul), Jalankan(engine), "<= 15 s");
-        Laporan("  second run, nothing new", Jalankan(engine), "<= 1.5 s");
-        std::printf("  scans still new after the month: %d\n",
-                    KyDB->GetData(QStringLiteral("select count(*) from scan_log where proses = 0 and masuk = 0 "
-                                                 "and pulang = 0"),
-                                  ftInteger)
-                        .toInt());
+        Angka a{};
+        a.pertama = Jalankan(engine);
+        a.kosong = Jalankan(engine);
+        UbahSatuBaris(awal, b.employees.at(b.employees.size() / 2));
+        a.ubah = Jalankan(engine);
+        TungguBersih();
+        // The lower of two tries: the floor is what the server can do.
+        a.lantai = LantaiIo(awal);
+        TungguBersih();
+        a.lantai = std::min(a.lantai, LantaiIo(awal));
+        TungguBersih();
+        semua << a;
+        std::printf("  month %2d (%s): first run %6.2f s (%.2fx the I/O floor of %.2f s), nothing new %5.2f s, "
+                    "a line changed %5.2f s, peak %ld MB\n",
+                    m + 1, qPrintable(awal.toString(QStringLiteral("yyyy-MM"))), a.pertama, a.pertama / a.lantai,
+                    a.lantai, a.kosong, a.ubah, PeakMb());
+        std::fflush(stdout);
+    }
+    std::printf("targets: first run <= 15 s and <= 2.5x the floor, nothing new <= 1.5 s, a line changed <= 1 s\n");
+    int gagal = 0;
+    for (const Angka &a : std::as_const(semua))
+        if (a.pertama > 15 || a.pertama > 2.5 * a.lantai || a.kosong > 1.5 || a.ubah > 1)
+            ++gagal;
+    std::printf("months over a target: %d of %d\n", gagal, int(semua.size()));
+    if (Months >= 24) {
+        std::printf("first and last year side by side (first run / floor / ratio / nothing new / a line changed):\n");
+        for (int i = 0; i < 12; ++i) {
+            const Angka &x = semua.at(i);
+            const Angka &y = semua.at(Months - 12 + i);
+            std::printf("  %s  %6.2f %6.2f %5.2fx %5.2f %5.2f   |   %s  %6.2f %6.2f %5.2fx %5.2f %5.2f\n",
+                        qPrintable(mulai.addMonths(i).toString(QStringLiteral("yyyy-MM"))), x.pertama, x.lantai,
+                        x.pertama / x.lantai, x.kosong, x.ubah,
+                        qPrintable(mulai.addMonths(Months - 12 + i).toString(QStringLiteral("yyyy-MM"))), y.pertama,
+                        y.lantai, y.pertama / y.lantai, y.kosong, y.ubah);
+        }
     }
 }
 
@@ -201,12 +329,13 @@ int main(int argc, char **argv)
     try {
         TestDb::OpenKyDB(kDatabase, TestDb::Schema::Full);
 
-        // "tahunan": only the thirteen monthly runs of 3,000 employees.
+        // "tahunan": only the monthly runs, 36 of 3,000 employees.
         if (app.arguments().contains(QStringLiteral("tahunan"))) {
-            // An employee count after it: a shorter run.
+            // An employee count and a month count after it: a shorter run.
             const int i = int(app.arguments().indexOf(QStringLiteral("tahunan")));
             const int n = i + 1 < app.arguments().size() ? app.arguments().at(i + 1).toInt() : 0;
-            Tahunan(n > 0 ? n : 3000);
+            const int bulan = i + 2 < app.arguments().size() ? app.arguments().at(i + 2).toInt() : 0;
+            Tahunan(n > 0 ? n : 3000, bulan > 0 ? bulan : 36);
             std::printf("peak memory %ld MB\n", PeakMb());
             TestDb::CloseKyDB(kDatabase);
             return 0;

@@ -25,11 +25,10 @@
 # a port held by anyone else is refused.
 #
 # KY_DB_BUFFER_POOL: the server's data cache (InnoDB buffer pool). Unless set,
-# it is sized at each start for the data the folder holds (its InnoDB files
-# and a quarter more, for the year's growth), at least 256M (a year of scans
-# and schedule lines of 1,000 employees, which the attendance engine reads
-# every download cycle) and at most a quarter of the computer's memory, never
-# over 4G. The tests' throw-away servers set it smaller. The redo log is 128M: the engine's monthly run
+# it is a quarter of the computer's memory, at least 256M (a year of scans and
+# schedule lines of 1,000 employees, which the attendance engine reads every
+# download cycle) and never over 4G (three years of 3,000 employees). The
+# tests' throw-away servers set it smaller. The redo log is 128M: the engine's monthly run
 # writes back a month of schedule lines in one statement, and a small log
 # makes the server stop to flush in the middle of it (an existing data
 # folder's log is resized at its next start).
@@ -60,19 +59,17 @@ fi
 
 port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
-# The data cache in MB for the data folder $1: its InnoDB files and a quarter
-# more, between 256 and a quarter of the memory (at most 4096).
+# The data cache in MB: a quarter of the computer's memory, between 256 and
+# 4096. The server takes the memory of the cache as the data fills it (an
+# empty folder's server holds about 100 MB more at 4096 than at 256), so a
+# server that runs for years keeps its months of scans and lines in memory
+# while the data grows, without a restart.
 buffer_pool() {
-  local data mem most
-  data=$(find "$1" -maxdepth 2 \( -name 'ibdata*' -o -name '*.ibd' \) -printf '%s\n' 2>/dev/null \
-           | awk '{ s += $1 } END { printf "%d", s / 1048576 }')
+  local mem most
   mem=$(awk '/^MemTotal:/ { printf "%d", $2 / 1024 }' /proc/meminfo 2>/dev/null || echo 0)
   most=$(( mem / 4 )); [ "$most" -gt 4096 ] && most=4096
   [ "$most" -lt 256 ] && most=256
-  local want=$(( data + data / 4 ))
-  [ "$want" -lt 256 ] && want=256
-  [ "$want" -gt "$most" ] && want=$most
-  echo "${want}M"
+  echo "${most}M"
 }
 
 our_pid() {
@@ -203,7 +200,7 @@ start() {
     fresh=0
   fi
 
-  pool="${KY_DB_BUFFER_POOL:-$(buffer_pool "$db")}"
+  pool="${KY_DB_BUFFER_POOL:-$(buffer_pool)}"
   mariadbd --no-defaults --datadir="$db" --socket="$sock" --pid-file="$pidfile" \
     --port="$port" --bind-address="$bind" --log-error="$log" --user="$(id -un)" \
     --sql-mode=NO_ENGINE_SUBSTITUTION --lower-case-table-names=1 \

@@ -285,7 +285,9 @@ private Q_SLOTS:
 
     // Scans that no line can take stay new while the rest of the run goes on:
     // those of employees without lines (named once by the timed engine) and
-    // those of days without lines, until the lines exist.
+    // those of days without lines, until the lines exist. Those of an
+    // enrolment without an employee (0, a test finger) are named and set
+    // aside.
     void tanpaJadwal()
     {
         buatBaris(QStringLiteral("5 0 1"));
@@ -305,7 +307,7 @@ private Q_SLOTS:
                                                 QStringLiteral("Terdapat Tanggal Absensi Yang Belum Terjadwalkan\r\n"
                                                                "Tanggal : 11-03-2024")}));
         }
-        QCOMPARE(flags(), (QStringList{"1/0/1", "0/0/0", "0/0/0", "0/1/1", "0/0/0"}));
+        QCOMPARE(flags(), (QStringList{"1/0/1", "2/0/10", "0/0/0", "0/1/1", "0/0/0"}));
         QCOMPARE(baris(QStringLiteral("5 0 1")), QStringLiteral("04 07:00|04 15:00|10|15000.5000"));
         {
             ScriptedMessages msgs;
@@ -321,6 +323,44 @@ private Q_SLOTS:
         QCOMPARE(flags().last(), QStringLiteral("1/0/1"));
         QCOMPARE(baris(QStringLiteral("5 7 1")), QStringLiteral("11 07:00|-|10|15000.5000"));
     }
+    // Scans of an enrolment without an employee are named once and set
+    // aside, so that no later run reads them; when the employee is made
+    // (by hand, from a terminal, by a restore) they are classified as new
+    // with the scans that come after.
+    void enrolmenTanpaKaryawan()
+    {
+        exec(QStringLiteral("delete from mst_karyawan where idkaryawan = 7"));
+        buatScan(QStringLiteral("7 0 07:02"));
+        KyDB->SetServerTime(QDateTime(kHari0, QTime(16, 0)));
+        {
+            TPresensiEngine engine(pmTimed);
+            ScriptedMessages msgs;
+            engine.HitungPresensi();
+            QCOMPARE(msgs.Texts(), QStringList{QStringLiteral("Terdapat Karyawan Yang Belum Terjadwalkan\r\n"
+                                                              "ID Karyawan : 7")});
+            QCOMPARE(flags(), QStringList{"2/0/10"});
+        }
+        {
+            // Another start of the program: nothing to name, nothing read.
+            TPresensiEngine engine(pmTimed);
+            ScriptedMessages msgs;
+            engine.HitungPresensi();
+            QCOMPARE(msgs.Count(), 0);
+            QCOMPARE(flags(), QStringList{"2/0/10"});
+        }
+        exec(QStringLiteral("insert into mst_karyawan (idkaryawan, nik, nama, idjabatan, iddept) values "
+                            "(7, '007', 'Tono', 2, 2)"));
+        buatBaris(QStringLiteral("7 0 1"));
+        buatScan(QStringLiteral("7 0 15:04"));
+        TPresensiEngine engine(pmTimed);
+        ScriptedMessages msgs;
+        engine.HitungPresensi();
+        QCOMPARE(msgs.Count(), 0);
+        QCOMPARE(flags(), (QStringList{"1/0/1", "0/1/1"}));
+        QCOMPARE(baris(QStringLiteral("7 0 1")), QStringLiteral("04 07:02|04 15:04|10|15000.5000"));
+        exec(QStringLiteral("delete from mst_karyawan where idkaryawan = 7"));
+    }
+
     void karyawanTanpaJadwalDiTinjau()
     {
         buatBaris(QStringLiteral("5 0 1"));
