@@ -157,11 +157,16 @@ QList<int> KaryawanTanpaJadwal(QSet<int> *Berjadwal)
                 calon << id;
         }
     }
+    // One entry of the index per employee (a "distinct" over a list of
+    // employees reads every line they have, years of them).
     QSet<int> ada;
-    for (const QString &bagian : DaftarBagian(calon)) {
-        QSqlQuery q = Baca(QStringLiteral("select distinct idkaryawan from att_jadwal_log "
-                                          "force index (att_jadwal_log_idkaryawan) where idkaryawan in (%1)")
-                               .arg(bagian));
+    for (qsizetype i = 0; i < calon.size(); i += kBagianDaftar) {
+        QStringList satu;
+        for (int id : calon.mid(i, kBagianDaftar))
+            satu << QStringLiteral("(select idkaryawan from att_jadwal_log force index (att_jadwal_log_idkaryawan) "
+                                   "where idkaryawan = %1 limit 1)")
+                        .arg(id);
+        QSqlQuery q = Baca(satu.join(QStringLiteral(" union all ")));
         while (q.next())
             ada.insert(q.value(0).toInt());
     }
@@ -311,13 +316,16 @@ QStringList HariLiburBaru(QSet<QString> &Disebut, const QList<int> &TanpaJadwal,
 {
     // The waiting scans' employees and days from the new scans' index; for
     // each, one look into the lines' key (the employee's day) and, when
-    // empty, one into the lines' day index (somebody's day).
+    // empty, one into the lines' day index (somebody's day). Written as
+    // lookups of one row: as "exists", the server reads the whole day index
+    // once, every line of every year.
     const QString menunggu = MenungguBerjadwal(TanpaJadwal);
     QSqlQuery q = Baca(QStringLiteral(
         "select w.idkaryawan, date_format(w.tanggal, '%d-%m-%Y') from (select distinct idkaryawan, tanggal "
-        "from scan_log force index (scan_log_proses) where %1) w where not exists (select 1 from att_jadwal_log j "
-        "where j.idkaryawan = w.idkaryawan and j.tanggal = w.tanggal) and exists (select 1 from att_jadwal_log j "
-        "force index (att_jadwal_log_tanggal) where j.tanggal = w.tanggal) order by w.idkaryawan, w.tanggal")
+        "from scan_log force index (scan_log_proses) where %1) w where (select j.idshift from att_jadwal_log j "
+        "force index (PRIMARY) where j.idkaryawan = w.idkaryawan and j.tanggal = w.tanggal limit 1) is null "
+        "and (select j.tanggal from att_jadwal_log j force index (att_jadwal_log_tanggal) where j.tanggal = w.tanggal "
+        "limit 1) is not null order by w.idkaryawan, w.tanggal")
                            .arg(menunggu));
     QStringList baru;
     while (q.next()) {

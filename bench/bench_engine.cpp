@@ -328,6 +328,8 @@ int main(int argc, char **argv)
     SetMessageService(&messages);
     try {
         TestDb::OpenKyDB(kDatabase, TestDb::Schema::Full);
+        // As the login makes them, before the data comes.
+        KyDB->EnsureAttendanceIndexes();
 
         // "tahunan": only the monthly runs, 36 of 3,000 employees.
         if (app.arguments().contains(QStringLiteral("tahunan"))) {
