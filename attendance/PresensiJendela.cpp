@@ -53,6 +53,10 @@ bool PulangAwal(const Baris &B, Detik Masuk, Detik T)
     return Masuk != kTanpaWaktu && T > B.jadwalmasuk && T - Masuk >= kDetikPulangAwal;
 }
 
+// An arrival scanned again (a finger that did not read at once) lies
+// within ten minutes of the first scan.
+constexpr Detik kDetikMasukLagi = 10 * 60;
+
 bool Baru(const Scan &S)
 {
     return S.proses == 0 && S.masuk == 0 && S.pulang == 0;
@@ -213,6 +217,13 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
         }
     }
     QVector<bool> diambil(n, false);
+    // The blocks taken: line, first scan, arrival and departure (-1: none),
+    // one past the last scan.
+    struct Blok
+    {
+        int baris, awal, masuk, pulang, akhir;
+    };
+    QVector<Blok> blok;
     for (int j = n; j > 0;) {
         if (barisBlok[j] < 0) {
             --j;
@@ -240,6 +251,8 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
             s.proses = 1;
             s.ubah = true;
         }
+        if (!tunggu)
+            blok.append({barisBlok[j], i, masuk, pulang, j});
         j = i;
         if (tunggu && masuk < 0)
             continue;
@@ -249,6 +262,39 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
             b.jampulang = t.at(pulang);
         SetParameter(b, MuatParameter(b.idshift));
         b.ubah = true;
+    }
+
+    // Two scans before a line's start, further apart than one arrival
+    // scanned twice, the first in the departure window of a line that ends
+    // before this one begins: the employee left that line at the first
+    // (its arrival not scanned) and arrived at the second. A split day of
+    // 08-12 and 13-17 with 12:19, 12:38 and 17:24 is 12:19 leaving the
+    // morning, 12:38..17:24 the afternoon.
+    for (const Blok &k : std::as_const(blok)) {
+        Baris &y = K.lines[k.baris];
+        const int kedua = k.masuk + 1;
+        if (k.masuk < 0 || kedua >= k.pulang || y.jammasuk != t.at(k.masuk) || t.at(kedua) >= y.jadwalmasuk
+            || t.at(kedua) - t.at(k.masuk) < kDetikMasukLagi)
+            continue;
+        Baris *x = nullptr;
+        for (Baris &b : K.lines)
+            if (&b != &y && AdaJendela(b) && b.jadwalpulang <= y.jadwalmasuk && t.at(k.masuk) >= Tengah(b)
+                && t.at(k.masuk) <= b.jadwalpulang + kDetikSesudahAkhir
+                && (b.jampulang == kTanpaWaktu || b.jampulang == b.jadwalpulang)
+                && (!x || b.jadwalpulang > x->jadwalpulang))
+                x = &b;
+        if (!x)
+            continue;
+        x->jampulang = t.at(k.masuk);
+        SetParameter(*x, MuatParameter(x->idshift));
+        x->ubah = true;
+        y.jammasuk = t.at(kedua);
+        Scan &pulang = K.scans[pakai.at(k.masuk)];
+        pulang.masuk = 0;
+        pulang.pulang = 1;
+        Scan &masuk = K.scans[pakai.at(kedua)];
+        masuk.masuk = 1;
+        masuk.pulang = 0;
     }
 
     // What no line took: a stray is consumed and left for the review; a

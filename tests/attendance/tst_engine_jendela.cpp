@@ -194,6 +194,18 @@ private Q_SLOTS:
         QTest::newRow("an unworked 24-hour line does not take the worked one's departure")
             << QStringList{"GS,GM,L 8-9"} << QStringList{"8 06:52", "9 07:01:01"}
             << QDateTime(QDate(2024, 3, 10), QTime(12, 0)) << QStringList{"8 L 08 06:52..09 07:01"};
+        QTest::newRow("a split day's morning arrival missed: the scan after its end leaves it")
+            << QStringList{"GA,GB 4-4"} << QStringList{"4 12:19", "4 12:38", "4 17:24"}
+            << QDateTime(QDate(2024, 3, 5), QTime(12, 0)) << QStringList{"4 GA -..04 12:19", "4 GB 04 12:38..04 17:24"};
+        QTest::newRow("every shift every day, the morning arrival missed on a split day")
+            << QStringList{"GP,GS,GM,GA,GB 3-5"}
+            << QStringList{"3 07:46", "3 12:09", "3 12:52", "3 17:14", "4 12:05", "4 12:43", "4 16:55"}
+            << QDateTime(QDate(2024, 3, 5), QTime(12, 0))
+            << QStringList{"3 GA 03 07:46..03 12:09", "3 GB 03 12:52..03 17:14", "4 GA -..04 12:05",
+                           "4 GB 04 12:43..04 16:55"};
+        QTest::newRow("an arrival scanned again minutes later stays the arrival")
+            << QStringList{"GA,GB 4-4"} << QStringList{"4 12:40", "4 12:47", "4 17:05"}
+            << QDateTime(QDate(2024, 3, 5), QTime(12, 0)) << QStringList{"4 GB 04 12:40..04 17:05"};
         QTest::newRow("where the rules hold they decide: arrival, break, departure")
             << QStringList{"P 4-5"} << QStringList{"4 06:58", "4 12:00", "4 12:35", "4 15:14"}
             << QDateTime(QDate(2024, 3, 5), QTime(12, 0)) << QStringList{"4 P 04 06:58..04 15:14"};
