@@ -326,6 +326,8 @@ void TPresensiEngine::PertahankanAturan(Pegawai &K, const Pegawai &Aturan)
     // Lines that took the rules' times, with the departure the windows had
     // given them.
     QVector<QPair<int, Detik>> diganti;
+    // And the arrival the windows had given them.
+    QVector<QPair<int, Detik>> masukJendela;
     // One scan is never both another line's departure and the arrival the
     // rules gave this line. (A rules' departure the windows gave the next
     // line as its arrival is handed back below.)
@@ -346,6 +348,7 @@ void TPresensiEngine::PertahankanAturan(Pegawai &K, const Pegawai &Aturan)
                 if (biaya(a) >= biaya(b) || pulangBarisLain(i, a.jammasuk))
                     break;
                 diganti.append({i, b.jampulang});
+                masukJendela.append({i, b.jammasuk});
                 b.jammasuk = a.jammasuk;
                 b.jampulang = a.jampulang;
                 for (int p = 0; p < 5; ++p)
@@ -364,6 +367,25 @@ void TPresensiEngine::PertahankanAturan(Pegawai &K, const Pegawai &Aturan)
         return std::any_of(K.lines.cbegin(), K.lines.cend(),
                            [t](const Baris &b) { return b.jammasuk == t || b.jampulang == t; });
     };
+    // An earlier arrival the windows had given a line, in its arrival
+    // window and left unused by every line, stays its arrival: a line keeps
+    // its first arrival. Unless the rules read that scan as the departure
+    // of a line whose departure window holds it (an earlier line's arrival
+    // not scanned); a departure they read far outside its window (the day
+    // before's arrival paired with this one) does not count.
+    auto pulangAturan = [&Aturan](Detik t) {
+        return std::any_of(Aturan.lines.cbegin(), Aturan.lines.cend(), [t](const Baris &a) {
+            return a.jampulang == t && AdaJendela(a) && t >= Tengah(a) && t <= a.jadwalpulang + kDetikSesudahAkhir;
+        });
+    };
+    for (const auto &[i, masuk] : std::as_const(masukJendela)) {
+        Baris &b = K.lines[i];
+        if (masuk != kTanpaWaktu && b.jammasuk != kTanpaWaktu && masuk < b.jammasuk
+            && masuk >= b.jadwalmasuk - kDetikSebelumMulai && !dipakai(masuk) && !pulangAturan(masuk)) {
+            b.jammasuk = masuk;
+            b.ubah = true;
+        }
+    }
     for (const auto &[i, lepas] : std::as_const(diganti)) {
         const Baris &b = K.lines.at(i);
         if (lepas == kTanpaWaktu || b.jampulang == kTanpaWaktu || b.jampulang >= lepas || dipakai(lepas))

@@ -206,6 +206,12 @@ private Q_SLOTS:
         QTest::newRow("an arrival scanned again minutes later stays the arrival")
             << QStringList{"GA,GB 4-4"} << QStringList{"4 12:40", "4 12:47", "4 17:05"}
             << QDateTime(QDate(2024, 3, 5), QTime(12, 0)) << QStringList{"4 GB 04 12:40..04 17:05"};
+        QTest::newRow("every shift every day, an arrival scanned again after the merge interval")
+            << QStringList{"GP,GS,GM,GA,GB 25-27"}
+            << QStringList{"25 14:44:55", "25 19:02:33", "25 22:59:50", "26 14:46:23", "26 14:51:54", "26 23:36:47",
+                           "27 14:38:37", "27 23:06:50"}
+            << QDateTime(QDate(2024, 3, 29), QTime(12, 0))
+            << QStringList{"25 GS 25 14:44..25 22:59", "26 GS 26 14:46..26 23:36", "27 GS 27 14:38..27 23:06"};
         QTest::newRow("where the rules hold they decide: arrival, break, departure")
             << QStringList{"P 4-5"} << QStringList{"4 06:58", "4 12:00", "4 12:35", "4 15:14"}
             << QDateTime(QDate(2024, 3, 5), QTime(12, 0)) << QStringList{"4 P 04 06:58..04 15:14"};
