@@ -139,6 +139,9 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
         });
     };
     QVector<int> pakai;
+    // Of those, the scan of a schedule not made yet: left to no line, it
+    // waits for its own.
+    QVector<bool> menunggu;
     bool adaBelumTerjadwal = false;
     for (int i : std::as_const(baru)) {
         Scan &s = K.scans[i];
@@ -151,6 +154,7 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
             adaBelumTerjadwal = true;
         }
         pakai << i;
+        menunggu << belumTerjadwal(s);
     }
     if (pakai.isEmpty())
         return;
@@ -182,7 +186,10 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
                              : t.at(k) >= tengah       ? JarakPulang(b, t.at(k))
                              : pulangLama              ? 0
                                                       : kTanpaPasangan;
-        return masuk + pulang;
+        // Without an arrival there is no break: the scans before the
+        // departure are strays.
+        const Detik liar = masuk == kTanpaPasangan ? Detik(k - i) * 2 * kTanpaPasangan : 0;
+        return masuk + pulang + liar;
     };
     // The lines that can take a scan.
     QVector<int> calon;
@@ -201,7 +208,9 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
     QVector<int> dariBlok(n + 1, -1);
     QVector<int> barisBlok(n + 1, -1);
     for (int j = 1; j <= n; ++j) {
-        terbaik[j] = terbaik[j - 1] + kTanpaTempat;
+        // A scan of a schedule not made yet costs nothing left alone: it is
+        // a late departure only for a line that has no other.
+        terbaik[j] = terbaik[j - 1] + (menunggu.at(j - 1) ? 0 : kTanpaTempat);
         for (int l : std::as_const(calon)) {
             const Baris &b = K.lines.at(l);
             if (!DalamJendela(b, t.at(j - 1)))

@@ -212,6 +212,12 @@ private Q_SLOTS:
                            "27 14:38:37", "27 23:06:50"}
             << QDateTime(QDate(2024, 3, 29), QTime(12, 0))
             << QStringList{"25 GS 25 14:44..25 22:59", "26 GS 26 14:46..26 23:36", "27 GS 27 14:38..27 23:06"};
+        QTest::newRow("a scan the morning after the last lines is no late departure of the night")
+            << QStringList{"GM 29-30"} << QStringList{"30 21:57:21", "31 05:55:51", "31 07:08:02"}
+            << QDateTime(QDate(2024, 3, 31), QTime(12, 0)) << QStringList{"30 GM 30 21:57..31 05:55"};
+        QTest::newRow("every shift every day, a stray at night does not give the night line a departure")
+            << QStringList{"GP,GS,GM,GA,GB 15-16"} << QStringList{"16 03:36:17", "16 06:45:51"}
+            << QDateTime(QDate(2024, 3, 17), QTime(12, 0)) << QStringList{"16 GP 16 06:45..16 15:00"};
         QTest::newRow("where the rules hold they decide: arrival, break, departure")
             << QStringList{"P 4-5"} << QStringList{"4 06:58", "4 12:00", "4 12:35", "4 15:14"}
             << QDateTime(QDate(2024, 3, 5), QTime(12, 0)) << QStringList{"4 P 04 06:58..04 15:14"};
