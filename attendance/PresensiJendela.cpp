@@ -305,6 +305,35 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
         masuk.masuk = 1;
         masuk.pulang = 0;
     }
+    // The same two scans read from the earlier line's side: after a line's
+    // end, a scan and a later one before the next line's start, ten minutes
+    // or more apart, are this line's departure and the next line's arrival
+    // (its departure not scanned), not a stray and a late departure.
+    for (const Blok &k : std::as_const(blok)) {
+        Baris &x = K.lines[k.baris];
+        const int pertama = k.pulang - 1;
+        if (k.pulang < 0 || pertama < k.awal || pertama == k.masuk || x.jammasuk == kTanpaWaktu
+            || x.jampulang != t.at(k.pulang) || t.at(pertama) < x.jadwalpulang
+            || t.at(k.pulang) - t.at(pertama) < kDetikMasukLagi)
+            continue;
+        Baris *y = nullptr;
+        for (Baris &b : K.lines)
+            if (AdaJendela(b) && b.jadwalmasuk >= x.jadwalpulang && (!y || b.jadwalmasuk < y->jadwalmasuk))
+                y = &b;
+        if (!y || y->jammasuk != kTanpaWaktu || y->jampulang != kTanpaWaktu || t.at(k.pulang) >= y->jadwalmasuk
+            || t.at(k.pulang) < y->jadwalmasuk - kDetikSebelumMulai)
+            continue;
+        x.jampulang = t.at(pertama);
+        y->jammasuk = t.at(k.pulang);
+        SetParameter(*y, MuatParameter(y->idshift));
+        y->ubah = true;
+        Scan &pulang = K.scans[pakai.at(pertama)];
+        pulang.masuk = 0;
+        pulang.pulang = 1;
+        Scan &masuk = K.scans[pakai.at(k.pulang)];
+        masuk.masuk = 1;
+        masuk.pulang = 0;
+    }
 
     // What no line took: a stray is consumed and left for the review; a
     // scan after the employee's last line, on a day without a line, waits

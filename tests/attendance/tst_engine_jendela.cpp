@@ -218,6 +218,13 @@ private Q_SLOTS:
         QTest::newRow("every shift every day, a stray at night does not give the night line a departure")
             << QStringList{"GP,GS,GM,GA,GB 15-16"} << QStringList{"16 03:36:17", "16 06:45:51"}
             << QDateTime(QDate(2024, 3, 17), QTime(12, 0)) << QStringList{"16 GP 16 06:45..16 15:00"};
+        QTest::newRow("every shift every day, the afternoon's departure missed on a split day")
+            << QStringList{"GP,GS,GM,GA,GB 3-3"} << QStringList{"3 07:48:42", "3 12:35:52", "3 12:46:02"}
+            << QDateTime(QDate(2024, 3, 4), QTime(12, 0))
+            << QStringList{"3 GA 03 07:48..03 12:35", "3 GB 03 12:46..03 17:00"};
+        QTest::newRow("every shift every day, a break and a departure just before the next line starts")
+            << QStringList{"GP,GS,GM,GA,GB 3-3"} << QStringList{"3 06:50", "3 11:40", "3 12:20", "3 14:57"}
+            << QDateTime(QDate(2024, 3, 4), QTime(12, 0)) << QStringList{"3 GP 03 06:50..03 14:57"};
         QTest::newRow("where the rules hold they decide: arrival, break, departure")
             << QStringList{"P 4-5"} << QStringList{"4 06:58", "4 12:00", "4 12:35", "4 15:14"}
             << QDateTime(QDate(2024, 3, 5), QTime(12, 0)) << QStringList{"4 P 04 06:58..04 15:14"};
