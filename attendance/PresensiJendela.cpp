@@ -5,8 +5,11 @@
 // hour and a half after its end; the scans between (repeats, breaks) change
 // neither. When several lines could take the same scans (every shift of the
 // department on the roster every day), the line they fit best takes them:
-// arrival nearest its start, departure nearest its end. A mistake on one day
-// cannot carry into the next, since no decision looks at another day's.
+// arrival nearest its start, departure nearest its end. Between two lines
+// (a split day), two scans ten minutes or more apart are the first line's
+// departure and the second's arrival, whichever of the two lines' other
+// scans is missing. A mistake on one day cannot carry into the next, since
+// no decision looks at another day's.
 
 #include "HitungPresensi.h"
 
@@ -273,6 +276,15 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
         b.ubah = true;
     }
 
+    // Scans P and M (in time order) become a departure and an arrival.
+    auto pulangLaluMasuk = [&K, &pakai](int P, int M) {
+        Scan &pulang = K.scans[pakai.at(P)];
+        pulang.masuk = 0;
+        pulang.pulang = 1;
+        Scan &masuk = K.scans[pakai.at(M)];
+        masuk.masuk = 1;
+        masuk.pulang = 0;
+    };
     // Two scans before a line's start, further apart than one arrival
     // scanned twice, the first in the departure window of a line that ends
     // before this one begins: the employee left that line at the first
@@ -298,12 +310,7 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
         SetParameter(*x, MuatParameter(x->idshift));
         x->ubah = true;
         y.jammasuk = t.at(kedua);
-        Scan &pulang = K.scans[pakai.at(k.masuk)];
-        pulang.masuk = 0;
-        pulang.pulang = 1;
-        Scan &masuk = K.scans[pakai.at(kedua)];
-        masuk.masuk = 1;
-        masuk.pulang = 0;
+        pulangLaluMasuk(k.masuk, kedua);
     }
     // The same two scans read from the earlier line's side: after a line's
     // end, a scan and a later one before the next line's start, ten minutes
@@ -327,12 +334,7 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
         y->jammasuk = t.at(k.pulang);
         SetParameter(*y, MuatParameter(y->idshift));
         y->ubah = true;
-        Scan &pulang = K.scans[pakai.at(pertama)];
-        pulang.masuk = 0;
-        pulang.pulang = 1;
-        Scan &masuk = K.scans[pakai.at(k.pulang)];
-        masuk.masuk = 1;
-        masuk.pulang = 0;
+        pulangLaluMasuk(pertama, k.pulang);
     }
 
     // What no line took: a stray is consumed and left for the review; a
