@@ -5,8 +5,11 @@
 // hour and a half after its end; the scans between (repeats, breaks) change
 // neither. When several lines could take the same scans (every shift of the
 // department on the roster every day), the line they fit best takes them:
-// arrival nearest its start, departure nearest its end. A mistake on one day
-// cannot carry into the next, since no decision looks at another day's.
+// arrival nearest its start, departure nearest its end. Between two lines
+// (a split day), two scans ten minutes or more apart are the first line's
+// departure and the second's arrival, whichever of the two lines' other
+// scans is missing. A mistake on one day cannot carry into the next, since
+// no decision looks at another day's.
 
 #include "HitungPresensi.h"
 
@@ -52,6 +55,10 @@ bool PulangAwal(const Baris &B, Detik Masuk, Detik T)
 {
     return Masuk != kTanpaWaktu && T > B.jadwalmasuk && T - Masuk >= kDetikPulangAwal;
 }
+
+// An arrival scanned again (a finger that did not read at once) lies
+// within ten minutes of the first scan.
+constexpr Detik kDetikMasukLagi = 10 * 60;
 
 bool Baru(const Scan &S)
 {
@@ -135,6 +142,9 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
         });
     };
     QVector<int> pakai;
+    // Of those, the scan of a schedule not made yet: left to no line, it
+    // waits for its own.
+    QVector<bool> menunggu;
     bool adaBelumTerjadwal = false;
     for (int i : std::as_const(baru)) {
         Scan &s = K.scans[i];
@@ -147,6 +157,7 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
             adaBelumTerjadwal = true;
         }
         pakai << i;
+        menunggu << belumTerjadwal(s);
     }
     if (pakai.isEmpty())
         return;
@@ -178,7 +189,10 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
                              : t.at(k) >= tengah       ? JarakPulang(b, t.at(k))
                              : pulangLama              ? 0
                                                       : kTanpaPasangan;
-        return masuk + pulang;
+        // Without an arrival there is no break: the scans before the
+        // departure are strays.
+        const Detik liar = masuk == kTanpaPasangan ? Detik(k - i) * 2 * kTanpaPasangan : 0;
+        return masuk + pulang + liar;
     };
     // The lines that can take a scan.
     QVector<int> calon;
@@ -197,7 +211,9 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
     QVector<int> dariBlok(n + 1, -1);
     QVector<int> barisBlok(n + 1, -1);
     for (int j = 1; j <= n; ++j) {
-        terbaik[j] = terbaik[j - 1] + kTanpaTempat;
+        // A scan of a schedule not made yet costs nothing left alone: it is
+        // a late departure only for a line that has no other.
+        terbaik[j] = terbaik[j - 1] + (menunggu.at(j - 1) ? 0 : kTanpaTempat);
         for (int l : std::as_const(calon)) {
             const Baris &b = K.lines.at(l);
             if (!DalamJendela(b, t.at(j - 1)))
@@ -213,6 +229,13 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
         }
     }
     QVector<bool> diambil(n, false);
+    // The blocks taken: line, first scan, arrival and departure (-1: none),
+    // one past the last scan.
+    struct Blok
+    {
+        int baris, awal, masuk, pulang, akhir;
+    };
+    QVector<Blok> blok;
     for (int j = n; j > 0;) {
         if (barisBlok[j] < 0) {
             --j;
@@ -240,6 +263,8 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
             s.proses = 1;
             s.ubah = true;
         }
+        if (!tunggu)
+            blok.append({barisBlok[j], i, masuk, pulang, j});
         j = i;
         if (tunggu && masuk < 0)
             continue;
@@ -249,6 +274,67 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
             b.jampulang = t.at(pulang);
         SetParameter(b, MuatParameter(b.idshift));
         b.ubah = true;
+    }
+
+    // Scans P and M (in time order) become a departure and an arrival.
+    auto pulangLaluMasuk = [&K, &pakai](int P, int M) {
+        Scan &pulang = K.scans[pakai.at(P)];
+        pulang.masuk = 0;
+        pulang.pulang = 1;
+        Scan &masuk = K.scans[pakai.at(M)];
+        masuk.masuk = 1;
+        masuk.pulang = 0;
+    };
+    // Two scans before a line's start, further apart than one arrival
+    // scanned twice, the first in the departure window of a line that ends
+    // before this one begins: the employee left that line at the first
+    // (its arrival not scanned) and arrived at the second. A split day of
+    // 08-12 and 13-17 with 12:19, 12:38 and 17:24 is 12:19 leaving the
+    // morning, 12:38..17:24 the afternoon.
+    for (const Blok &k : std::as_const(blok)) {
+        Baris &y = K.lines[k.baris];
+        const int kedua = k.masuk + 1;
+        if (k.masuk < 0 || kedua >= k.pulang || y.jammasuk != t.at(k.masuk) || t.at(kedua) >= y.jadwalmasuk
+            || t.at(kedua) - t.at(k.masuk) < kDetikMasukLagi)
+            continue;
+        Baris *x = nullptr;
+        for (Baris &b : K.lines)
+            if (&b != &y && AdaJendela(b) && b.jadwalpulang <= y.jadwalmasuk && t.at(k.masuk) >= Tengah(b)
+                && t.at(k.masuk) <= b.jadwalpulang + kDetikSesudahAkhir
+                && (b.jampulang == kTanpaWaktu || b.jampulang == b.jadwalpulang)
+                && (!x || b.jadwalpulang > x->jadwalpulang))
+                x = &b;
+        if (!x)
+            continue;
+        x->jampulang = t.at(k.masuk);
+        SetParameter(*x, MuatParameter(x->idshift));
+        x->ubah = true;
+        y.jammasuk = t.at(kedua);
+        pulangLaluMasuk(k.masuk, kedua);
+    }
+    // The same two scans read from the earlier line's side: after a line's
+    // end, a scan and a later one before the next line's start, ten minutes
+    // or more apart, are this line's departure and the next line's arrival
+    // (its departure not scanned), not a stray and a late departure.
+    for (const Blok &k : std::as_const(blok)) {
+        Baris &x = K.lines[k.baris];
+        const int pertama = k.pulang - 1;
+        if (k.pulang < 0 || pertama < k.awal || pertama == k.masuk || x.jammasuk == kTanpaWaktu
+            || x.jampulang != t.at(k.pulang) || t.at(pertama) < x.jadwalpulang
+            || t.at(k.pulang) - t.at(pertama) < kDetikMasukLagi)
+            continue;
+        Baris *y = nullptr;
+        for (Baris &b : K.lines)
+            if (AdaJendela(b) && b.jadwalmasuk >= x.jadwalpulang && (!y || b.jadwalmasuk < y->jadwalmasuk))
+                y = &b;
+        if (!y || y->jammasuk != kTanpaWaktu || y->jampulang != kTanpaWaktu || t.at(k.pulang) >= y->jadwalmasuk
+            || t.at(k.pulang) < y->jadwalmasuk - kDetikSebelumMulai)
+            continue;
+        x.jampulang = t.at(pertama);
+        y->jammasuk = t.at(k.pulang);
+        SetParameter(*y, MuatParameter(y->idshift));
+        y->ubah = true;
+        pulangLaluMasuk(pertama, k.pulang);
     }
 
     // What no line took: a stray is consumed and left for the review; a
@@ -280,6 +366,8 @@ void TPresensiEngine::PertahankanAturan(Pegawai &K, const Pegawai &Aturan)
     // Lines that took the rules' times, with the departure the windows had
     // given them.
     QVector<QPair<int, Detik>> diganti;
+    // And the arrival the windows had given them.
+    QVector<QPair<int, Detik>> masukJendela;
     // One scan is never both another line's departure and the arrival the
     // rules gave this line. (A rules' departure the windows gave the next
     // line as its arrival is handed back below.)
@@ -300,6 +388,7 @@ void TPresensiEngine::PertahankanAturan(Pegawai &K, const Pegawai &Aturan)
                 if (biaya(a) >= biaya(b) || pulangBarisLain(i, a.jammasuk))
                     break;
                 diganti.append({i, b.jampulang});
+                masukJendela.append({i, b.jammasuk});
                 b.jammasuk = a.jammasuk;
                 b.jampulang = a.jampulang;
                 for (int p = 0; p < 5; ++p)
@@ -318,6 +407,25 @@ void TPresensiEngine::PertahankanAturan(Pegawai &K, const Pegawai &Aturan)
         return std::any_of(K.lines.cbegin(), K.lines.cend(),
                            [t](const Baris &b) { return b.jammasuk == t || b.jampulang == t; });
     };
+    // An earlier arrival the windows had given a line, in its arrival
+    // window and left unused by every line, stays its arrival: a line keeps
+    // its first arrival. Unless the rules read that scan as the departure
+    // of a line whose departure window holds it (an earlier line's arrival
+    // not scanned); a departure they read far outside its window (the day
+    // before's arrival paired with this one) does not count.
+    auto pulangAturan = [&Aturan](Detik t) {
+        return std::any_of(Aturan.lines.cbegin(), Aturan.lines.cend(), [t](const Baris &a) {
+            return a.jampulang == t && AdaJendela(a) && t >= Tengah(a) && t <= a.jadwalpulang + kDetikSesudahAkhir;
+        });
+    };
+    for (const auto &[i, masuk] : std::as_const(masukJendela)) {
+        Baris &b = K.lines[i];
+        if (masuk != kTanpaWaktu && b.jammasuk != kTanpaWaktu && masuk < b.jammasuk
+            && masuk >= b.jadwalmasuk - kDetikSebelumMulai && !dipakai(masuk) && !pulangAturan(masuk)) {
+            b.jammasuk = masuk;
+            b.ubah = true;
+        }
+    }
     for (const auto &[i, lepas] : std::as_const(diganti)) {
         const Baris &b = K.lines.at(i);
         if (lepas == kTanpaWaktu || b.jampulang == kTanpaWaktu || b.jampulang >= lepas || dipakai(lepas))

@@ -194,6 +194,37 @@ private Q_SLOTS:
         QTest::newRow("an unworked 24-hour line does not take the worked one's departure")
             << QStringList{"GS,GM,L 8-9"} << QStringList{"8 06:52", "9 07:01:01"}
             << QDateTime(QDate(2024, 3, 10), QTime(12, 0)) << QStringList{"8 L 08 06:52..09 07:01"};
+        QTest::newRow("a split day's morning arrival missed: the scan after its end leaves it")
+            << QStringList{"GA,GB 4-4"} << QStringList{"4 12:19", "4 12:38", "4 17:24"}
+            << QDateTime(QDate(2024, 3, 5), QTime(12, 0)) << QStringList{"4 GA -..04 12:19", "4 GB 04 12:38..04 17:24"};
+        QTest::newRow("every shift every day, the morning arrival missed on a split day")
+            << QStringList{"GP,GS,GM,GA,GB 3-5"}
+            << QStringList{"3 07:46", "3 12:09", "3 12:52", "3 17:14", "4 12:05", "4 12:43", "4 16:55"}
+            << QDateTime(QDate(2024, 3, 5), QTime(12, 0))
+            << QStringList{"3 GA 03 07:46..03 12:09", "3 GB 03 12:52..03 17:14", "4 GA -..04 12:05",
+                           "4 GB 04 12:43..04 16:55"};
+        QTest::newRow("an arrival scanned again minutes later stays the arrival")
+            << QStringList{"GA,GB 4-4"} << QStringList{"4 12:40", "4 12:47", "4 17:05"}
+            << QDateTime(QDate(2024, 3, 5), QTime(12, 0)) << QStringList{"4 GB 04 12:40..04 17:05"};
+        QTest::newRow("every shift every day, an arrival scanned again after the merge interval")
+            << QStringList{"GP,GS,GM,GA,GB 25-27"}
+            << QStringList{"25 14:44:55", "25 19:02:33", "25 22:59:50", "26 14:46:23", "26 14:51:54", "26 23:36:47",
+                           "27 14:38:37", "27 23:06:50"}
+            << QDateTime(QDate(2024, 3, 29), QTime(12, 0))
+            << QStringList{"25 GS 25 14:44..25 22:59", "26 GS 26 14:46..26 23:36", "27 GS 27 14:38..27 23:06"};
+        QTest::newRow("a scan the morning after the last lines is no late departure of the night")
+            << QStringList{"GM 29-30"} << QStringList{"30 21:57:21", "31 05:55:51", "31 07:08:02"}
+            << QDateTime(QDate(2024, 3, 31), QTime(12, 0)) << QStringList{"30 GM 30 21:57..31 05:55"};
+        QTest::newRow("every shift every day, a stray at night does not give the night line a departure")
+            << QStringList{"GP,GS,GM,GA,GB 15-16"} << QStringList{"16 03:36:17", "16 06:45:51"}
+            << QDateTime(QDate(2024, 3, 17), QTime(12, 0)) << QStringList{"16 GP 16 06:45..16 15:00"};
+        QTest::newRow("every shift every day, the afternoon's departure missed on a split day")
+            << QStringList{"GP,GS,GM,GA,GB 3-3"} << QStringList{"3 07:48:42", "3 12:35:52", "3 12:46:02"}
+            << QDateTime(QDate(2024, 3, 4), QTime(12, 0))
+            << QStringList{"3 GA 03 07:48..03 12:35", "3 GB 03 12:46..03 17:00"};
+        QTest::newRow("every shift every day, a break and a departure just before the next line starts")
+            << QStringList{"GP,GS,GM,GA,GB 3-3"} << QStringList{"3 06:50", "3 11:40", "3 12:20", "3 14:57"}
+            << QDateTime(QDate(2024, 3, 4), QTime(12, 0)) << QStringList{"3 GP 03 06:50..03 14:57"};
         QTest::newRow("where the rules hold they decide: arrival, break, departure")
             << QStringList{"P 4-5"} << QStringList{"4 06:58", "4 12:00", "4 12:35", "4 15:14"}
             << QDateTime(QDate(2024, 3, 5), QTime(12, 0)) << QStringList{"4 P 04 06:58..04 15:14"};
