@@ -731,11 +731,16 @@ private Q_SLOTS:
         };
         QStringList running;
         QTRY_VERIFY_WITH_TIMEOUT(!(running = clients()).isEmpty(), 30000);
-        int sockets = 0;
         const QString fds = "/proc/" + running.first() + "/fd";
-        for (const QString &fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot))
-            sockets += QFile::symLinkTarget(fds + "/" + fd).contains("socket:") ? 1 : 0;
-        QCOMPARE(sockets, 1); // its own connection only
+        const auto sockets = [&fds] {
+            int n = 0;
+            for (const QString &fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot))
+                n += QFile::symLinkTarget(fds + "/" + fd).contains("socket:") ? 1 : 0;
+            return n;
+        };
+        // A client just started may not have connected yet.
+        QTRY_VERIFY_WITH_TIMEOUT(sockets() > 0, 10000);
+        QCOMPARE(sockets(), 1); // its own connection only
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished());
         QTRY_COMPARE_WITH_TIMEOUT(clients(), QStringList(), 5000);
