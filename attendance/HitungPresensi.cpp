@@ -399,23 +399,18 @@ QSet<int> TPresensiEngine::TetapMenunggu(const QHash<int, Menunggu> &Baru)
         // since long ago cost no more than recent ones: the lines in between
         // are not read. For an employee found waiting before, also a line
         // dated on or after that day: with it, the employee is read again.
-        for (qsizetype i = 0; i < urut.size(); i += kBagianDaftar) {
-            QStringList bagian;
-            for (int id : urut.mid(i, kBagianDaftar)) {
-                const Menunggu &m = Baru[id];
-                bagian << QStringLiteral("(select idkaryawan from att_jadwal_log force index (PRIMARY) "
-                                         "where idkaryawan = %1 and tanggal >= from_days(%2) "
-                                         "and (jadwalmasuk >= %3 or jadwalpulang >= %3%4) limit 1)")
-                              .arg(id)
-                              .arg(m.hari - 2)
-                              .arg(Teks(m.waktu),
-                                   dikenal.contains(id) ? QStringLiteral(" or tanggal >= from_days(%1)").arg(m.hari)
-                                                        : QString());
-            }
-            QSqlQuery q = Baca(bagian.join(QStringLiteral(" union all ")));
-            while (q.next())
-                out.remove(q.value(0).toInt());
-        }
+        const QSet<int> adaBaris = DitemukanPerId(urut, [&Baru, &dikenal](int Id) {
+            const Menunggu m = Baru.value(Id);
+            return QStringLiteral("select idkaryawan from att_jadwal_log force index (PRIMARY) "
+                                  "where idkaryawan = %1 and tanggal >= from_days(%2) "
+                                  "and (jadwalmasuk >= %3 or jadwalpulang >= %3%4) limit 1")
+                .arg(Id)
+                .arg(m.hari - 2)
+                .arg(Teks(m.waktu), dikenal.contains(Id) ? QStringLiteral(" or tanggal >= from_days(%1)").arg(m.hari)
+                                                         : QString());
+        });
+        for (int id : adaBaris)
+            out.remove(id);
     }
     QList<int> calon;
     for (int id : std::as_const(urut))

@@ -159,17 +159,11 @@ QList<int> KaryawanTanpaJadwal(QSet<int> *Berjadwal)
     }
     // One entry of the index per employee (a "distinct" over a list of
     // employees reads every line they have, years of them).
-    QSet<int> ada;
-    for (qsizetype i = 0; i < calon.size(); i += kBagianDaftar) {
-        QStringList satu;
-        for (int id : calon.mid(i, kBagianDaftar))
-            satu << QStringLiteral("(select idkaryawan from att_jadwal_log force index (att_jadwal_log_idkaryawan) "
-                                   "where idkaryawan = %1 limit 1)")
-                        .arg(id);
-        QSqlQuery q = Baca(satu.join(QStringLiteral(" union all ")));
-        while (q.next())
-            ada.insert(q.value(0).toInt());
-    }
+    const QSet<int> ada = DitemukanPerId(calon, [](int Id) {
+        return QStringLiteral("select idkaryawan from att_jadwal_log force index (att_jadwal_log_idkaryawan) "
+                              "where idkaryawan = %1 limit 1")
+            .arg(Id);
+    });
     if (Berjadwal)
         Berjadwal->unite(ada);
     QList<int> tanpa;

@@ -6,6 +6,7 @@
 #include "dataset.h"
 #include "dbconnection.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -81,6 +82,25 @@ inline QStringList DaftarBagian(const QList<int> &Ids)
     QStringList out;
     for (qsizetype i = 0; i < Ids.size(); i += kBagianDaftar)
         out << Daftar(Ids.mid(i, kBagianDaftar));
+    return out;
+}
+
+/// Of Ids, those for which Satu(id) finds a row: Satu gives a select of at
+/// most one row ("limit 1") whose first column is the id. The selects go
+/// to the server joined by "union all", kBagianDaftar ids a statement, so
+/// that each is one look into an index that stops at its first row.
+template <typename F>
+QSet<int> DitemukanPerId(const QList<int> &Ids, F Satu)
+{
+    QSet<int> out;
+    for (qsizetype i = 0; i < Ids.size(); i += kBagianDaftar) {
+        QStringList bagian;
+        for (int id : Ids.mid(i, kBagianDaftar))
+            bagian << QLatin1Char('(') + Satu(id) + QLatin1Char(')');
+        QSqlQuery q = Baca(bagian.join(QStringLiteral(" union all ")));
+        while (q.next())
+            out.insert(q.value(0).toInt());
+    }
     return out;
 }
 
