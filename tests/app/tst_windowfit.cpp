@@ -6,6 +6,7 @@
 #include "MenuUtama.h"
 #include "ProgramRoutines.h"
 #include "TypeUnit.h"
+#include "adminmasuk.h"
 #include "dataset.h"
 #include "datafield.h"
 #include "StatusPanels.h"
@@ -390,13 +391,7 @@ void tst_WindowFit::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_main));
     QTest::qWait(100);
     m_watch.stop();
-    UserLogin = TUser();
-    UserLogin.IdUser = 1;
-    UserLogin.Nama = QStringLiteral("admin");
-    for (int id = 1; id <= MaxMenuId; ++id)
-        UserLogin.Hak[id] = haStatus | haTambah | haUbah | haHapus | haCetak;
-    CompanyInfo[cpNama] = QStringLiteral("Klinik Sehat Sentosa");
-    m_main->UpdateMenuAccess(true);
+    MasukSebagaiAdmin(m_main);
     // The longest date the status bar shows, and the connection state.
     KyDB->SetServerTime(QDateTime(QDate(2026, 9, 30), QTime(23, 59)));
     m_main->tmrMainTimer();

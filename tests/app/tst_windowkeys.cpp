@@ -4,6 +4,7 @@
 #include "MenuUtama.h"
 #include "ProgramRoutines.h"
 #include "TypeUnit.h"
+#include "adminmasuk.h"
 #include "scripteddialogs.h"
 #include "scriptedmessages.h"
 #include "testdb.h"
@@ -90,14 +91,8 @@ void tst_WindowKeys::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_main));
     QTest::qWait(100);
     closer.stop();
-    UserLogin = TUser();
-    UserLogin.IdUser = 1;
-    UserLogin.Nama = QStringLiteral("admin");
+    MasukSebagaiAdmin(m_main);
     UserLogin.Password = QStringLiteral("rahasia");
-    for (int id = 1; id <= MaxMenuId; ++id)
-        UserLogin.Hak[id] = haStatus | haTambah | haUbah | haHapus | haCetak;
-    CompanyInfo[cpNama] = QStringLiteral("Klinik Sehat Sentosa");
-    m_main->UpdateMenuAccess(true);
     m_main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_main));
 }
