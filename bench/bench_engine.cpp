@@ -179,10 +179,9 @@ double LantaiIo(const QDate &Awal)
                           "where tanggal between '%1' and '%2'")
                .arg(dari, sampai));
     // Every value is taken, as the engine takes them.
-    qint64 jumlah = 0;
     while (q.next())
         for (int i = 0; i < 7; ++i)
-            jumlah += q.value(i).toString().size();
+            q.value(i).toString();
     QStringList rows;
     q.exec(QStringLiteral("select idkaryawan, cast(tanggal as char), idshift, cast(jadwalmasuk as char), "
                           "cast(jadwalpulang as char) from att_jadwal_log where tanggal >= '%1' and tanggal < '%2'")
@@ -206,7 +205,6 @@ double LantaiIo(const QDate &Awal)
                       .arg(dari, sampai));
     const double s = double(t.nsecsElapsed()) / 1e9;
     transaksi.Rollback();
-    (void)jumlah;
     return s;
 }
 
