@@ -115,12 +115,9 @@ void TfrmJadwal::dbgDetailColumns5UpdateData(bool AdaJadwal)
         }
         if (qryDaftar->State() == DataSetState::Browse)
             qryDaftar->Edit();
-        // The day's other shift lines give way to the day off.
-        KyDB->ExecSQL(QStringLiteral("DELETE FROM `att_jadwal_log` WHERE idkaryawan = %1 AND tanggal = %2 "
-                                     "AND idshift <> %3 AND idshift <> 0")
-                          .arg(QString::number(IdKaryawan()),
-                               QuoteDate(QStringLiteral("yyyy-mm-dd"), TanggalBaris()),
-                               QString::number(F(qryDaftar, "idshift")->AsInteger())));
+        // The day's other shift lines give way to the day off when the line
+        // is saved (qryDaftarBeforePost); until then cancelling the change
+        // leaves the day as it was.
         JadikanLibur();
     } else if (!sebelumnya && AdaJadwal) {
         btnCariShiftClick();
@@ -261,6 +258,7 @@ void TfrmJadwal::qryDaftarBeforeEdit()
     if (F(qryDaftar, "posted")->AsInteger() == 1)
         WarningMsg(QStringLiteral("Data sudah diposting tidak dapat diubah"), true);
     m_shiftLama = F(qryDaftar, "idshift")->AsInteger();
+    m_adaJadwalLama = F(qryDaftar, "adajadwal")->AsInteger() == 1;
 }
 
 // A line deleted, made or given another shift after its day's scans were
@@ -306,6 +304,20 @@ void TfrmJadwal::qryDaftarBeforePost()
             for (const char *name : {"jammasuk", "jampulang"})
                 F(qryDaftar, name)->SetNull();
         BukaUlangHariBaris();
+        if (m_adaJadwalLama && !adaJadwal) {
+            // A scheduled line made a day off: the day's other shift lines
+            // give way to it, in the transaction of the line's own write.
+            try {
+                KyDB->ExecSQL(QStringLiteral("DELETE FROM `att_jadwal_log` WHERE idkaryawan = :karyawan AND "
+                                             "tanggal = :tanggal AND idshift <> :shift AND idshift <> 0"),
+                              {{QStringLiteral("karyawan"), F(qryDaftar, "idkaryawan")->AsInteger()},
+                               {QStringLiteral("tanggal"), TanggalBaris()},
+                               {QStringLiteral("shift"), m_shiftLama}});
+            } catch (...) {
+                m_tulis.Batal();
+                throw;
+            }
+        }
         return;
     }
     const QString karyawan = QString::number(F(qryDaftar, "idkaryawan")->AsInteger());

@@ -131,6 +131,8 @@ private:
     TTransaksiBaris m_tulis;
     /// The shift of the line being edited, as it was stored.
     int m_shiftLama = 0;
+    /// Whether the line being edited was scheduled ("Ada Jadwal") as stored.
+    bool m_adaJadwalLama = false;
 };
 
 bool TampilJadwal(int IdDepartemen);

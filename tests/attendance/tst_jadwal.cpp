@@ -41,6 +41,8 @@ private Q_SLOTS:
     void postedLineIsLeftAlone();
     void lineChangedInPlace_data();
     void lineChangedInPlace();
+    void dayOffReplacesTheDayOnlyWhenSaved_data();
+    void dayOffReplacesTheDayOnlyWhenSaved();
     void processedDaysOpenAgain_data();
     void processedDaysOpenAgain();
     void gridOpensEditorsOnlyInItsColumns();
@@ -398,6 +400,63 @@ void tst_Jadwal::lineChangedInPlace()
                  "IFNULL(jadwalmasuk, '-'), IFNULL(jadwalpulang, '-'), adajadwal, idkehadiran, IFNULL(keterangan, '-')) "
                  "FROM att_jadwal_log WHERE idkaryawan = 10 AND tanggal = '2024-03-05'")),
              line);
+}
+
+void tst_Jadwal::dayOffReplacesTheDayOnlyWhenSaved_data()
+{
+    QTest::addColumn<bool>("yakin");     // the answer to "yakin tidak ada jadwal?"
+    QTest::addColumn<int>("key");        // the key that ends the change (0: none)
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("day");    // the day's lines afterwards: shift/scheduled/arrival
+    const QString asItWas = QStringLiteral("1/1/06:55,2/1/-");
+    const QString tanya = QStringLiteral("yakin tidak ada jadwal?");
+    QTest::newRow("moving to the next line saves the day off, the worked line gives way")
+        << true << int(Qt::Key_Up) << QStringList{tanya} << QStringLiteral("0/0/-");
+    QTest::newRow("Esc cancels the change: the day as it was")
+        << true << int(Qt::Key_Escape) << QStringList{tanya, MsgBatalkanPerubahan} << asItWas;
+    QTest::newRow("Tidak keeps the line scheduled") << false << 0 << QStringList{tanya} << asItWas;
+}
+
+// Unticking "Ada Jadwal" on one of a day's two lines makes it a day off; the
+// day's other line (worked, with its arrival) is deleted only by the save of
+// the unticked line, in its transaction.
+void tst_Jadwal::dayOffReplacesTheDayOnlyWhenSaved()
+{
+    QFETCH(bool, yakin);
+    QFETCH(int, key);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, day);
+    KyDB->ExecSQL(QStringLiteral(
+        "INSERT INTO att_jadwal_log (idkaryawan, tanggal, idshift, kodeshift, namashift, jadwalmasuk, jadwalpulang, "
+        "jammasuk, iddepartemen, adajadwal, idkehadiran, posted) VALUES "
+        "(10, '2024-03-05', 1, 'P', 'Pagi', '2024-03-05 07:00', '2024-03-05 15:00', '2024-03-05 06:55', 42, 1, 1, 0), "
+        "(10, '2024-03-05', 2, 'M', 'Malam', '2024-03-05 22:15', '2024-03-06 06:45', NULL, 42, 1, 1, 0)"));
+    const QString lines = QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT_WS('/', idshift, adajadwal, IFNULL(TIME_FORMAT(jammasuk, '%H:%i'), '-')) "
+        "ORDER BY idshift) FROM att_jadwal_log WHERE idkaryawan = 10 AND tanggal = '2024-03-05'");
+    TfrmJadwal *f = BukaMaret();
+    QVERIFY(f);
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QVERIFY(f->qryDaftar->Locate(QStringLiteral("idshift"), 2));
+    ListGrid *grid = f->dbgDaftar;
+    DataSetModel *model = grid->GetDataSetModel();
+    grid->setFocus();
+    grid->setCurrentIndex(model->index(f->qryDaftar->RecNo() - 1, model->ColumnOf(QStringLiteral("adajadwal"))));
+    m_msg->Answer({yakin, true});
+    QTest::keyClick(grid, Qt::Key_Space);
+    // Nothing is written before the save: the worked line is still there.
+    QCOMPARE(Row(lines), QStringLiteral("1/1/06:55,2/1/-"));
+    if (key)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(f->qryDaftar->State(), DataSetState::Browse);
+    QCOMPARE(m_msg->Texts(), messages);
+    QCOMPARE(Row(lines), day);
+    QCOMPARE(Row(QStringLiteral("SELECT @@in_transaction")), QStringLiteral("0"));
+    // The grid shows what is stored.
+    QCOMPARE(f->qryDaftar->RecordCount(), int(day.count(QLatin1Char(',')) + 1));
+    QVERIFY(f->qryDaftar->Locate(QStringLiteral("idshift"), day.startsWith(QLatin1Char('0')) ? 0 : 2));
+    QCOMPARE(f->qryDaftar->FieldByName(QStringLiteral("adajadwal"))->AsInteger(), day.startsWith(QLatin1Char('0')) ? 0 : 1);
 }
 
 void tst_Jadwal::processedDaysOpenAgain_data()
