@@ -344,10 +344,29 @@ void TfrmDataPresensi::cbbdepartemenChange()
 
 void TfrmDataPresensi::AturAksiDepartemen()
 {
+    if (!actPosting)
+        return;
     const bool ada = !Departemen().isNull();
-    for (QAction *a : {static_cast<QAction *>(actPosting), static_cast<QAction *>(actMatchData),
-                       static_cast<QAction *>(actUlangPresensi), static_cast<QAction *>(actProsesPresensi)})
-        a->setEnabled(ada);
+    actMatchData->setEnabled(ada);
+    // Posting, reset and processing change the lines: only a level with the
+    // edit right may use them.
+    for (QAction *a : {static_cast<QAction *>(actPosting), static_cast<QAction *>(actUlangPresensi),
+                       static_cast<QAction *>(actProsesPresensi)})
+        a->setEnabled(ada && FUbah);
+}
+
+void TfrmDataPresensi::UpdateActions()
+{
+    TfrmDataDtlOpt::UpdateActions();
+    AturAksiDepartemen();
+}
+
+bool TfrmDataPresensi::BolehUbah()
+{
+    if (CekHakAkses(IdMenu, haStatus | haUbah))
+        return true;
+    WarningMsg(QStringLiteral("Anda tidak diperkenankan mengakses menu ini"));
+    return false;
 }
 
 void TfrmDataPresensi::dbgKaryawanCellClick()
@@ -392,8 +411,8 @@ void TfrmDataPresensi::qryDaftarAfterOpen()
 void TfrmDataPresensi::dsDaftarDataChange(DataField *Field)
 {
     TfrmDataDtlOpt::dsDaftarDataChange(Field);
-    actEdit->setEnabled(true);
-    actDelete->setEnabled(true);
+    actEdit->setEnabled(FUbah);
+    actDelete->setEnabled(FHapus);
     actPosting->setText(QStringLiteral("&Posting"));
     if (!Editing())
         TampilJam();
@@ -426,7 +445,7 @@ void TfrmDataPresensi::dsDaftarStateChange()
 
 void TfrmDataPresensi::actProsesPresensiExecute()
 {
-    if (Departemen().isNull())
+    if (Departemen().isNull() || !BolehUbah())
         return;
     Engine->SetKaryawan(Karyawan());
     Engine->HitungPresensi();
@@ -483,10 +502,8 @@ void TfrmDataPresensi::actmatchDataExecute()
 
 void TfrmDataPresensi::actPostingExecute()
 {
-    if (!CekHakAkses(IdMenu, haStatus | haUbah)) {
-        WarningMsg(QStringLiteral("Anda tidak diperkenankan mengakses menu ini"));
+    if (!BolehUbah())
         return;
-    }
     if (qryDaftar->IsEmpty())
         return;
     const int posted = qryDaftar->FieldByName(QStringLiteral("posted"))->AsInteger() == 1 ? 0 : 1;
@@ -500,11 +517,30 @@ void TfrmDataPresensi::actPostingExecute()
 
 void TfrmDataPresensi::actUlangPresensiExecute()
 {
-    if (Departemen().isNull())
+    if (Departemen().isNull() || !BolehUbah())
         return;
     const QString karyawan = QString::number(Karyawan());
     const QString antara = QStringLiteral(" between ") + QuoteDate(QStringLiteral("yyyy-mm-dd"), dtp1->date()) +
                            QStringLiteral(" and ") + QuoteDate(QStringLiteral("yyyy-mm-dd"), dtp2->date());
+    // The reset clears hand corrections too: say how many lines lose their
+    // times, and how many of them were typed by hand, before anything changes.
+    const QVariantList jumlah =
+        KyDB->GetData(QStringLiteral("SELECT COUNT(*), IFNULL(SUM(manual = 1), 0) FROM att_jadwal_log WHERE "
+                                     "idkaryawan = ") + karyawan + QStringLiteral(" AND tanggal") + antara +
+                          QStringLiteral(" AND (jammasuk IS NOT NULL OR jampulang IS NOT NULL)"),
+                      ftInteger)
+            .toList();
+    const QString nama = qryKaryawan->Active() && !qryKaryawan->IsEmpty()
+                             ? qryKaryawan->FieldByName(QStringLiteral("nama"))->AsString()
+                             : QString();
+    if (!ConfirmMsg(QStringLiteral("Reset Presensi mengosongkan jam masuk dan jam pulang %1 dari %2 sampai %3: "
+                                   "%4 baris, %5 di antaranya diisi manual.\r\nScan tanggal tersebut akan diproses "
+                                   "ulang. Yakin akan melanjutkan?")
+                        .arg(nama, FormatDT(QStringLiteral("dd mmmm yyyy"), dtp1->date()),
+                             FormatDT(QStringLiteral("dd mmmm yyyy"), dtp2->date()))
+                        .arg(jumlah.value(0).toInt())
+                        .arg(jumlah.value(1).toInt())))
+        return;
     KyDB->ExecSQL(QStringLiteral("UPDATE scan_log SET proses = 0 WHERE idkaryawan = ") + karyawan +
                   QStringLiteral(" AND tanggal") + antara);
     KyDB->ExecSQL(QStringLiteral("UPDATE att_jadwal_log SET jammasuk = NULL, jampulang = NULL WHERE idkaryawan = ") +

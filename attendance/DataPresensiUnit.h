@@ -98,6 +98,7 @@ public:
 
 protected:
     void FormCreate() override;
+    void UpdateActions() override;
     void dsDaftarDataChange(DataField *Field) override;
     void dsDaftarStateChange() override;
     void qryDaftarAfterOpen() override;
@@ -109,6 +110,9 @@ private:
     /// Enables what acts on a department (matching, reset, processing,
     /// posting) only while one is chosen.
     void AturAksiDepartemen();
+    /// The edit right on the window's menu, which whatever changes the lines
+    /// requires; without it a warning and false.
+    static bool BolehUbah();
 
     /// Shows the current line's actual times in the two time pickers.
     void TampilJam();

@@ -47,8 +47,10 @@ private Q_SLOTS:
     void matchUsesMonthOfFirstDay();
     void matchErrorRolledBackAndAutocommitRestored();
     void postingToggles();
-    void postingNeedsEditRight();
-    void resetClearsTimesAndScans();
+    void changesNeedTheEditRight_data();
+    void changesNeedTheEditRight();
+    void resetAsksAndClearsTimesAndScans_data();
+    void resetAsksAndClearsTimesAndScans();
     void editStoresDepartureAndManual_data();
     void editStoresDepartureAndManual();
     void newLineReplacesScheduledLine();
@@ -246,27 +248,99 @@ void tst_Review::postingToggles()
     QCOMPARE(Row(QStringLiteral("SELECT posted FROM att_jadwal_log")), QStringLiteral("1"));
 }
 
-void tst_Review::postingNeedsEditRight()
+void tst_Review::changesNeedTheEditRight_data()
 {
-    Line(QStringLiteral("2024-03-05"), 10, QString(), QString(), 1);
-    UserLogin.Hak[12] = haStatus;
-    TfrmDataPresensi *f = Buka(QDate(2024, 3, 1), QDate(2024, 3, 31));
-    f->actPosting->Execute();
-    QCOMPARE(m_msg->Texts(), QStringList{QStringLiteral("Anda tidak diperkenankan mengakses menu ini")});
-    QCOMPARE(Row(QStringLiteral("SELECT posted FROM att_jadwal_log")), QStringLiteral("1"));
+    QTest::addColumn<int>("hak");
+    QTest::addColumn<bool>("boleh");
+    QTest::newRow("open right only: the buttons that change lines are disabled") << int(haStatus) << false;
+    QTest::newRow("open and edit rights: they can be used") << int(haStatus | haUbah) << true;
 }
 
-void tst_Review::resetClearsTimesAndScans()
+// Processing, reset and posting change the lines; a level without the edit
+// right on the menu finds their buttons disabled, and clicking them changes
+// nothing and says nothing.
+void tst_Review::changesNeedTheEditRight()
 {
+    QFETCH(int, hak);
+    QFETCH(bool, boleh);
+    Line(QStringLiteral("2024-03-05"), 10, QStringLiteral("2024-03-05 07:01"), QStringLiteral("2024-03-05 15:02"));
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO scan_log (idkaryawan, tanggal, jam, masuk, proses) VALUES "
+                                 "(400, '2024-03-05', '07:01', 1, 1), (400, '2024-03-05', '15:02', 0, 0)"));
+    UserLogin.Hak[12] = THakSet::fromInt(hak);
+    TfrmDataPresensi *f = Buka(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    const QStringList tombol{QStringLiteral("btnProsesPresensi"), QStringLiteral("btnUlangPresensi"),
+                             QStringLiteral("btnPosting")};
+    for (const QString &name : tombol) {
+        auto *b = f->findChild<QToolButton *>(name);
+        QVERIFY2(b, qPrintable(name));
+        QCOMPARE(b->isEnabled(), boleh);
+    }
+    QCOMPARE(f->actEdit->isEnabled(), boleh);
+    if (boleh)
+        return;
+    const QString sebelum = Row(QStringLiteral("SELECT CONCAT_WS('|', jammasuk, jampulang, posted) FROM att_jadwal_log"));
+    m_msg->Answer({true, true, true});
+    for (const QString &name : tombol)
+        QTest::mouseClick(f->findChild<QToolButton *>(name), Qt::LeftButton);
+    QCOMPARE(m_msg->Texts(), QStringList());
+    QCOMPARE(Row(QStringLiteral("SELECT CONCAT_WS('|', jammasuk, jampulang, posted) FROM att_jadwal_log")), sebelum);
+    QCOMPARE(Row(QStringLiteral("SELECT GROUP_CONCAT(proses ORDER BY jam) FROM scan_log")), QStringLiteral("1,0"));
+}
+
+void tst_Review::resetAsksAndClearsTimesAndScans_data()
+{
+    QTest::addColumn<bool>("yakin");
+    QTest::newRow("Ya clears the range") << true;
+    QTest::newRow("Tidak leaves everything") << false;
+}
+
+// The reset asks first, saying how many lines lose their times and how many
+// of them were typed by hand (counted from the table); then it clears the
+// range's times, posted and manual lines too, and sends the scans back.
+void tst_Review::resetAsksAndClearsTimesAndScans()
+{
+    QFETCH(bool, yakin);
+    // In the range: a posted hand-typed line, a hand-corrected departure
+    // ("lupa scan pulang"), a processed line, a hand-typed line without times.
     Line(QStringLiteral("2024-03-05"), 10, QStringLiteral("2024-03-05 07:01"), QStringLiteral("2024-03-05 15:02"), 1, 1);
-    Line(QStringLiteral("2024-03-15"), 10, QStringLiteral("2024-03-15 07:01"), QStringLiteral("2024-03-15 15:02"));
+    Line(QStringLiteral("2024-03-06"), 10, QStringLiteral("2024-03-06 07:00"), QStringLiteral("2024-03-06 15:30"), 0, 1);
+    Line(QStringLiteral("2024-03-07"), 10, QStringLiteral("2024-03-07 06:58"), QStringLiteral("2024-03-07 15:05"));
+    Line(QStringLiteral("2024-03-08"), 10, QString(), QString(), 0, 1);
+    Line(QStringLiteral("2024-03-15"), 10, QStringLiteral("2024-03-15 07:01"), QStringLiteral("2024-03-15 15:02"), 0, 1);
     KyDB->ExecSQL(QStringLiteral("INSERT INTO scan_log (idkaryawan, tanggal, jam, proses) VALUES "
                                  "(400, '2024-03-05', '07:01', 1), (400, '2024-03-15', '07:01', 1)"));
+    const auto hitung = [](const char *kondisi) {
+        return Row(QStringLiteral("SELECT COUNT(*) FROM att_jadwal_log WHERE tanggal BETWEEN '2024-03-01' AND "
+                                  "'2024-03-10' AND (jammasuk IS NOT NULL OR jampulang IS NOT NULL) AND ")
+                   + QLatin1String(kondisi));
+    };
+    const QString baris = hitung("TRUE");
+    const QString manual = hitung("manual = 1");
+    QCOMPARE(baris + QLatin1Char('/') + manual, QStringLiteral("3/2"));
+    const QString semula = Row(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(tanggal, ':', IFNULL(jammasuk, '-'), ':', "
+                                              "IFNULL(jampulang, '-'), ':', posted, manual) ORDER BY tanggal) FROM "
+                                              "att_jadwal_log"));
     TfrmDataPresensi *f = Buka(QDate(2024, 3, 1), QDate(2024, 3, 10));
-    f->actUlangPresensi->trigger();
-    QCOMPARE(Row(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(tanggal, ':', IFNULL(jammasuk, '-'), ':', "
-                                "IFNULL(jampulang, '-'), ':', posted, manual) ORDER BY tanggal) FROM att_jadwal_log")),
-             QStringLiteral("2024-03-05:-:-:11,2024-03-15:2024-03-15 07:01:00:2024-03-15 15:02:00:00"));
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    m_msg->Answer({yakin});
+    QTest::mouseClick(f->findChild<QToolButton *>(QStringLiteral("btnUlangPresensi")), Qt::LeftButton);
+    QCOMPARE(m_msg->Kinds(), QList<IMessageService::Kind>{IMessageService::Confirm});
+    QCOMPARE(m_msg->Last(),
+             QStringLiteral("Reset Presensi mengosongkan jam masuk dan jam pulang Sari dari 01 Maret 2024 sampai "
+                            "10 Maret 2024: %1 baris, %2 di antaranya diisi manual.\r\nScan tanggal tersebut akan "
+                            "diproses ulang. Yakin akan melanjutkan?")
+                 .arg(baris, manual));
+    const QString sesudah = Row(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(tanggal, ':', IFNULL(jammasuk, '-'), ':', "
+                                               "IFNULL(jampulang, '-'), ':', posted, manual) ORDER BY tanggal) FROM "
+                                               "att_jadwal_log"));
+    if (!yakin) {
+        QCOMPARE(sesudah, semula);
+        QCOMPARE(Row(QStringLiteral("SELECT GROUP_CONCAT(proses ORDER BY tanggal) FROM scan_log")), QStringLiteral("1,1"));
+        return;
+    }
+    QCOMPARE(sesudah, QStringLiteral("2024-03-05:-:-:11,2024-03-06:-:-:01,2024-03-07:-:-:00,2024-03-08:-:-:01,"
+                                     "2024-03-15:2024-03-15 07:01:00:2024-03-15 15:02:00:01"));
     QCOMPARE(Row(QStringLiteral("SELECT GROUP_CONCAT(proses ORDER BY tanggal) FROM scan_log")), QStringLiteral("0,1"));
     QVERIFY(f->qryDaftar->FieldByName(QStringLiteral("jammasuk"))->IsNull());
 }
