@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QMap>
 #include <QVariantMap>
 
 namespace {
@@ -40,28 +41,41 @@ int NomorUser(const QString &Enroll)
     return id;
 }
 
-/// Reads the terminal's users and templates into the database. Runs inside
-/// the caller's transaction.
-void SimpanDariAlat(IFingerDevice &Alat, int IdDevice)
+/// A terminal's user as the download stores it.
+struct TUserAlat
 {
+    QString Nama;
+    bool Aktif = false;
+    int Hak = 0;
+};
+
+/// A finger template of a terminal's user.
+struct TTemplateAlat
+{
+    int Id = 0;
+    int Idx = 0;
+    QString Data;
+};
+
+/// What the download takes from the terminal: its users by enrolment number
+/// (the last of a repeated number, as the stored row would end) and their
+/// templates.
+struct TDataAlat
+{
+    QMap<int, TUserAlat> Users;
+    QList<TTemplateAlat> Templates;
+};
+
+/// Reads the terminal's users and templates; nothing is stored yet.
+TDataAlat BacaAlat(IFingerDevice &Alat)
+{
+    TDataAlat data;
     Alat.DeviceReadUsers(kMesin);
     QString enroll, nama, sandi;
     int hak = 0;
     bool aktif = false;
-    QList<int> users;
-    while (Alat.DeviceNextUser(kMesin, enroll, nama, sandi, hak, aktif)) {
-        const int id = NomorUser(enroll);
-        users << id;
-        KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_karyawan (idkaryawan, nama, statusaktif, hakakses, iddevice) "
-                                     "VALUES (:id, :nama, :status, :hak, :device) ON DUPLICATE KEY UPDATE "
-                                     "nama = VALUES(nama), statusaktif = VALUES(statusaktif), "
-                                     "hakakses = VALUES(hakakses), iddevice = VALUES(iddevice)"),
-                      {{QStringLiteral("id"), id},
-                       {QStringLiteral("nama"), nama},
-                       {QStringLiteral("status"), aktif ? QStringLiteral("aktif") : QStringLiteral("non aktif")},
-                       {QStringLiteral("hak"), hak},
-                       {QStringLiteral("device"), IdDevice}});
-    }
+    while (Alat.DeviceNextUser(kMesin, enroll, nama, sandi, hak, aktif))
+        data.Users.insert(NomorUser(enroll), {nama, aktif, hak});
     Alat.DeviceReadUsers(kMesin);
     Alat.DeviceReadTemplates(kMesin);
     while (Alat.DeviceNextUser(kMesin, enroll, nama, sandi, hak, aktif)) {
@@ -69,13 +83,97 @@ void SimpanDariAlat(IFingerDevice &Alat, int IdDevice)
         for (int idx = 0; idx <= 9; ++idx) {
             int flag = 0, panjang = 0;
             QString tmpl;
-            if (!Alat.DeviceGetTemplate(kMesin, enroll, idx, flag, tmpl, panjang))
-                continue;
-            KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_karyawan_detail (idkaryawan, idx, sidikjari) "
-                                         "VALUES (:id, :idx, :tmpl) ON DUPLICATE KEY UPDATE sidikjari = VALUES(sidikjari)"),
-                          {{QStringLiteral("id"), id}, {QStringLiteral("idx"), idx}, {QStringLiteral("tmpl"), tmpl}});
+            if (Alat.DeviceGetTemplate(kMesin, enroll, idx, flag, tmpl, panjang))
+                data.Templates.append({id, idx, tmpl});
         }
     }
+    return data;
+}
+
+QString StatusAktif(bool Aktif)
+{
+    return Aktif ? QStringLiteral("aktif") : QStringLiteral("non aktif");
+}
+
+/// How the download changes the employees: the users that become new
+/// employees, the employees whose stored columns change, those left as they
+/// are, and the names that would be replaced ("id: old -> new").
+struct TPerubahan
+{
+    int Baru = 0;
+    int Diperbarui = 0;
+    int Tetap = 0;
+    QStringList GantiNama;
+};
+
+TPerubahan BandingkanKaryawan(const TDataAlat &Data, int IdDevice)
+{
+    TPerubahan hasil;
+    QStringList ids;
+    for (auto it = Data.Users.cbegin(); it != Data.Users.cend(); ++it)
+        ids << QString::number(it.key());
+    QMap<int, QVariantList> tersimpan;
+    if (!ids.isEmpty()) {
+        std::unique_ptr<DataSet> q(KyDB->GetROQuery(
+            QStringLiteral("SELECT idkaryawan, nama, statusaktif, hakakses, iddevice FROM mst_karyawan "
+                           "WHERE idkaryawan IN (%1)")
+                .arg(ids.join(QLatin1Char(',')))));
+        for (q->First(); !q->Eof(); q->Next())
+            tersimpan.insert(q->FieldByName(QStringLiteral("idkaryawan"))->AsInteger(),
+                             {q->FieldByName(QStringLiteral("nama"))->AsVariant(),
+                              q->FieldByName(QStringLiteral("statusaktif"))->AsVariant(),
+                              q->FieldByName(QStringLiteral("hakakses"))->AsVariant(),
+                              q->FieldByName(QStringLiteral("iddevice"))->AsVariant()});
+    }
+    for (auto it = Data.Users.cbegin(); it != Data.Users.cend(); ++it) {
+        const auto lama = tersimpan.constFind(it.key());
+        if (lama == tersimpan.cend()) {
+            ++hasil.Baru;
+            continue;
+        }
+        const QVariantList &v = *lama;
+        const TUserAlat &u = it.value();
+        const bool namaBeda = v[0].isNull() || v[0].toString() != u.Nama;
+        if (namaBeda)
+            hasil.GantiNama << QStringLiteral("%1: %2 -> %3").arg(it.key()).arg(v[0].toString(), u.Nama);
+        const bool beda = namaBeda || v[1].isNull() || v[1].toString() != StatusAktif(u.Aktif) || v[2].isNull()
+                          || v[2].toInt() != u.Hak || v[3].isNull() || v[3].toInt() != IdDevice;
+        ++(beda ? hasil.Diperbarui : hasil.Tetap);
+    }
+    return hasil;
+}
+
+/// Writes what was read from the terminal. Runs inside the caller's
+/// transaction.
+void SimpanDariAlat(const TDataAlat &Data, int IdDevice)
+{
+    for (auto it = Data.Users.cbegin(); it != Data.Users.cend(); ++it)
+        KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_karyawan (idkaryawan, nama, statusaktif, hakakses, iddevice) "
+                                     "VALUES (:id, :nama, :status, :hak, :device) ON DUPLICATE KEY UPDATE "
+                                     "nama = VALUES(nama), statusaktif = VALUES(statusaktif), "
+                                     "hakakses = VALUES(hakakses), iddevice = VALUES(iddevice)"),
+                      {{QStringLiteral("id"), it.key()},
+                       {QStringLiteral("nama"), it->Nama},
+                       {QStringLiteral("status"), StatusAktif(it->Aktif)},
+                       {QStringLiteral("hak"), it->Hak},
+                       {QStringLiteral("device"), IdDevice}});
+    for (const TTemplateAlat &t : Data.Templates)
+        KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_karyawan_detail (idkaryawan, idx, sidikjari) "
+                                     "VALUES (:id, :idx, :tmpl) ON DUPLICATE KEY UPDATE sidikjari = VALUES(sidikjari)"),
+                      {{QStringLiteral("id"), t.Id}, {QStringLiteral("idx"), t.Idx}, {QStringLiteral("tmpl"), t.Data}});
+}
+
+/// The question before typed names are replaced by the terminal's; a long
+/// list shows its first lines and how many more there are.
+QString TanyaGantiNama(const QStringList &GantiNama)
+{
+    constexpr int kTampil = 15;
+    QStringList baris = GantiNama.mid(0, kTampil);
+    if (GantiNama.size() > kTampil)
+        baris << QStringLiteral("... dan %1 lainnya").arg(GantiNama.size() - kTampil);
+    return QStringLiteral("Nama %1 karyawan akan diganti dengan nama di alat:\r\n%2\r\nLanjutkan?")
+        .arg(GantiNama.size())
+        .arg(baris.join(QStringLiteral("\r\n")));
 }
 
 /// Runs Step and passes on what it throws only after Fin has run; a
@@ -143,22 +241,37 @@ void AmbilDariAlat(const TTransferHost &Host)
                 InfoMsg(kGagalKoneksi + QStringLiteral("\r\n") + AlasanGagalKoneksi(*alat));
                 return;
             }
+            // The terminal is read whole first and given back to its users
+            // before anything is asked or stored.
             alat->DeviceEnable(kMesin, false);
-            KyDB->ExecSQL(QStringLiteral("SET autocommit = 0"));
+            TDataAlat data;
             try {
-                TKyTransaction transaksi;
-                transaksi.OnRollbackError = [&](const std::exception &e) { HandleAppException(Host.Window, e); };
-                SimpanDariAlat(*alat, idDevice);
-                transaksi.Commit();
+                data = BacaAlat(*alat);
             } catch (const EDeviceError &e) {
+                Guarded(Host.Window, [&] { alat->DeviceEnable(kMesin, true); });
                 throw std::runtime_error(QString(AlasanAlat(e.Kind()) + QStringLiteral(". Tidak ada data yang disimpan."))
                                              .toStdString());
             } catch (...) {
                 Guarded(Host.Window, [&] { alat->DeviceEnable(kMesin, true); });
                 throw;
             }
-            InfoMsg(QStringLiteral("Data berhasil disimpan"));
             alat->DeviceEnable(kMesin, true);
+            // Typed names are replaced only when the user agrees; "Tidak"
+            // stores nothing.
+            const TPerubahan perubahan = BandingkanKaryawan(data, idDevice);
+            if (!perubahan.GantiNama.isEmpty() && !ConfirmMsg(TanyaGantiNama(perubahan.GantiNama)))
+                return;
+            KyDB->ExecSQL(QStringLiteral("SET autocommit = 0"));
+            {
+                TKyTransaction transaksi;
+                transaksi.OnRollbackError = [&](const std::exception &e) { HandleAppException(Host.Window, e); };
+                SimpanDariAlat(data, idDevice);
+                transaksi.Commit();
+            }
+            InfoMsg(QStringLiteral("Data berhasil disimpan\r\n%1 user ditambahkan, %2 user diperbarui, %3 tidak berubah.")
+                        .arg(perubahan.Baru)
+                        .arg(perubahan.Diperbarui)
+                        .arg(perubahan.Tetap));
         },
         akhir);
 }

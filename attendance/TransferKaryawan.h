@@ -26,7 +26,10 @@ struct TTransferHost
 /// "Ambil Dari Alat": stores the chosen terminal's users as employees
 /// (id, name, status, privilege, device) and their templates, in one
 /// transaction; values are bound, and an enrolment number that is not a
-/// number refuses the transfer.
+/// number refuses the transfer. The terminal is read first; when stored
+/// names would be replaced by the terminal's, the user sees them (old -> new)
+/// and may stop with nothing stored. The closing message tells how many
+/// users became employees, how many employees changed and how many stayed.
 void AmbilDariAlat(const TTransferHost &Host);
 /// "Kirim Ke Alat": clears the terminal's users and sends every active
 /// employee of the list with its templates. A failed upload is reported with

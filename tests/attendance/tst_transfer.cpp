@@ -30,6 +30,8 @@ public:
 private Q_SLOTS:
     void downloadStoresUsersAndTemplates();
     void downloadTwiceGivesSameRows();
+    void downloadAsksBeforeReplacingNames_data();
+    void downloadAsksBeforeReplacingNames();
     void downloadWithoutUsersWritesNothing();
     void downloadFailureRollsBack_data();
     void downloadFailureRollsBack();
@@ -118,8 +120,13 @@ void tst_Transfer::downloadStoresUsersAndTemplates()
     m_sim->SetTemplate(QStringLiteral("12"), 6, {1, QByteArray("TPL-B")});
     auto *tombol = new QPushButton(QStringLiteral("Ambil Dari Alat"));
     Host(tombol);
+    m_msg->Answer({true});
     Guarded(m_win, [&] { AmbilDariAlat(m_host); });
-    QCOMPARE(m_msg->Texts(), QStringList{QStringLiteral("Data berhasil disimpan")});
+    QCOMPARE(m_msg->Texts(),
+             (QStringList{QStringLiteral("Nama 1 karyawan akan diganti dengan nama di alat:\r\n10: Lama -> Lama Baru\r\n"
+                                         "Lanjutkan?"),
+                          QStringLiteral("Data berhasil disimpan\r\n1 user ditambahkan, 1 user diperbarui, 0 tidak "
+                                         "berubah.")}));
     // The known employee keeps its code and dates; the unknown one gets only the five columns.
     QCOMPARE(Rows(QStringLiteral("SELECT idkaryawan, nik, nama, statusaktif, hakakses, iddevice, tglmasuk FROM "
                                  "mst_karyawan WHERE idkaryawan IN (10, 12) ORDER BY idkaryawan")),
@@ -144,7 +151,82 @@ void tst_Transfer::downloadTwiceGivesSameRows()
     Guarded(m_win, [&] { AmbilDariAlat(m_host); });
     QCOMPARE(Rows(QStringLiteral("SELECT * FROM mst_karyawan_detail")), pertama);
     QCOMPARE(Rows(QStringLiteral("SELECT idkaryawan FROM mst_karyawan")).size(), karyawan);
-    QCOMPARE(m_msg->Texts(), QStringList(2, QStringLiteral("Data berhasil disimpan")));
+    QCOMPARE(m_msg->Texts(),
+             (QStringList{QStringLiteral("Data berhasil disimpan\r\n1 user ditambahkan, 0 user diperbarui, 0 tidak berubah."),
+                          QStringLiteral("Data berhasil disimpan\r\n0 user ditambahkan, 0 user diperbarui, 1 tidak berubah.")}));
+}
+
+void tst_Transfer::downloadAsksBeforeReplacingNames_data()
+{
+    QTest::addColumn<QStringList>("users"); // enrolment|name|privilege|enabled
+    QTest::addColumn<bool>("yakin");
+    QTest::addColumn<QString>("question"); // the names listed, "" when nothing is asked
+    QTest::addColumn<QString>("counts");   // added/updated/unchanged; "" when nothing is stored
+    const QStringList campur{"10|Employee 10|0|1", "11|Keluar|0|0", "12|Employee 12|0|1", "13|Employee 13|3|1"};
+    QTest::newRow("Ya: names replaced, users added") << campur << true << QStringLiteral("10: Lama -> Employee 10")
+                                                   << QStringLiteral("2/1/1");
+    QTest::newRow("Tidak: nothing stored") << campur << false << QStringLiteral("10: Lama -> Employee 10") << QString();
+    QTest::newRow("two typed names listed")
+        << QStringList{"10|Employee 10|0|1", "11|Employee 11|0|0"} << true
+        << QStringLiteral("10: Lama -> Employee 10\r\n11: Keluar -> Employee 11") << QStringLiteral("0/2/0");
+    QTest::newRow("names kept, status and privilege changed: nothing asked")
+        << QStringList{"10|Lama|3|1", "11|Keluar|0|1"} << false << QString() << QStringLiteral("0/2/0");
+}
+
+// The download reads the terminal first; when it would replace stored names
+// it lists them (old -> new) and asks, and "Tidak" stores nothing. The
+// closing message's counts are those of the table.
+void tst_Transfer::downloadAsksBeforeReplacingNames()
+{
+    QFETCH(QStringList, users);
+    QFETCH(bool, yakin);
+    QFETCH(QString, question);
+    QFETCH(QString, counts);
+    for (const QString &u : users) {
+        const QStringList f = u.split(QLatin1Char('|'));
+        m_sim->AddUser({f[0], f[1], f[2].toInt(), f[3] == QLatin1String("1")});
+        m_sim->SetTemplate(f[0], 1, {1, f[0].toLatin1()});
+    }
+    const QString karyawan = QStringLiteral("SELECT idkaryawan, nama, statusaktif, hakakses, iddevice FROM mst_karyawan "
+                                            "ORDER BY idkaryawan");
+    const QStringList sebelum = Rows(karyawan);
+    Host(new QPushButton);
+    m_msg->Answer({yakin});
+    Guarded(m_win, [&] { AmbilDariAlat(m_host); });
+    const QStringList sesudah = Rows(karyawan);
+
+    QStringList expected;
+    if (!question.isEmpty())
+        expected << QStringLiteral("Nama %1 karyawan akan diganti dengan nama di alat:\r\n%2\r\nLanjutkan?")
+                        .arg(question.count(QStringLiteral("->")))
+                        .arg(question);
+    if (counts.isEmpty()) {
+        QCOMPARE(m_msg->Texts(), expected);
+        QCOMPARE(sesudah, sebelum);
+        QCOMPARE(Rows(QStringLiteral("SELECT * FROM mst_karyawan_detail")), QStringList());
+        return;
+    }
+    // The counts as the table tells them: new ids, and old ids whose row changed.
+    QMap<QString, QString> lama;
+    for (const QString &r : sebelum)
+        lama.insert(r.section(QLatin1Char('|'), 0, 0), r);
+    int baru = 0, diperbarui = 0;
+    for (const QString &r : sesudah) {
+        const QString id = r.section(QLatin1Char('|'), 0, 0);
+        if (!lama.contains(id))
+            ++baru;
+        else if (lama.value(id) != r)
+            ++diperbarui;
+    }
+    const int tetap = int(users.size()) - baru - diperbarui;
+    QCOMPARE(QStringLiteral("%1/%2/%3").arg(baru).arg(diperbarui).arg(tetap), counts);
+    expected << QStringLiteral("Data berhasil disimpan\r\n%1 user ditambahkan, %2 user diperbarui, %3 tidak berubah.")
+                    .arg(baru)
+                    .arg(diperbarui)
+                    .arg(tetap);
+    QCOMPARE(m_msg->Texts(), expected);
+    QCOMPARE(Rows(QStringLiteral("SELECT COUNT(*) FROM mst_karyawan_detail")).value(0), QString::number(users.size()));
+    QVERIFY(m_sim->Enabled());
 }
 
 void tst_Transfer::downloadWithoutUsersWritesNothing()
@@ -152,7 +234,8 @@ void tst_Transfer::downloadWithoutUsersWritesNothing()
     const QStringList sebelum = Rows(QStringLiteral("SELECT * FROM mst_karyawan"));
     Host(new QPushButton);
     Guarded(m_win, [&] { AmbilDariAlat(m_host); });
-    QCOMPARE(m_msg->Texts(), QStringList{QStringLiteral("Data berhasil disimpan")});
+    QCOMPARE(m_msg->Texts(),
+             QStringList{QStringLiteral("Data berhasil disimpan\r\n0 user ditambahkan, 0 user diperbarui, 0 tidak berubah.")});
     QCOMPARE(Rows(QStringLiteral("SELECT * FROM mst_karyawan")), sebelum);
 }
 
