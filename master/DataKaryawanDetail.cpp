@@ -136,3 +136,38 @@ void TfrmDataKaryawan::BuildDetail()
     GuardedConnect(btnStatusKaryawan, &QToolButton::clicked, this, [this](bool) { btnStatusKaryawanClick(); });
     GuardedConnect(btnJabatanTambahan, &QPushButton::clicked, this, [this](bool) { btnJabatanTambahanClick(); });
 }
+
+QList<DBEdit *> TfrmDataKaryawan::TanggalEdits() const
+{
+    return {edtTglMasuk, edtTglLahir, edtTglTerbitSTR, edtTglHabisSTR, edtTglSIP};
+}
+
+void TfrmDataKaryawan::AturUrutanTab()
+{
+    // The name boxes beside the code boxes show what a pick chose and take
+    // no typing: Tab passes them by, so nothing typed is lost in them.
+    for (DBEdit *nama : {edtPendidikan, edtJabatan, edtNamaDepartemen, edtGolongan, edtStatusKaryawan})
+        nama->setFocusPolicy(Qt::NoFocus);
+    // Reading order: the left column top to bottom, then the right one; a
+    // pick button after its code box.
+    const QList<QWidget *> urutan{
+        edtNIK,         edtNama,           edtTptLahir,      edtTglLahir,     cbxJnsKelamin,       mmoAlamat,
+        cbxStatusNikah, edtJmlAnak,        edtIdPddkn,       btnPendidikan,   edtJurPddkn,         edtPerguruanTinggi,
+        edtNoKTP,       edtNoTelp,         edtNoRek,         edtBank,         edtTglMasuk,         cbxPeriodeGaji,
+        edtIdJabatan,   btnJabatan,        btnJabatanTambahan, edtIdGolongan, btnGolongan,         edtIdStatusKaryawan,
+        btnStatusKaryawan, cbxStatusAktif, cbxHakAkses,      cbxDeviceKaryawan, edtNoSTR,          edtTglTerbitSTR,
+        edtTglHabisSTR, edtNoSIP,          edtTglSIP,        edtSIPKe};
+    // A date box is followed by the picker that stands in for it while a row
+    // is edited.
+    const QList<DBEdit *> tanggal = TanggalEdits();
+    QList<QWidget *> rantai;
+    for (QWidget *w : urutan) {
+        rantai << w;
+        const auto *edit = qobject_cast<DBEdit *>(w);
+        const qsizetype i = edit ? tanggal.indexOf(const_cast<DBEdit *>(edit)) : -1;
+        if (i >= 0 && i < DatePickers().size())
+            rantai << DatePickers().at(i);
+    }
+    for (qsizetype i = 0; i + 1 < rantai.size(); ++i)
+        QWidget::setTabOrder(rantai.at(i), rantai.at(i + 1));
+}

@@ -191,7 +191,8 @@ void TfrmDataKaryawan::FormCreate()
     if (frmMenuUtama)
         SetJudulAction(frmMenuUtama->Action(QStringLiteral("_Karyawan")));
     SetLaporan(ReportPath + QStringLiteral("DataKaryawan.fr3"), QStringLiteral("Karyawan"));
-    SetDatePicker({edtTglMasuk, edtTglLahir, edtTglTerbitSTR, edtTglHabisSTR, edtTglSIP});
+    SetDatePicker(TanggalEdits());
+    AturUrutanTab();
     btnAmbil->setVisible(bool(Transfer().Ambil));
     btnKirim->setVisible(bool(Transfer().Kirim));
 }

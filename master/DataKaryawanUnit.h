@@ -123,6 +123,11 @@ protected:
 private:
     void BuildSearchPanel();
     void BuildDetail();
+    /// The date boxes that get a picker, in the order the pickers are made.
+    QList<DBEdit *> TanggalEdits() const;
+    /// Tab order of the detail: every field in reading order, read-only
+    /// boxes left out.
+    void AturUrutanTab();
     void FillDeviceList();
     QString FieldText(const char *Name) const;
 

@@ -11,6 +11,7 @@
 #include "reportrenderer.h"
 #include "scriptedmessages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void requiredFieldsInOrder();
     void editSavesBoundFieldsAndBankBoxes();
     void newEmployeeGetsDefaultsAndBankBoxes();
+    void tabWalksEveryFieldInReadingOrder_data();
+    void tabWalksEveryFieldInReadingOrder();
     void newEmployeeIsActiveUnlessChosen_data();
     void newEmployeeIsActiveUnlessChosen();
     void pickWithCallersCondition();
@@ -229,6 +232,70 @@ void tst_DataKaryawan::newEmployeeGetsDefaultsAndBankBoxes()
              QStringLiteral("5|aktif|1|belum nikah|bulanan|0|laki-laki|1|987|1|1|1"));
     QCOMPARE(f->qryDaftar->FieldByName("nik")->AsString(), QStringLiteral("B05"));
     QCOMPARE(f->edtNoRek->text(), QStringLiteral("987"));
+}
+
+void tst_DataKaryawan::tabWalksEveryFieldInReadingOrder_data()
+{
+    QTest::addColumn<bool>("baru");
+    QTest::newRow("new employee") << true;
+    QTest::newRow("employee edited") << false;
+}
+
+// From "NIK", Tab walks the detail's fields as they read: the left column
+// top to bottom, then the right one; a pick button follows its code box, the
+// name boxes beside them (read-only) are passed over, so nothing typed is
+// lost in them. What is typed on the way is what is saved.
+void tst_DataKaryawan::tabWalksEveryFieldInReadingOrder()
+{
+    QFETCH(bool, baru);
+    TfrmDataKaryawan *f = Buka();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    if (baru) {
+        QTest::keyClick(f->dbgDaftar, Qt::Key_Insert);
+        QCOMPARE(f->qryDaftar->State(), DataSetState::Insert);
+    } else {
+        QVERIFY(f->qryDaftar->Locate(QStringLiteral("idkaryawan"), 2));
+        QTest::keyClick(f->dbgDaftar, Qt::Key_F2);
+        QCOMPARE(f->qryDaftar->State(), DataSetState::Edit);
+    }
+    QCOMPARE(QApplication::focusWidget(), f->edtNIK);
+    // The field of the detail panel that holds the focus ("" outside it).
+    const auto field = [f]() -> QString {
+        QWidget *w = QApplication::focusWidget();
+        while (w && w->parentWidget() != f->pnlDtl)
+            w = w->parentWidget();
+        return w ? w->objectName() : QString();
+    };
+    const QHash<QString, QString> ketik{{QStringLiteral("edtNIK"), QStringLiteral("B07")},
+                                       {QStringLiteral("edtNama"), QStringLiteral("Sinta")},
+                                       {QStringLiteral("cbxJnsKelamin"), QStringLiteral("P")},
+                                       {QStringLiteral("mmoAlamat"), QStringLiteral("Jl. Dago 5")},
+                                       {QStringLiteral("edtIdJabatan"), QStringLiteral("1")},
+                                       {QStringLiteral("edtNoSIP"), QStringLiteral("SIP-9")}};
+    QStringList walked;
+    for (int step = 0; step < 60 && !field().isEmpty(); ++step) {
+        const QString name = field();
+        walked << name;
+        if (ketik.contains(name)) {
+            if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+                edit->selectAll();
+            QTest::keyClicks(QApplication::focusWidget(), ketik.value(name));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    const QStringList expected{
+        "edtNIK", "edtNama", "edtTptLahir", "dtpOverlay1", "cbxJnsKelamin", "mmoAlamat", "cbxStatusNikah",
+        "edtJmlAnak", "edtIdPddkn", "btnPendidikan", "edtJurPddkn", "edtPerguruanTinggi", "edtNoKTP", "edtNoTelp",
+        "edtNoRek", "edtBank", "dtpOverlay0", "cbxPeriodeGaji", "edtIdJabatan", "btnJabatan", "btnJabatanTambahan",
+        "edtIdGolongan", "btnGolongan", "edtIdStatusKaryawan", "btnStatusKaryawan", "cbxStatusAktif", "cbxHakAkses",
+        "cbxDeviceKaryawan", "edtNoSTR", "dtpOverlay2", "dtpOverlay3", "edtNoSIP", "dtpOverlay4", "edtSIPKe"};
+    QCOMPARE(walked, expected);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_msg->Texts(), QStringList());
+    QCOMPARE(f->qryDaftar->State(), DataSetState::Browse);
+    QCOMPARE(Db(QStringLiteral("SELECT CONCAT_WS('|', nama, jnskelamin, alamat, idjabatan, nosip) FROM mst_karyawan "
+                               "WHERE nik = 'B07'")),
+             QStringLiteral("Sinta|perempuan|Jl. Dago 5|1|SIP-9"));
 }
 
 void tst_DataKaryawan::newEmployeeIsActiveUnlessChosen_data()
