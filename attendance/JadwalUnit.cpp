@@ -203,6 +203,12 @@ TfrmJadwal::TfrmJadwal(QWidget *parent, QObject *owner) : TfrmDataDtlOpt(parent,
     // changed in place, so the edit action is hidden.
     pnlButton->show();
     actEdit->setVisible(false);
+    // A line changed in place has no detail panel and so no "Simpan" button
+    // on screen: Ctrl+S saves it all the same.
+    GuardedConnect(actPost, &QAction::triggered, this, [this](bool) {
+        if (qryDaftar->State() == DataSetState::Edit && !btnPost->isVisibleTo(this))
+            qryDaftar->Post();
+    });
     GuardedConnect(cbbdepartemen, &QComboBox::currentIndexChanged, this, [this](int) {
         if (qryDepartemen->Active())
             qryDepartemen->Locate(QStringLiteral("iddepartemen"), cbbdepartemen->currentData());

@@ -412,6 +412,8 @@ void tst_Jadwal::dayOffReplacesTheDayOnlyWhenSaved_data()
     const QString tanya = QStringLiteral("yakin tidak ada jadwal?");
     QTest::newRow("moving to the next line saves the day off, the worked line gives way")
         << true << int(Qt::Key_Up) << QStringList{tanya} << QStringLiteral("0/0/-");
+    QTest::newRow("Ctrl+S saves the day off") << true << int(Qt::CTRL | Qt::Key_S) << QStringList{tanya}
+                                             << QStringLiteral("0/0/-");
     QTest::newRow("Esc cancels the change: the day as it was")
         << true << int(Qt::Key_Escape) << QStringList{tanya, MsgBatalkanPerubahan} << asItWas;
     QTest::newRow("Tidak keeps the line scheduled") << false << 0 << QStringList{tanya} << asItWas;
@@ -448,7 +450,8 @@ void tst_Jadwal::dayOffReplacesTheDayOnlyWhenSaved()
     // Nothing is written before the save: the worked line is still there.
     QCOMPARE(Row(lines), QStringLiteral("1/1/06:55,2/1/-"));
     if (key)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
     QCOMPARE(f->qryDaftar->State(), DataSetState::Browse);
     QCOMPARE(m_msg->Texts(), messages);
     QCOMPARE(Row(lines), day);
