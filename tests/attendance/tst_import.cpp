@@ -338,18 +338,22 @@ void tst_Import::departmentWithoutShiftLeavesNothing()
 // generated; some scans stored before are found again.
 void tst_Import::largeFileStoresEveryScan_data()
 {
-    QTest::addColumn<int>("scan");     // distinct scans of the file
-    QTest::addColumn<int>("ulang");    // how often the file holds each
+    QTest::addColumn<int>("scan");      // distinct scans of the file
+    QTest::addColumn<int>("kali");      // the file holds them all this many times, one run after another
+    QTest::addColumn<int>("kembarTiap"); // every n-th scan has a copy on the next line (0: none)
     QTest::addColumn<int>("tersimpan"); // of them stored before
     const int bagian = AmbilPresensiSimpan::kBarisPerBagian;
-    QTest::newRow("2.5 parts of distinct scans") << bagian * 5 / 2 << 1 << 0;
-    QTest::newRow("every scan three times, some stored before") << bagian / 2 << 3 << 1000;
+    QTest::newRow("2.5 parts of distinct scans") << bagian * 5 / 2 << 1 << 0 << 0;
+    QTest::newRow("every scan three times, some stored before") << bagian / 2 << 3 << 0 << 1000;
+    // Fewer scans than one part, yet their numbers run past it.
+    QTest::newRow("every third scan twice in a row, some stored before") << bagian * 9 / 10 << 1 << 3 << 1000;
 }
 
 void tst_Import::largeFileStoresEveryScan()
 {
     QFETCH(int, scan);
-    QFETCH(int, ulang);
+    QFETCH(int, kali);
+    QFETCH(int, kembarTiap);
     QFETCH(int, tersimpan);
     constexpr int kKaryawan = 1000;
     QStringList karyawan, jadwal;
@@ -361,17 +365,17 @@ void tst_Import::largeFileStoresEveryScan()
                   karyawan.join(QLatin1Char(',')));
     KyDB->ExecSQL(QStringLiteral("INSERT INTO att_jadwal_log (idkaryawan, tanggal, iddepartemen) VALUES ") +
                   jadwal.join(QLatin1Char(',')));
-    // Scan s: employee s % 1000, a minute apart per employee; the file's
-    // lines run through all scans once, then again.
+    // Scan s: employee s % 1000, a minute apart per employee.
     const auto waktu = [](int s) {
         return QDateTime(QDate(2024, 3, 1), QTime(0, 0)).addSecs(qint64(s / kKaryawan) * 60);
     };
     QByteArray isi("NIK,TANGGAL,NAMA\n");
-    isi.reserve(qsizetype(scan) * ulang * 40);
-    for (int u = 0; u < ulang; ++u)
+    int baris = 0;
+    for (int u = 0; u < kali; ++u)
         for (int s = 0; s < scan; ++s)
-            isi += QByteArray::number(1000 + s % kKaryawan) + ',' +
-                   waktu(s).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toLatin1() + ",K\n";
+            for (int n = kembarTiap > 0 && s % kembarTiap == 0 ? 2 : 1; n > 0; --n, ++baris)
+                isi += QByteArray::number(1000 + s % kKaryawan) + ',' +
+                       waktu(s).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toLatin1() + ",K\n";
     QStringList lama;
     for (int s = 0; s < tersimpan; ++s)
         lama << QStringLiteral("(%1, %2, '%3', '%4')")
@@ -385,7 +389,7 @@ void tst_Import::largeFileStoresEveryScan()
     QElapsedTimer jam;
     jam.start();
     const QStringList pesan = Impor(Tulis(isi, QStringLiteral("besar.csv")));
-    qInfo("%d lines (part of %d rows): %lld ms", scan * ulang, AmbilPresensiSimpan::kBarisPerBagian,
+    qInfo("%d lines (part of %d rows): %lld ms", baris, AmbilPresensiSimpan::kBarisPerBagian,
           static_cast<long long>(jam.elapsed()));
     QCOMPARE(pesan.size(), 1);
     const QRegularExpressionMatch m =
@@ -400,8 +404,8 @@ void tst_Import::largeFileStoresEveryScan()
     QCOMPARE(disebut, scan);
     QCOMPARE(diganti, tersimpan);
     QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(DISTINCT idkaryawan, tanggal, jam) FROM scan_log")), scan);
-    if (ulang > 1)
-        QVERIFY2(pesan.first().contains(QStringLiteral("\r\n%1 baris disisihkan").arg(scan * (ulang - 1))),
+    if (baris > scan)
+        QVERIFY2(pesan.first().contains(QStringLiteral("\r\n%1 baris disisihkan").arg(baris - scan)),
                  qPrintable(pesan.first()));
 }
 
