@@ -88,7 +88,7 @@ public:
     static void ParseDelimited(const QString &text, QChar delimiter, const RowSink &sink);
     /// Reads a file as ReadFile does, handing each row to Sink, so that a
     /// large text file is never held as a grid of its own; returns the
-    /// cells of formulas without a result (see SheetGrid::Unvalued).
+    /// cells of formulas without a value (see SheetGrid::Unvalued).
     static QSet<QPair<int, int>> ReadRows(const QString &fileName, const RowSink &sink);
 
     /// Trims a grid to its used range and pads every row to the same width.
