@@ -568,9 +568,11 @@ THasilImport ImportPresensi(const QStringList &Header, const TSumberBaris &Baris
     // the old numbers, the replaced ones by their numbers.
     const qint64 baru =
         Hitung(QStringLiteral("SELECT COUNT(*) FROM `scan_log` WHERE absen > %1").arg(QString::number(absenAkhir)));
-    const qint64 tetap = Hitung(QStringLiteral("SELECT COUNT(*) FROM scanimpor i JOIN `scan_log` s ON s.absen = i.noabsen "
-                                               "AND s.idkaryawan = i.idkaryawan AND s.tanggal = DATE(i.waktu) "
-                                               "AND s.jam = TIME(i.waktu) WHERE i.noabsen > 0"));
+    // (From the few re-found scans to scan_log by its key, never the other way.)
+    const qint64 tetap = Hitung(QStringLiteral("SELECT COUNT(*) FROM scanimpor i STRAIGHT_JOIN `scan_log` s "
+                                               "ON s.absen = i.noabsen AND s.idkaryawan = i.idkaryawan "
+                                               "AND s.tanggal = DATE(i.waktu) AND s.jam = TIME(i.waktu) "
+                                               "WHERE i.noabsen > 0"));
     if (baru != scan - diganti || tetap != diganti)
         Gagal(QStringLiteral("Tidak semua scan tersimpan (%1 dari %2); tidak ada data yang disimpan. Coba simpan lagi.")
                   .arg(baru + tetap)
