@@ -6,10 +6,12 @@
 #include "KyDBModule.h"
 #include "KyFunctions.h"
 #include "KyGuard.h"
+#include "KyKunci.h"
 #include "KyTransaction.h"
 #include "ShowRoutines.h"
 #include "TypeUnit.h"
 #include "dataset.h"
+#include "dbconnection.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -25,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
 
 using namespace AmbilPresensiGrid;
 
@@ -72,8 +75,9 @@ QString BarisDitolak(const QStringList &Kolom, const AmbilPresensiSimpan::TSumbe
     QStringList pesan;
     for (const auto &[nama, nomor] : {std::pair{Nik, nikRumus}, std::pair{Tanggal, tanggalRumus}})
         if (!nomor.isEmpty())
-            pesan << QStringLiteral("Kolom %1 berisi rumus yang nilainya tidak tersimpan di file pada baris: %2 (buka "
-                                    "file di program lembar kerja, simpan lagi, lalu ambil file ini lagi)")
+            pesan << QStringLiteral("Kolom %1 berisi rumus yang nilainya tidak dapat dibaca dari file pada baris: %2 "
+                                    "(di program lembar kerja salin kolom itu, tempel sebagai nilai (Paste Special - "
+                                    "Values), simpan, lalu ambil file ini lagi)")
                          .arg(nama, daftar(nomor));
     if (!nikSalah.isEmpty())
         pesan << QStringLiteral("Kolom %1 berisi sel kesalahan (#REF!, #N/A, ...) pada baris: %2").arg(Nik, daftar(nikSalah));
@@ -221,8 +225,13 @@ void TfrmAmbilPresensiDariFile::BacaFile(const QString &File, TTeksGrid *Grid)
 
 void TfrmAmbilPresensiDariFile::SelesaiProgres()
 {
-    if (m_progres)
-        m_progres->reset();
+    // The box goes with its step, whether the step ended well or not: a box
+    // left open would keep every key and click from the window.
+    if (m_progres) {
+        m_progres->hide();
+        delete m_progres;
+        m_progres = nullptr;
+    }
 }
 
 void TfrmAmbilPresensiDariFile::Progres(const QString &Langkah, int Selesai, int Total)
@@ -233,7 +242,7 @@ void TfrmAmbilPresensiDariFile::Progres(const QString &Langkah, int Selesai, int
         m_progres->setWindowTitle(windowTitle());
         m_progres->setWindowModality(Qt::WindowModal);
         m_progres->setCancelButton(nullptr);
-        m_progres->setMinimumDuration(500);
+        m_progres->setMinimumDuration(TundaProgres);
         m_progres->setAutoReset(false);
         m_progres->setAutoClose(false);
     }
@@ -293,7 +302,9 @@ void TfrmAmbilPresensiDariFile::SimpanPresensi()
     QStringList kolom;
     int akhir = strngrdDataAbsensi->columnCount();
     for (int c = 1; c < strngrdDataAbsensi->columnCount(); ++c) {
-        if (Cell(strngrdDataAbsensi, c, 1).trimmed().isEmpty()) {
+        // A formula whose value the file does not give is a cell, not the
+        // end of the columns: its rows are refused by name below.
+        if (Cell(strngrdDataAbsensi, c, 1).trimmed().isEmpty() && !TanpaNilai(strngrdDataAbsensi, c, 1)) {
             akhir = c;
             break;
         }
@@ -324,6 +335,10 @@ void TfrmAmbilPresensiDariFile::SimpanPresensi()
                 Abort();
             }
     }
+    if (const QString kurang = AmbilPresensiSimpan::PesanPengaturanKurang(p); !kurang.isEmpty()) {
+        WarningMsg(kurang + QStringLiteral("\r\nTidak ada data yang disimpan."));
+        Abort();
+    }
     const QString ditolak =
         BarisDitolak(kolom, baris, p.NikMasuk, p.TanggalMasuk, KyDB->ServerTime().date().year());
     if (!ditolak.isEmpty()) {
@@ -334,20 +349,25 @@ void TfrmAmbilPresensiDariFile::SimpanPresensi()
     using AmbilPresensiSimpan::THasilImport;
     const auto selesai = qScopeGuard([this] { SelesaiProgres(); });
     const auto progres = [this](const QString &langkah, int n, int total) { Progres(langkah, n, total); };
-    switch (AmbilPresensiSimpan::ImportPresensi(kolom, baris, mulai, &m_jumlah, progres)) {
+    m_kunci.emplace(TKyKunci::NamaDatabase(KyDB->FDBCon->Database()));
+    switch (AmbilPresensiSimpan::ImportPresensi(kolom, baris, mulai, &m_jumlah, progres, &*m_kunci)) {
     case THasilImport::Tersimpan:
         return;
+    // Told once the transaction has ended and the lock is given back, so
+    // that nobody waits on the lock while the clerk reads.
     case THasilImport::ShiftKosong:
-        WarningMsg(AmbilPresensiSimpan::PesanShiftKosong());
+        m_peringatan = AmbilPresensiSimpan::PesanShiftKosong();
         Abort();
     case THasilImport::PengaturanBerbeda:
-        WarningMsg(QStringLiteral("Kolom NIK dan TANGGAL JAM pada pengaturan MASUK dan PULANG harus sama"));
+        m_peringatan = QStringLiteral("Kolom NIK dan TANGGAL JAM pada pengaturan MASUK dan PULANG harus sama");
         Abort();
     }
 }
 
 void TfrmAmbilPresensiDariFile::btnSimpanClick()
 {
+    // The database's write lock, taken by the import, is given back once its
+    // transaction has ended, however it ends (m_kunci.reset() below).
     try {
         TKyTransaction transaksi;
         transaksi.OnRollbackError = [this](const std::exception &e) { HandleAppException(this, e); };
@@ -357,13 +377,17 @@ void TfrmAmbilPresensiDariFile::btnSimpanClick()
         else
             SimpanPresensi();
         transaksi.Commit();
+        m_kunci.reset();
         // The settings page stores no scan: its message says so, so that
         // nobody takes it for an import.
         InfoMsg(pengaturan ? QStringLiteral("Pengaturan kolom disimpan. Belum ada data absensi yang disimpan: ambil "
                                             "file data pada halaman \"Ambil Presensi\", lalu tekan Simpan.")
                            : AmbilPresensiSimpan::PesanTersimpan(m_jumlah));
     } catch (...) {
+        m_kunci.reset();
         KyDB->ExecSQL(QStringLiteral("SET autocommit = 1"));
+        if (!m_peringatan.isEmpty())
+            WarningMsg(std::exchange(m_peringatan, QString()));
         throw;
     }
     KyDB->ExecSQL(QStringLiteral("SET autocommit = 1"));

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "AmbilPresensiSimpan.h"
+#include "KyKunci.h"
 #include "TransaksiForm.h"
+
+#include <optional>
 
 
 class QProgressDialog;
@@ -38,6 +41,9 @@ public:
     static QString ItemFile(const QTableWidget *Grid, int Row);
     static void SetItemFile(QTableWidget *Grid, int Row, const QString &Name);
 
+    /// Milliseconds a step runs before its progress box shows (tests set 0).
+    static inline int TundaProgres = 500;
+
 public Q_SLOTS:
     void btnPanggilFileClick();
     void btnPanggilFileDataClick();
@@ -59,6 +65,8 @@ private:
     QProgressDialog *m_progres = nullptr;
 
     AmbilPresensiSimpan::TJumlahImport m_jumlah; // of the last import stored
+    std::optional<TKyKunci> m_kunci;             // the database's write lock during a save
+    QString m_peringatan;                        // a refusal told after the rollback
 };
 
 /// Why an import refuses rows of a file, naming them by their numbers (the row

@@ -26,7 +26,8 @@ public:
     int columnCount() const;
     QString Teks(int Col, int Row) const;
     void SetTeks(int Col, int Row, const QString &Text);
-    /// True for a cell of a formula the file holds without its result.
+    /// True for a cell of a formula whose value the file does not give
+    /// (see SheetGrid::Unvalued).
     bool TanpaNilai(int Col, int Row) const;
 
     /// Empties the grid: no rows, no columns.
@@ -37,7 +38,7 @@ public:
     void TambahBaris(const QStringList &Cells);
     /// Ends the filling: rows after the last one with a text are dropped, the
     /// columns are those up to the last one with a text, labelled "A", "B"...
-    /// Unvalued are the file's cells (row, column from 0) of formulas without a result.
+    /// Unvalued are the file's cells (row, column from 0) of formulas without a value.
     void SelesaiIsi(const QSet<QPair<int, int>> &Unvalued);
     void HapusBaris(int Row);
     /// Removes every data row (from 1) for which Hapus is true, in one pass.
@@ -71,8 +72,8 @@ QString GiveRowHeader(int N);
 void LoadFromXLFile(const QString &FileName, int Sheet, QString &SheetName, TTeksGrid *Grid,
                     const std::function<void(int)> &Dibaca = {});
 
-/// True for a cell of a spreadsheet formula that the file holds without its
-/// result: its text is empty, yet the cell is not.
+/// True for a cell of a spreadsheet formula whose value the file does not
+/// give (see SheetGrid::Unvalued): its text is empty, yet the cell is not.
 bool TanpaNilai(const TTeksGrid *Grid, int Col, int Row);
 
 /// The message users see for a file the sheet reader refused.

@@ -2,6 +2,7 @@
 
 #include "KyDBModule.h"
 #include "KyFunctions.h"
+#include "KyKunci.h"
 #include "KyStoredProc.h"
 #include "dataset.h"
 #include "dbconnection.h"
@@ -57,23 +58,33 @@ QString Waktu(const QString &Kolom)
 
 // Rows per insert statement when the file's rows are copied to the work table.
 constexpr int kBarisPerPernyataan = 2000;
-// Rows per statement of the steps over the whole file.
-constexpr int kBarisPerLangkah = 100000;
 // The text columns of the work tables: the character set of mst_karyawan, so
 // that the code is compared with the employees' key as it is.
 const QString kTeks = QStringLiteral("varchar(100) CHARACTER SET utf8mb3 COLLATE utf8mb3_general_ci");
 
-/// Runs Langkah over rows [0, Jumlah) in parts of kBarisPerLangkah, with the
-/// part's first row and the first row after it as numbers, and reports the
-/// progress between parts, so that the window is painted meanwhile.
+/// Runs Langkah over the numbers [Awal, Akhir) in parts of kBarisPerBagian,
+/// with the part's first number and the first number after it, and reports
+/// the progress between parts, so that the window is painted meanwhile.
+void PerBagian(qint64 Awal, qint64 Akhir, const QString &Teks, const TProgres &Progres,
+               const std::function<void(const QString &Dari, const QString &Sampai)> &Langkah)
+{
+    const qint64 total = qMax<qint64>(0, Akhir - Awal);
+    for (qint64 mulai = Awal; mulai < Akhir; mulai += kBarisPerBagian) {
+        Langkah(QString::number(mulai), QString::number(mulai + kBarisPerBagian));
+        if (Progres)
+            Progres(Teks, int(qMin(total, mulai - Awal + kBarisPerBagian)), int(total));
+    }
+}
+
 void PerBagian(int Jumlah, const QString &Teks, const TProgres &Progres,
                const std::function<void(const QString &Dari, const QString &Sampai)> &Langkah)
 {
-    for (int mulai = 0; mulai < Jumlah; mulai += kBarisPerLangkah) {
-        Langkah(Num(mulai), Num(mulai + kBarisPerLangkah));
-        if (Progres)
-            Progres(Teks, qMin(Jumlah, mulai + kBarisPerLangkah), Jumlah);
-    }
+    PerBagian(0, Jumlah, Teks, Progres, Langkah);
+}
+
+qint64 Hitung(const QString &Sql)
+{
+    return KyDB->GetData(Sql, ftLargeint).toLongLong();
 }
 
 /// Copies the file's rows into fileabsensitxt1: the mapped cells (Sumber
@@ -269,6 +280,10 @@ void SimpanPengaturan(const QStringList &Masuk, const QStringList &Pulang)
 {
     // A name the import would refuse is refused now, not at the next import.
     // Blanks around a header are no part of its name (see KolomFile).
+    const QString kurang = PesanPengaturanKurang(
+        {Masuk.value(0), Masuk.value(1), Masuk.value(2), Pulang.value(0), Pulang.value(1), Pulang.value(2)});
+    if (!kurang.isEmpty())
+        Gagal(kurang);
     QStringList masuk, pulang;
     for (const QString &nama : Masuk)
         NamaKolom(masuk.emplace_back(nama.trimmed()));
@@ -297,6 +312,31 @@ void BuatItemPengaturan()
     }
 }
 
+QString PesanPengaturanKurang(const TPengaturanKolom &P)
+{
+    const auto kurang = [](const QStringList &Nama) {
+        QStringList item;
+        for (int i = 0; i < kItemDatabase.size(); ++i)
+            if (Nama.value(i).trimmed().isEmpty())
+                item << kItemDatabase.at(i);
+        return item;
+    };
+    QStringList baris;
+    for (const auto &[sisi, item] : {std::pair{QStringLiteral("MASUK"), kurang({P.NikMasuk, P.TanggalMasuk, P.NamaMasuk})},
+                                     std::pair{QStringLiteral("PULANG"), kurang({P.NikPulang, P.TanggalPulang, P.NamaPulang})}})
+        if (!item.isEmpty())
+            baris << QStringLiteral("- %1: %2").arg(sisi, item.join(QStringLiteral(", ")));
+    if (baris.isEmpty())
+        return {};
+    return QStringLiteral("Pengaturan kolom belum lengkap. Kolom file belum dipilih untuk:\r\n%1\r\n\r\n"
+                          "Pilih kolom file untuk setiap item, di MASUK dan di PULANG, pada halaman \"Pengaturan "
+                          "Kolom\", lalu tekan Simpan.\r\n"
+                          "Tanggal dan jam harus berada dalam satu kolom file, yang dipilih untuk \"TANGGAL JAM\", "
+                          "berisi dd/mm/yyyy hh:nn:ss (misalnya 05/03/2024 07:02:00). File dengan tanggal dan jam "
+                          "di dua kolom perlu digabung dahulu menjadi satu kolom di program lembar kerja.")
+        .arg(baris.join(QStringLiteral("\r\n")));
+}
+
 QString PesanShiftKosong()
 {
     const QString d = Num(kDepartemenBaru);
@@ -306,21 +346,60 @@ QString PesanShiftKosong()
             .trimmed();
     if (departemen.isEmpty())
         departemen = d;
+    // Every employee without any schedule line, and where each comes from:
+    // this file (just created, so in the department without a shift), an
+    // employee without a department yet, or one of another department.
     QStringList karyawan;
+    bool dariFile = false, tanpaDepartemen = false;
     std::unique_ptr<DataSet> q(KyDB->GetROQuery(
-        QStringLiteral("select nik, nama from mst_karyawan where idkaryawan > 1 and "
-                       "idkaryawan not in (select idkaryawan from att_jadwal_log) order by nik limit %1")
+        QStringLiteral("select k.nik, k.nama, IFNULL(k.iddept, 0) AS iddept, d.namadepartemen, "
+                       "EXISTS (SELECT 1 FROM daftarkaryawandepartement n WHERE n.idkaryawan = k.idkaryawan) AS baru "
+                       "from mst_karyawan k LEFT JOIN mst_departemen d ON d.iddepartemen = k.iddept "
+                       "where k.idkaryawan > 1 and k.idkaryawan not in (select idkaryawan from att_jadwal_log) "
+                       "order by baru, k.nik limit %1")
             .arg(kKaryawanDisebut + 1)));
     if (q)
-        for (q->First(); !q->Eof(); q->Next())
-            karyawan << QStringLiteral("%1 - %2").arg(q->FieldByName(QStringLiteral("nik"))->AsString(),
-                                                       q->FieldByName(QStringLiteral("nama"))->AsString());
+        for (q->First(); !q->Eof(); q->Next()) {
+            QString asal;
+            if (q->FieldByName(QStringLiteral("baru"))->AsInteger() != 0) {
+                asal = QStringLiteral("baru dari file ini");
+                dariFile = true;
+            } else if (q->FieldByName(QStringLiteral("iddept"))->AsInteger() == 0) {
+                asal = QStringLiteral("belum punya departemen");
+                tanpaDepartemen = true;
+            } else {
+                const QString nama = q->FieldByName(QStringLiteral("namadepartemen"))->AsString().trimmed();
+                asal = QStringLiteral("departemen %1")
+                           .arg(nama.isEmpty() ? q->FieldByName(QStringLiteral("iddept"))->AsString() : nama);
+            }
+            karyawan << QStringLiteral("%1 - %2 (%3)").arg(q->FieldByName(QStringLiteral("nik"))->AsString(),
+                                                           q->FieldByName(QStringLiteral("nama"))->AsString(), asal);
+        }
     if (karyawan.size() > kKaryawanDisebut) {
         karyawan.resize(kKaryawanDisebut);
         karyawan << QStringLiteral("...");
     }
-    return QStringLiteral("Shift Masih Kosong pada departemen %1: jadwal karyawan berikut tidak dapat dibuat:\r\n%2")
-        .arg(departemen, karyawan.join(QStringLiteral("\r\n")));
+    QString pesan =
+        QStringLiteral("Shift Masih Kosong pada departemen %1. Tidak ada data yang disimpan.\r\n\r\n"
+                       "Karyawan berikut belum punya jadwal sama sekali:\r\n%2\r\n\r\n"
+                       "Selama masih ada karyawan tanpa jadwal, penyimpanan scan membuat jadwal di departemen "
+                       "\"%1\" (karyawan baru dari file dimasukkan ke departemen itu), tetapi departemen \"%1\" "
+                       "belum punya shift.\r\n\r\n"
+                       "Pilih salah satu, lalu tekan Simpan lagi:\r\n"
+                       "1. Beri karyawan di atas jadwal: \"Jadwal Karyawan\", \"Proses Jadwal\", pilih "
+                       "departemennya, tambahkan karyawan itu dengan \"Tambah\" bila belum ada di daftar, lalu "
+                       "\"Proses\".\r\n"
+                       "2. Buat shift untuk departemen \"%1\" di \"Presensi - Shift\".")
+            .arg(departemen, karyawan.join(QStringLiteral("\r\n")));
+    if (dariFile)
+        pesan += QStringLiteral("\r\n\r\nKaryawan baru dari file ini belum ada di Data Karyawan: untuk mereka "
+                                "pakai cara 2, atau input mereka dahulu di Data Karyawan dengan NIK yang sama lalu "
+                                "beri jadwal.");
+    if (tanpaDepartemen)
+        pesan += QStringLiteral("\r\n\r\nKaryawan yang baru diinput di Data Karyawan belum punya departemen sampai "
+                                "login berikutnya mengisinya dari jabatannya: karena itu karyawan yang diinput hari "
+                                "ini belum punya jadwal. Keluar lalu login lagi, lalu beri mereka jadwal (cara 1).");
+    return pesan;
 }
 
 QString PesanTersimpan(const TJumlahImport &Jumlah)
@@ -348,10 +427,21 @@ THasilImport ImportPresensi(const QStringList &Header, const QList<QStringList> 
     return ImportPresensi(Header, sumber, Mulai, Jumlah, {});
 }
 
+static void AmbilKunci(TKyKunci &Kunci)
+{
+    Kunci.AmbilAtauGagal(kDetikTungguKunci,
+                         QStringLiteral("Data absensi belum dapat disimpan: database sedang dipakai oleh %1 (pemulihan "
+                                        "database, atau pengambilan data dari mesin absensi atau dari file di komputer "
+                                        "itu). Tunggu sampai selesai, lalu tekan Simpan lagi.\r\n"
+                                        "Tidak ada data yang disimpan."));
+}
+
 THasilImport ImportPresensi(const QStringList &Header, const TSumberBaris &Baris, const QDate &Mulai,
-                            TJumlahImport *Jumlah, const TProgres &Progres)
+                            TJumlahImport *Jumlah, const TProgres &Progres, TKyKunci *Kunci)
 {
     const TPengaturanKolom p = BacaPengaturan();
+    if (const QString kurang = PesanPengaturanKurang(p); !kurang.isEmpty())
+        Gagal(kurang + QStringLiteral("\r\nTidak ada data yang disimpan."));
 
     // The work tables hold the mapped columns only: a header of another
     // column, whatever it says, never reaches a statement.
@@ -402,6 +492,13 @@ THasilImport ImportPresensi(const QStringList &Header, const TSumberBaris &Baris
         if (Progres)
             Progres(teks, 0, 0);
     };
+    // From the matching with the stored scans to the caller's commit, no
+    // other writer of this database (a terminal download, another import,
+    // a restore) works at the same time.
+    if (Kunci) {
+        langkah(QStringLiteral("Menunggu giliran menulis ke database"));
+        AmbilKunci(*Kunci);
+    }
     langkah(QStringLiteral("Mencocokkan karyawan dan scan"));
     Exec(QStringLiteral("drop temporary table if exists fileabsensitxt2"));
     Exec(QStringLiteral("create temporary table if not exists fileabsensitxt2 (%1, idkaryawan varchar(100), "
@@ -451,22 +548,41 @@ THasilImport ImportPresensi(const QStringList &Header, const TSumberBaris &Baris
                             "FROM fileabsensitxt2 WHERE baris >= %1 AND baris < %2 ORDER BY baris")
                  .arg(Dari, Sampai));
     });
-    const int scan = KyDB->GetData(QStringLiteral("SELECT COUNT(*) FROM scanimpor"), ftInteger).toInt();
-    if (Jumlah) {
-        Jumlah->Baris = Baris.Jumlah;
-        Jumlah->Diganti = KyDB->GetData(QStringLiteral("SELECT COUNT(*) FROM scanimpor WHERE noabsen > 0"), ftInteger).toInt();
-        Jumlah->Baru = scan - Jumlah->Diganti;
-        Jumlah->Ganda = Jumlah->Baris - scan;
-    }
+    // urut has gaps: each insert of many rows reserves numbers ahead, and a
+    // row set aside uses one up. The store walks the numbers that are there.
+    const qint64 scan = Hitung(QStringLiteral("SELECT COUNT(*) FROM scanimpor"));
+    const qint64 pertama = Hitung(QStringLiteral("SELECT IFNULL(MIN(urut), 0) FROM scanimpor"));
+    const qint64 terakhir = Hitung(QStringLiteral("SELECT IFNULL(MAX(urut), 0) FROM scanimpor"));
+    const qint64 diganti = Hitung(QStringLiteral("SELECT COUNT(*) FROM scanimpor WHERE noabsen > 0"));
+    // New scans take numbers above every stored one: counted above it afterwards.
+    const qint64 absenAkhir = Hitung(QStringLiteral("SELECT IFNULL(MAX(absen), 0) FROM `scan_log`"));
     // A scan stored already is replaced whole (back to its defaults, to be
     // processed again); a new one takes the next number.
-    // (urut counts from 1.)
-    PerBagian(scan, QStringLiteral("Menyimpan scan"), Progres, [](const QString &Dari, const QString &Sampai) {
+    PerBagian(pertama, terakhir + 1, QStringLiteral("Menyimpan scan"), Progres, [](const QString &Dari, const QString &Sampai) {
         Exec(QStringLiteral("replace scan_log (absen, idkaryawan, tanggal,jam) "
                             "SELECT NULLIF(noabsen, 0), idkaryawan, DATE(waktu), TIME(waktu) FROM scanimpor "
-                            "WHERE urut > %1 AND urut <= %2 ORDER BY urut")
+                            "WHERE urut >= %1 AND urut < %2 ORDER BY urut")
                  .arg(Dari, Sampai));
     });
+    // What the clerk is told is read back from scan_log: the new scans above
+    // the old numbers, the replaced ones by their numbers.
+    const qint64 baru =
+        Hitung(QStringLiteral("SELECT COUNT(*) FROM `scan_log` WHERE absen > %1").arg(QString::number(absenAkhir)));
+    // (From the few re-found scans to scan_log by its key, never the other way.)
+    const qint64 tetap = Hitung(QStringLiteral("SELECT COUNT(*) FROM scanimpor i STRAIGHT_JOIN `scan_log` s "
+                                               "ON s.absen = i.noabsen AND s.idkaryawan = i.idkaryawan "
+                                               "AND s.tanggal = DATE(i.waktu) AND s.jam = TIME(i.waktu) "
+                                               "WHERE i.noabsen > 0"));
+    if (baru != scan - diganti || tetap != diganti)
+        Gagal(QStringLiteral("Tidak semua scan tersimpan (%1 dari %2); tidak ada data yang disimpan. Coba simpan lagi.")
+                  .arg(baru + tetap)
+                  .arg(scan));
+    if (Jumlah) {
+        Jumlah->Baris = Baris.Jumlah;
+        Jumlah->Baru = int(baru);
+        Jumlah->Diganti = int(tetap);
+        Jumlah->Ganda = Baris.Jumlah - int(scan);
+    }
     return THasilImport::Tersimpan;
 }
 

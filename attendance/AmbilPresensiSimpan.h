@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class TKyKunci;
+
 /// The statements of the attendance file import, apart from its widgets: the
 /// stored column mapping (setambilfile), and the import of a file's rows into
 /// scan_log with the matching of employees by their code, the creation
@@ -23,6 +25,11 @@ namespace AmbilPresensiSimpan {
 inline const QStringList kItemDatabase{QStringLiteral("NIK"), QStringLiteral("TANGGAL JAM"), QStringLiteral("NAMA")};
 /// The department that receives employees created by the import.
 constexpr int kDepartemenBaru = 2;
+/// Rows per statement of the steps over the whole file (and numbers of the
+/// de-duplicated scans per statement of the store).
+constexpr int kBarisPerBagian = 100000;
+/// Seconds the import waits for another writer of the database to finish.
+constexpr int kDetikTungguKunci = 5;
 
 /// The file header names mapped to NIK, TANGGAL JAM and NAMA for check-in
 /// files (Masuk) and check-out files (Pulang).
@@ -49,7 +56,8 @@ enum class THasilImport {
     PengaturanBerbeda,  // check-in and check-out mappings name different columns: nothing imported
 };
 
-/// What a stored import did with the file's rows.
+/// What a stored import did with the file's rows; Baru and Diganti are read
+/// back from scan_log after the store.
 struct TJumlahImport
 {
     int Baris = 0;   // data rows of the file
@@ -96,17 +104,28 @@ struct TSumberBaris
 /// of Total are done (Total 0 for a step without a count).
 using TProgres = std::function<void(const QString &Langkah, int Selesai, int Total)>;
 
-/// The same, reading the rows from Baris and telling its progress.
+/// The same, reading the rows from Baris and telling its progress. Kunci,
+/// when given, is the database's write lock (TKyKunci::NamaDatabase): taken
+/// before the rows are matched with the stored scans, or the import is
+/// refused naming its holder. The caller keeps it until its transaction
+/// has ended.
 THasilImport ImportPresensi(const QStringList &Kolom, const TSumberBaris &Baris, const QDate &Mulai,
-                            TJumlahImport *Jumlah, const TProgres &Progres);
+                            TJumlahImport *Jumlah, const TProgres &Progres, TKyKunci *Kunci = nullptr);
+
+/// Why the stored mapping cannot serve an import: every item (NIK, TANGGAL
+/// JAM, NAMA) without a file column, for MASUK and for PULANG, and how date
+/// and time must be given; empty when every item has its column.
+QString PesanPengaturanKurang(const TPengaturanKolom &P);
 
 /// The information shown after a stored import: how many scans were stored
 /// and set aside, and where they are processed.
 QString PesanTersimpan(const TJumlahImport &Jumlah);
 
 /// The warning for ShiftKosong, naming the department whose shifts are
-/// missing and the employees (NIK and name) whose schedule cannot be made.
-/// Read it before the caller rolls back: the new employees are among them.
+/// missing, the employees (NIK, name, and whether new from the file, without
+/// a department, or of which department) that have no schedule line, and
+/// the two ways out. Read it before the caller rolls back: the new employees
+/// are among them.
 QString PesanShiftKosong();
 
 } // namespace AmbilPresensiSimpan

@@ -10,8 +10,8 @@
 //   KY_TEST_DB_PASSWORD=... QT_QPA_PLATFORM=offscreen ./bench_import [lines...]
 //
 // Targets: 100,000 lines within 6 s; 1,000,000 lines (34 MB) within 60 s and
-// 300 MB. A size over its target, or scans that are not all stored, makes the
-// exit status 1.
+// 300 MB. A size over its target, scans that are not all stored, or a count
+// told that is not the count stored makes the exit status 1.
 
 #include "AmbilPresensiFileUnit.h"
 #include "KyDBModule.h"
@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -127,10 +128,15 @@ int main(int argc, char **argv)
         const double total = (loadMs + saveMs) / 1000.0;
         const double target = lines <= 100000 ? 6.0 : 60.0;
         const long peak = PeakMb();
-        const bool ok = stored == expected && total <= target && (lines < 1000000 || peak <= 300);
-        std::printf("%d lines: load %.1f s, save %.1f s, total %.1f s (target %.0f s); %d of %d scans stored; "
+        // The count the window told, against the table.
+        const QRegularExpressionMatch told =
+            QRegularExpression(QStringLiteral("\r\n(\\d+) scan disimpan: ")).match(messages.Texts().value(0));
+        const bool toldStored = told.hasMatch() && told.captured(1).toInt() == stored;
+        const bool ok = stored == expected && toldStored && total <= target && (lines < 1000000 || peak <= 300);
+        std::printf("%d lines: load %.1f s, save %.1f s, total %.1f s (target %.0f s); %d of %d scans stored%s; "
                     "peak memory %ld MB%s; longest without events %lld ms; %s\n",
-                    lines, loadMs / 1000.0, saveMs / 1000.0, total, target, stored, expected, peak,
+                    lines, loadMs / 1000.0, saveMs / 1000.0, total, target, stored, expected,
+                    toldStored ? ", as told" : ", NOT as told", peak,
                     lines >= 1000000 ? " (target 300 MB)" : "", static_cast<long long>(longest), ok ? "ok" : "OVER");
         if (!messages.Texts().isEmpty())
             std::printf("  message: %s\n", qPrintable(messages.Texts().last().section(QStringLiteral("\r\n\r\n"), 0, 1)));

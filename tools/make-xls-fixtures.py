@@ -7,8 +7,10 @@ are committed, so neither the tests nor the build need xlwt.
 """
 import datetime
 import os
+import struct
 
 import xlwt
+import xlwt.CompoundDoc
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, '..', 'tests', 'fixtures', 'sheet')
@@ -119,9 +121,101 @@ def formula_without_value():
     book.save(os.path.join(OUT, 'rumus-tanpa-nilai.xls'))
 
 
+def formula_with_results():
+    """An attendance file whose date-time cells, the first data row's among
+    them, are formulas saved with their results, as a spreadsheet program
+    saves them (xlwt writes none: the results are put into the formula
+    records afterwards)."""
+    book = xlwt.Workbook(encoding='utf-8')
+    sheet = book.add_sheet('Scan')
+    for c, title in enumerate(['NIK', 'TANGGAL', 'TGL', 'JAM', 'NAMA']):
+        sheet.write(0, c, title)
+    rows = [('123', datetime.datetime(2024, 3, 5, 7, 2, 0), 'Budi'),
+            ('456', datetime.datetime(2024, 3, 5, 8, 0, 0), 'Siti')]
+    results = {}
+    for r, (nik, when, name) in enumerate(rows, start=1):
+        sheet.write(r, 0, nik)
+        sheet.write(r, 1, xlwt.Formula('C%d+D%d' % (r + 1, r + 1)), DATETIME)
+        sheet.write(r, 2, datetime.date(when.year, when.month, when.day), DATE)
+        sheet.write(r, 3, when.time(), TIME)
+        sheet.write(r, 4, name)
+        serial = (when - datetime.datetime(1899, 12, 30)).total_seconds() / 86400
+        results[(r, 1)] = serial
+    stream = bytearray(book.get_biff_data())
+    at = 0
+    while at + 4 <= len(stream):
+        kind, length = struct.unpack_from('<HH', stream, at)
+        if kind == 0x0006:  # FORMULA: row, column, format, then the 8-byte result
+            row, col = struct.unpack_from('<HH', stream, at + 4)
+            struct.pack_into('<d', stream, at + 10, results[(row, col)])
+        at += 4 + length
+    xlwt.CompoundDoc.XlsDoc().save(os.path.join(OUT, 'rumus-dengan-nilai.xls'), bytes(stream))
+
+
+def small_compound_file(path, streams):
+    """Writes a compound document (version 3, 512-byte sectors) whose
+    streams, given as (name, bytes) pairs, are each smaller than the
+    4096-byte cutoff and therefore live in the root's mini stream one after
+    the other, as in small workbooks saved by spreadsheet programs (which
+    put their two property streams before the workbook). xlwt pads every
+    workbook to 4096 bytes, so it never writes one."""
+    end, free, fat_sector, nostream = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD, 0xFFFFFFFF
+    mini, starts = b'', []
+    for _, data in streams:
+        assert len(data) < 0x1000
+        starts.append(len(mini) // 64)
+        mini += data + b'\x00' * (-len(data) % 64)
+    mini_sectors = len(mini) // 64
+    data = mini + b'\x00' * (-len(mini) % 512)
+    data_sectors = len(data) // 512
+    # Sector 0: allocation table; 1: directory; 2: mini allocation table;
+    # 3 onwards: the mini stream.
+    fat = [fat_sector, end, end] + [3 + i + 1 for i in range(data_sectors - 1)] + [end]
+    fat += [free] * (128 - len(fat))
+    minifat = []
+    for i, (_, stream) in enumerate(streams):
+        count = (len(stream) + 63) // 64
+        minifat += [starts[i] + k + 1 for k in range(count - 1)] + [end]
+    minifat += [free] * (128 - len(minifat))
+
+    def entry(name, kind, left, right, child, start, size):
+        raw = name.encode('utf-16-le') + b'\x00\x00' if name else b''
+        return (raw.ljust(64, b'\x00') + struct.pack('<HBB', len(raw), kind, 1)
+                + struct.pack('<III', left, right, child) + b'\x00' * 16 + struct.pack('<I', 0)
+                + b'\x00' * 16 + struct.pack('<III', start, size, 0))
+    # Entry 1 onwards, one per stream: a chain to the right, in the order of
+    # the names (shorter names first), which is a valid tree of siblings.
+    order = sorted(range(len(streams)), key=lambda i: (len(streams[i][0]), streams[i][0].upper()))
+    directory = entry('Root Entry', 5, nostream, nostream, 1 + order[0], 3, len(mini))
+    for i, (name, stream) in enumerate(streams):
+        at = order.index(i)
+        right = 1 + order[at + 1] if at + 1 < len(order) else nostream
+        directory += entry(name, 2, nostream, right, nostream, starts[i], len(stream))
+    directory += entry('', 0, nostream, nostream, nostream, end, 0) * (-(len(streams) + 1) % 4)
+    assert len(directory) == 512
+    header = (b'\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1' + b'\x00' * 16
+              + struct.pack('<HHHHH', 0x3E, 3, 0xFFFE, 9, 6) + b'\x00' * 6
+              + struct.pack('<IIIIIIIII', 0, 1, 1, 0, 0x1000, 2, 1, end, 0)
+              + struct.pack('<I', 0) + struct.pack('<I', free) * 108)
+    assert len(header) == 512
+    with open(path, 'wb') as f:
+        f.write(header + struct.pack('<128I', *fat) + directory + struct.pack('<128I', *minifat) + data)
+
+
+def small_scan_file():
+    """The scan file's first two rows in a workbook of a few kilobytes,
+    whose workbook stream is in the mini stream."""
+    book, _ = scan_sheet()
+    small_compound_file(os.path.join(OUT, 'scan-kecil.xls'),
+                        [('\x05SummaryInformation', bytes(200)), ('\x05DocumentSummaryInformation', bytes(244)),
+                         ('Workbook', book.get_biff_data())])
+
+
 if __name__ == '__main__':
     os.makedirs(OUT, exist_ok=True)
     cell_kinds()
     scan_file()
     bad_cells()
     formula_without_value()
+    formula_with_results()
+    small_scan_file()

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QTemporaryFile>
 #include <QTime>
 #include <QtEndian>
 
@@ -53,14 +54,59 @@ QString SheetGrid::Cell(int row, int column) const
     return Rows.at(row).at(column);
 }
 
+namespace {
+/// The separator a text file of this name uses when its header row shows none.
+QChar DefaultDelimiter(const QString &fileName)
+{
+    return QFileInfo(fileName).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0 ? QLatin1Char(',')
+                                                                                              : QLatin1Char('\t');
+}
+} // namespace
+
 SheetGrid SheetReader::ReadFile(const QString &fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("xls"))
         return ReadXls(fileName);
-    if (suffix == QLatin1String("csv"))
-        return ReadDelimited(fileName, QLatin1Char(','));
-    return ReadDelimited(fileName, QLatin1Char('\t'));
+    QList<QStringList> rows;
+    ReadRows(fileName, [&](const QStringList &row) { rows << row; });
+    return UsedRange(rows);
+}
+
+QChar SheetReader::DelimiterOf(const QString &text, QChar fallback)
+{
+    // The first record that holds anything but blanks is the header row;
+    // separators inside quotes are text.
+    const QList<QChar> candidates{QLatin1Char(','), QLatin1Char(';'), QLatin1Char('\t')};
+    QList<int> counts(candidates.size(), 0);
+    bool inQuotes = false, started = false;
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('"')) {
+            inQuotes = !inQuotes;
+            started = true;
+            continue;
+        }
+        if (inQuotes)
+            continue;
+        if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) {
+            if (started)
+                break;
+            continue;
+        }
+        if (const int i = int(candidates.indexOf(ch)); i >= 0)
+            ++counts[i];
+        if (!ch.isSpace() || ch == QLatin1Char('\t'))
+            started = true;
+    }
+    // The separator the header uses most; the file kind's own wins a tie.
+    QChar best = fallback;
+    int most = candidates.contains(fallback) ? counts.at(candidates.indexOf(fallback)) : 0;
+    for (int i = 0; i < candidates.size(); ++i)
+        if (counts.at(i) > most) {
+            most = counts.at(i);
+            best = candidates.at(i);
+        }
+    return best;
 }
 
 namespace {
@@ -97,7 +143,8 @@ QSet<QPair<int, int>> SheetReader::ReadRows(const QString &fileName, const RowSi
             sink(row);
         return grid.Unvalued;
     }
-    ParseDelimited(ReadText(fileName), suffix == QLatin1String("csv") ? QLatin1Char(',') : QLatin1Char('\t'), sink);
+    const QString text = ReadText(fileName);
+    ParseDelimited(text, DelimiterOf(text, DefaultDelimiter(fileName)), sink);
     return {};
 }
 
@@ -290,6 +337,7 @@ struct RawCells
     QHash<CellKey, QString> Errors;
     QHash<CellKey, double> Numbers;
     QSet<CellKey> Unvalued; // formulas saved without a result
+    QSet<CellKey> Formulas; // every formula cell: the library gives none of their results
 };
 
 QString ErrorText(quint8 code)
@@ -319,9 +367,12 @@ double RkValue(quint32 rk)
 }
 
 /// One stream of a compound document (the container of .xls files), by name;
-/// empty when the document or the stream cannot be read.
-QByteArray CompoundStream(const QByteArray &doc, const QString &name)
+/// empty when the document or the stream cannot be read. InMini tells
+/// whether it is a small stream kept in the root's mini stream.
+QByteArray CompoundStream(const QByteArray &doc, const QString &name, bool *inMini = nullptr)
 {
+    if (inMini)
+        *inMini = false;
     const auto u16 = [&](qsizetype at) { return at + 2 <= doc.size() ? qFromLittleEndian<quint16>(doc.constData() + at) : 0; };
     const auto u32 = [&](qsizetype at) {
         return at + 4 <= doc.size() ? qFromLittleEndian<quint32>(doc.constData() + at) : 0xFFFFFFFFu;
@@ -381,6 +432,8 @@ QByteArray CompoundStream(const QByteArray &doc, const QString &name)
         if (size >= u32(0x38))
             return chain(start, fat, sector, doc, sector).left(size);
         // A small stream lives in the root's mini stream, with its own table.
+        if (inMini)
+            *inMini = true;
         const QByteArray miniTable = chain(u32(0x3C), fat, sector, doc, sector);
         QList<quint32> miniFat;
         for (qsizetype i = 0; i + 4 <= miniTable.size(); i += 4)
@@ -388,6 +441,67 @@ QByteArray CompoundStream(const QByteArray &doc, const QString &name)
         return chain(start, miniFat, qsizetype(1) << miniShift, root, 0).left(size);
     }
     return {};
+}
+
+/// A compound document (version 3, 512-byte sectors) that holds Stream
+/// under Name in ordinary sectors, padded with zeros to the 4096 bytes from
+/// which a stream no longer goes into the mini stream: the layout of every
+/// workbook of 4 KB and more.
+QByteArray LargeCompoundDocument(const QString &name, QByteArray stream)
+{
+    constexpr quint32 kEnd = 0xFFFFFFFEu, kFree = 0xFFFFFFFFu, kFatSector = 0xFFFFFFFDu;
+    stream.append(QByteArray(qMax<qsizetype>(4096 - stream.size(), -stream.size() & 511), '\0'));
+    const quint32 sectors = quint32(stream.size() / 512);
+    // Sector 0: the allocation table; 1: the directory; 2 onwards: the stream.
+    QList<quint32> fat{kFatSector, kEnd};
+    for (quint32 i = 0; i < sectors; ++i)
+        fat << (i + 1 < sectors ? 3 + i : kEnd);
+    const qsizetype fatSectors = (fat.size() + 127) / 128;
+    if (fatSectors > 1)
+        return {}; // more than 63 KB: never a small stream
+    while (fat.size() < 128)
+        fat << kFree;
+
+    QByteArray doc;
+    const auto put16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); doc.append(b, 2); };
+    const auto put32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); doc.append(b, 4); };
+    doc.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    doc.append(QByteArray(16, '\0'));
+    for (const quint16 v : {0x3E, 3, 0xFFFE, 9, 6})
+        put16(v);
+    doc.append(QByteArray(6, '\0'));
+    // Directory sectors (0 in version 3), allocation sectors, first directory
+    // sector, transaction, mini cutoff, mini table (none), its size, the
+    // extended allocation list (none) and its size.
+    for (const quint32 v : {0u, 1u, 1u, 0u, 4096u, kEnd, 0u, kEnd, 0u})
+        put32(v);
+    put32(0);
+    for (int i = 1; i < 109; ++i)
+        put32(kFree);
+    for (const quint32 v : fat)
+        put32(v);
+    const auto entry = [&](const QString &entryName, quint8 type, quint32 child, quint32 start, quint32 size) {
+        QByteArray raw(64, '\0');
+        const qsizetype units = qMin<qsizetype>(entryName.size(), 31);
+        std::memcpy(raw.data(), entryName.utf16(), size_t(units) * 2);
+        doc.append(raw);
+        put16(entryName.isEmpty() ? 0 : quint16((units + 1) * 2));
+        doc.append(char(type));
+        doc.append(char(1)); // black
+        put32(kFree);        // left, right: none
+        put32(kFree);
+        put32(child);
+        doc.append(QByteArray(16 + 4 + 16, '\0')); // class, state, times
+        put32(start);
+        put32(size);
+        put32(0);
+    };
+    entry(QStringLiteral("Root Entry"), 5, 1, kEnd, 0);
+    entry(name, 2, kFree, 2, quint32(stream.size()));
+    entry(QString(), 0, kFree, kEnd, 0);
+    entry(QString(), 0, kFree, kEnd, 0);
+    doc.append(stream);
+    return doc;
 }
 
 /// The error cells and number cells of the first worksheet of a BIFF8
@@ -428,6 +542,8 @@ RawCells FirstSheetCells(const QByteArray &book)
             cells.Errors.insert({u16(d), u16(d + 2)}, ErrorText(quint8(book[d + 8])));
         } else if (type == 0x0006 && length >= 14 && u16(d + 12) == 0xFFFF && book[d + 6] == 3) { // FORMULA, no result
             cells.Unvalued.insert({u16(d), u16(d + 2)});
+        } else if (type == 0x0006 && length >= 6) { // FORMULA with its result
+            cells.Formulas.insert({u16(d), u16(d + 2)});
         } else if (type == 0x0203 && length >= 14) { // NUMBER
             double v;
             std::memcpy(&v, book.constData() + d + 6, sizeof v);
@@ -477,11 +593,44 @@ SheetGrid SheetReader::ReadXls(const QString &fileName)
 {
     if (!QFileInfo(fileName).isFile())
         throw SheetError(SheetError::CannotOpen, fileName, QStringLiteral("no such file"));
+
+    // The workbook stream, read here for the cells the library misreads.
+    RawCells raw;
+    QTemporaryFile large;
+    QString readFrom = fileName;
+    {
+        QFile file(fileName);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray doc = file.readAll();
+            QString name = QStringLiteral("Workbook");
+            bool inMini = false;
+            QByteArray book = CompoundStream(doc, name, &inMini);
+            if (book.isEmpty()) {
+                name = QStringLiteral("Book"); // the older workbook format
+                book = CompoundStream(doc, name, &inMini);
+            }
+            raw = FirstSheetCells(book);
+            // A workbook under 4 KB lies in the mini stream; the library
+            // reads a mini stream from its start whatever mini sector the
+            // workbook starts at, so it finds no workbook behind the
+            // document's property streams. It reads the same workbook from
+            // a copy that holds it as every larger workbook is held.
+            if (inMini && !book.isEmpty()) {
+                const QByteArray copy = LargeCompoundDocument(name, book);
+                if (copy.isEmpty() || !large.open() || large.write(copy) != copy.size() || !large.flush())
+                    throw SheetError(SheetError::CannotRead, fileName, QStringLiteral("small workbook not copied"));
+                readFrom = large.fileName();
+            }
+        }
+    }
+
     XlsHandle xls;
-    const QByteArray path = QFile::encodeName(fileName);
+    const QByteArray path = QFile::encodeName(readFrom);
     int rc = freexl_open(path.constData(), &xls.handle);
     if (rc != FREEXL_OK)
         throw SheetError(SheetError::NotSpreadsheet, fileName, QStringLiteral("error %1").arg(rc));
+    if (!xls.handle) // the library's answer to a workbook it did not find
+        throw SheetError(SheetError::NotSpreadsheet, fileName, QStringLiteral("no workbook"));
     unsigned int sheets = 0;
     rc = freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &sheets);
     if (rc != FREEXL_OK || sheets == 0)
@@ -494,18 +643,6 @@ SheetGrid SheetReader::ReadXls(const QString &fileName)
     rc = freexl_worksheet_dimensions(xls.handle, &rowCount, &columnCount);
     if (rc != FREEXL_OK)
         throw SheetError(SheetError::CannotRead, fileName, QStringLiteral("sheet size, error %1").arg(rc));
-
-    RawCells raw;
-    {
-        QFile file(fileName);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray doc = file.readAll();
-            QByteArray book = CompoundStream(doc, QStringLiteral("Workbook"));
-            if (book.isEmpty())
-                book = CompoundStream(doc, QStringLiteral("Book")); // the older workbook format
-            raw = FirstSheetCells(book);
-        }
-    }
 
     QList<QStringList> rows;
     rows.reserve(int(rowCount));
@@ -527,6 +664,10 @@ SheetGrid SheetReader::ReadXls(const QString &fileName)
                 row << kUnvaluedMark; // the used range counts it; emptied below
             } else if (raw.Errors.contains(key)) {
                 row << raw.Errors.value(key); // not the 1 the library makes of it
+            } else if (value.type == FREEXL_CELL_NULL && raw.Formulas.contains(key)) {
+                // The library reads a formula's saved result as an empty
+                // cell: marked like a formula without a result.
+                row << kUnvaluedMark;
             } else if ((value.type == FREEXL_CELL_DATE || value.type == FREEXL_CELL_DATETIME)
                        && raw.Numbers.value(key, 1) < 1) {
                 // Day 0 and before are no date, whatever the library shows.

@@ -34,8 +34,10 @@ private:
 struct SheetGrid
 {
     QList<QStringList> Rows;
-    /// Cells (row, column) of a formula saved without its result (written by
-    /// programs that do not calculate): empty in Rows, yet not empty cells.
+    /// Cells (row, column) of a formula whose value the reader cannot give:
+    /// saved without its result (by programs that do not calculate), or with
+    /// a result that the .xls library does not read. Empty in Rows, yet not
+    /// empty cells.
     QSet<QPair<int, int>> Unvalued;
     int RowCount() const { return int(Rows.size()); }
     int ColumnCount() const { return Rows.isEmpty() ? 0 : int(Rows.first().size()); }
@@ -43,10 +45,14 @@ struct SheetGrid
     QString Cell(int row, int column) const;
 };
 
-/// Reads import files into a grid of cell texts: tab-separated text,
-/// comma-separated values (quoted fields as in RFC 4180) and the old binary
-/// spreadsheet format (.xls, first worksheet). Every failure throws
-/// SheetError; a bad file never crashes the reader.
+/// Reads import files into a grid of cell texts: delimited text (.txt, .csv;
+/// quoted fields as in RFC 4180) and the old binary spreadsheet format (.xls,
+/// first worksheet). Every failure throws SheetError; a bad file never
+/// crashes the reader.
+///
+/// A text file is split on the separator its header row uses: comma,
+/// semicolon (what a spreadsheet writes under a locale whose decimal mark
+/// is the comma) or tab. A header without any of them is one column.
 ///
 /// Text files are decoded by DecodeText. Cells of .xls files come out as the texts a spreadsheet shows by
 /// default: whole numbers without decimals, dates as "dd/mm/yyyy", times as
@@ -55,8 +61,13 @@ class SheetReader
 {
 public:
     /// Chooses the format by the file's extension (case-insensitive):
-    /// ".xls" binary spreadsheet, ".csv" comma-separated, anything else tab-separated.
+    /// ".xls" binary spreadsheet, anything else delimited text split on
+    /// DelimiterOf(text, ',' for ".csv", tab otherwise).
     static SheetGrid ReadFile(const QString &fileName);
+    /// The separator of delimited text: of comma, semicolon and tab, the one
+    /// the first non-blank record (the header row) holds most often outside
+    /// quotes; Fallback when it holds none of them or ties with the most.
+    static QChar DelimiterOf(const QString &text, QChar fallback);
     static SheetGrid ReadDelimited(const QString &fileName, QChar delimiter);
     static SheetGrid ReadXls(const QString &fileName);
 
@@ -77,7 +88,7 @@ public:
     static void ParseDelimited(const QString &text, QChar delimiter, const RowSink &sink);
     /// Reads a file as ReadFile does, handing each row to Sink, so that a
     /// large text file is never held as a grid of its own; returns the
-    /// cells of formulas without a result (see SheetGrid::Unvalued).
+    /// cells of formulas without a value (see SheetGrid::Unvalued).
     static QSet<QPair<int, int>> ReadRows(const QString &fileName, const RowSink &sink);
 
     /// Trims a grid to its used range and pads every row to the same width.

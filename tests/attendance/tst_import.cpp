@@ -8,14 +8,19 @@
 #include "ImportRoutines.h"
 #include "KyDBModule.h"
 #include "KyGuard.h"
+#include "KyKunci.h"
 #include "KyScripts.h"
 #include "ShowRoutines.h"
 #include "attendancefixture.h"
 #include "scripteddialogs.h"
 #include "scriptedmessages.h"
+#include "testdb.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -45,7 +50,17 @@ private Q_SLOTS:
     void importTwiceStoresNoSecondCopy();
     void savedImportSaysWhatItStored();
     void mixedFileStoresWhatItAlwaysStored();
+    void departmentWithoutShiftLeavesNothing_data();
     void departmentWithoutShiftLeavesNothing();
+    void largeFileStoresEveryScan_data();
+    void largeFileStoresEveryScan();
+    void progressBoxEndsWithItsStep_data();
+    void progressBoxEndsWithItsStep();
+    void anotherWriterHoldsTheDatabase();
+    void incompleteMappingNamesEveryMissingItem_data();
+    void incompleteMappingNamesEveryMissingItem();
+    void fileSplitOnItsHeadersSeparator_data();
+    void fileSplitOnItsHeadersSeparator();
     void failingImportLeavesNothing_data();
     void failingImportLeavesNothing();
     void differentMappingsImportNothing();
@@ -56,6 +71,7 @@ private Q_SLOTS:
     void headersAreNamesNeverStatements();
     void mappingChosenByKeysIsUsed();
     void codeMatchedAsWrittenOrPadded();
+    void xlsFileImported_data();
     void xlsFileImported();
     void refusedFileLeavesNothingToSave();
     void showRoutineNeedsTheRight();
@@ -261,17 +277,308 @@ void tst_Import::mixedFileStoresWhatItAlwaysStored()
                           "baru|1002|2024-03-06|07:01:00|0|0|0|-"}));
 }
 
+// The refusal names every employee still without any schedule line and
+// where each comes from, and the clerk's two ways out; an employee typed
+// today has no department until the next login, which is said too.
+void tst_Import::departmentWithoutShiftLeavesNothing_data()
+{
+    QTest::addColumn<QString>("karyawan"); // SQL adding employees before the import
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("disebut");
+    QTest::addColumn<QStringList>("tidakDisebut");
+
+    const QString daftar = QStringLiteral("Karyawan berikut belum punya jadwal sama sekali:\r\n");
+    const QString caraDua = QStringLiteral("2. Buat shift untuk departemen \"Karyawan\" di \"Presensi - Shift\".");
+    const QString login = QStringLiteral("belum punya departemen sampai login berikutnya mengisinya dari jabatannya");
+    QTest::newRow("a new code of the file and an employee of another department")
+        << QString() << QByteArray("NIK,TANGGAL,NAMA\n456,05/03/2024 08:00:00,Siti\n")
+        << QStringList{QStringLiteral("Shift Masih Kosong pada departemen Karyawan. Tidak ada data yang disimpan.\r\n\r\n") +
+                           daftar + QStringLiteral("000000123 - Budi Lama (departemen Administrasi)\r\n"
+                                                   "000000456 - Siti (baru dari file ini)\r\n\r\n"),
+                       QStringLiteral("membuat jadwal di departemen \"Karyawan\""),
+                       QStringLiteral("1. Beri karyawan di atas jadwal: \"Jadwal Karyawan\", \"Proses Jadwal\""), caraDua,
+                       QStringLiteral("Karyawan baru dari file ini belum ada di Data Karyawan")}
+        << QStringList{login};
+    QTest::newRow("only known codes; an employee typed today has no department")
+        << QStringLiteral("INSERT INTO att_jadwal_log (idkaryawan, tanggal, iddepartemen) VALUES (10, '2024-03-01', 1); "
+                          "INSERT INTO mst_karyawan (idkaryawan, nik, nama, statusaktif, idjabatan) VALUES "
+                          "(11, '000000777', 'Ani Baru', 'aktif', 1)")
+        << QByteArray("NIK,TANGGAL,NAMA\n123,05/03/2024 08:00:00,Budi\n")
+        << QStringList{daftar + QStringLiteral("000000777 - Ani Baru (belum punya departemen)\r\n\r\n"), caraDua, login}
+        << QStringList{QStringLiteral("Budi Lama"), QStringLiteral("baru dari file ini")};
+}
+
 void tst_Import::departmentWithoutShiftLeavesNothing()
 {
+    QFETCH(QString, karyawan);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, disebut);
+    QFETCH(QStringList, tidakDisebut);
     KyDB->ExecSQL(QStringLiteral("DELETE FROM att_shift"));
-    // The warning names the department without shifts and every employee still
-    // without a schedule: the new one from the file and the one already stored.
-    QCOMPARE(Impor(Tulis("NIK,TANGGAL,NAMA\n456,05/03/2024 08:00:00,Siti\n")),
-             QStringList{QStringLiteral("Shift Masih Kosong pada departemen Karyawan: jadwal karyawan berikut tidak "
-                                        "dapat dibuat:\r\n000000123 - Budi Lama\r\n000000456 - Siti")});
-    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM mst_karyawan WHERE idkaryawan > 1")), 1);
+    for (const QString &sql : karyawan.split(QStringLiteral("; "), Qt::SkipEmptyParts))
+        KyDB->ExecSQL(sql);
+    const QStringList awal = Kolom(QStringLiteral("SELECT idkaryawan, nik, IFNULL(iddept, '-') FROM mst_karyawan ORDER BY 1"));
+    const int jadwal = Jumlah(QStringLiteral("SELECT COUNT(*) FROM att_jadwal_log"));
+    const QStringList pesan = Impor(Tulis(file));
+    QCOMPARE(pesan.size(), 1);
+    QCOMPARE(m_msg->Kinds(), QList<IMessageService::Kind>{IMessageService::Warning});
+    for (const QString &teks : disebut)
+        QVERIFY2(pesan.first().contains(teks), qPrintable(pesan.first() + QStringLiteral("\n--- lacks ---\n") + teks));
+    for (const QString &teks : tidakDisebut)
+        QVERIFY2(!pesan.first().contains(teks), qPrintable(teks));
+    QCOMPARE(Kolom(QStringLiteral("SELECT idkaryawan, nik, IFNULL(iddept, '-') FROM mst_karyawan ORDER BY 1")), awal);
     QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM scan_log")), 0);
-    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM att_jadwal_log")), 0);
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM att_jadwal_log")), jadwal);
+}
+
+// More scans than one part of the store: each part of many rows leaves gaps
+// in the numbers of the de-duplicated scans. Every scan is stored, and the
+// counts told are those found in scan_log. The files are made here:
+// employees 1,000 and up, each with a schedule line, so that no schedule is
+// generated; some scans stored before are found again.
+void tst_Import::largeFileStoresEveryScan_data()
+{
+    QTest::addColumn<int>("scan");      // distinct scans of the file
+    QTest::addColumn<int>("kali");      // the file holds them all this many times, one run after another
+    QTest::addColumn<int>("kembarTiap"); // every n-th scan has a copy on the next line (0: none)
+    QTest::addColumn<int>("tersimpan"); // of them stored before
+    const int bagian = AmbilPresensiSimpan::kBarisPerBagian;
+    QTest::newRow("2.5 parts of distinct scans") << bagian * 5 / 2 << 1 << 0 << 0;
+    QTest::newRow("every scan three times, some stored before") << bagian / 2 << 3 << 0 << 1000;
+    // Fewer scans than one part, yet their numbers run past it.
+    QTest::newRow("every third scan twice in a row, some stored before") << bagian * 9 / 10 << 1 << 3 << 1000;
+}
+
+void tst_Import::largeFileStoresEveryScan()
+{
+    QFETCH(int, scan);
+    QFETCH(int, kali);
+    QFETCH(int, kembarTiap);
+    QFETCH(int, tersimpan);
+    constexpr int kKaryawan = 1000;
+    QStringList karyawan, jadwal;
+    for (int k = 0; k < kKaryawan; ++k) {
+        karyawan << QStringLiteral("(%1, '%2', 'K%1', 'aktif', 1)").arg(1000 + k).arg(1000 + k, 9, 10, QLatin1Char('0'));
+        jadwal << QStringLiteral("(%1, '2024-03-01', 1)").arg(1000 + k);
+    }
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_karyawan (idkaryawan, nik, nama, statusaktif, iddept) VALUES ") +
+                  karyawan.join(QLatin1Char(',')));
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO att_jadwal_log (idkaryawan, tanggal, iddepartemen) VALUES ") +
+                  jadwal.join(QLatin1Char(',')));
+    // Scan s: employee s % 1000, a minute apart per employee.
+    const auto waktu = [](int s) {
+        return QDateTime(QDate(2024, 3, 1), QTime(0, 0)).addSecs(qint64(s / kKaryawan) * 60);
+    };
+    QByteArray isi("NIK,TANGGAL,NAMA\n");
+    int baris = 0;
+    for (int u = 0; u < kali; ++u)
+        for (int s = 0; s < scan; ++s)
+            for (int n = kembarTiap > 0 && s % kembarTiap == 0 ? 2 : 1; n > 0; --n, ++baris)
+                isi += QByteArray::number(1000 + s % kKaryawan) + ',' +
+                       waktu(s).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toLatin1() + ",K\n";
+    QStringList lama;
+    for (int s = 0; s < tersimpan; ++s)
+        lama << QStringLiteral("(%1, %2, '%3', '%4')")
+                    .arg(s + 1)
+                    .arg(1000 + s % kKaryawan)
+                    .arg(waktu(s).date().toString(Qt::ISODate), waktu(s).time().toString(Qt::ISODate));
+    if (!lama.isEmpty())
+        KyDB->ExecSQL(QStringLiteral("INSERT INTO scan_log (absen, idkaryawan, tanggal, jam) VALUES ") +
+                      lama.join(QLatin1Char(',')));
+
+    QElapsedTimer jam;
+    jam.start();
+    const QStringList pesan = Impor(Tulis(isi, QStringLiteral("besar.csv")));
+    qInfo("%d lines (part of %d rows): %lld ms", baris, AmbilPresensiSimpan::kBarisPerBagian,
+          static_cast<long long>(jam.elapsed()));
+    QCOMPARE(pesan.size(), 1);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("\r\n(\\d+) scan disimpan: (\\d+) baru, (\\d+) sudah ada")).match(pesan.first());
+    QVERIFY2(m.hasMatch(), qPrintable(pesan.first()));
+    const int disebut = m.captured(1).toInt(), baru = m.captured(2).toInt(), diganti = m.captured(3).toInt();
+    // Told as stored: against the table.
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM scan_log")), disebut);
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM scan_log WHERE absen > %1").arg(tersimpan)), baru);
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM scan_log WHERE absen <= %1").arg(tersimpan)), diganti);
+    // And as the file holds it.
+    QCOMPARE(disebut, scan);
+    QCOMPARE(diganti, tersimpan);
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(DISTINCT idkaryawan, tanggal, jam) FROM scan_log")), scan);
+    if (baris > scan)
+        QVERIFY2(pesan.first().contains(QStringLiteral("\r\n%1 baris disisihkan").arg(baris - scan)),
+                 qPrintable(pesan.first()));
+}
+
+// A progress box closes when its step ends, well or not: the window then
+// takes keys again (Ctrl+Tab turns its page).
+void tst_Import::progressBoxEndsWithItsStep_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("tanpaShift");
+    QTest::addColumn<QString>("judul");
+    QTest::newRow("stored") << QByteArray("NIK,TANGGAL,NAMA\n456,05/03/2024 08:00:00,Siti\n") << false
+                            << "Data Absensi Berhasil Disimpan";
+    QTest::newRow("refused: department without shift")
+        << QByteArray("NIK,TANGGAL,NAMA\n456,05/03/2024 08:00:00,Siti\n") << true
+        << "Shift Masih Kosong pada departemen Karyawan. Tidak ada data yang disimpan.";
+    QTest::newRow("refused: two codes padding to the same NIK")
+        << QByteArray("NIK,TANGGAL,NAMA\n456,05/03/2024 08:00:00,A\n0456,05/03/2024 09:00:00,B\n") << false
+        << "Terjadi duplikasi data";
+}
+
+void tst_Import::progressBoxEndsWithItsStep()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, tanpaShift);
+    QFETCH(QString, judul);
+    if (tanpaShift)
+        KyDB->ExecSQL(QStringLiteral("DELETE FROM att_shift"));
+    const int tunda = TfrmAmbilPresensiDariFile::TundaProgres;
+    TfrmAmbilPresensiDariFile::TundaProgres = 0; // every step shows its box
+    const auto kembali = qScopeGuard([tunda] { TfrmAmbilPresensiDariFile::TundaProgres = tunda; });
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    const auto bebas = [this] {
+        for (const QProgressDialog *kotak : m_form->findChildren<QProgressDialog *>())
+            QVERIFY2(!kotak->isVisible(), qPrintable(kotak->labelText()));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    };
+    m_dlg->Answer({Tulis(file)});
+    m_form->btnPanggilFileData->setFocus();
+    QTest::keyClick(m_form->btnPanggilFileData, Qt::Key_Space);
+    bebas();
+    QTest::keyClick(m_form->strngrdDataAbsensi, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(Judul(m_msg->Texts()), QStringList{judul});
+    bebas();
+    QTest::keyClick(m_form->pgcAmbil, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(m_form->pgcAmbil->currentWidget(), m_form->tsPengaturanKolom);
+}
+
+// Another computer writing to the same database (a restore, a terminal
+// download) holds its write lock: the import waits briefly, then refuses
+// naming that computer and stores nothing; once it is free, the same save
+// stores the file.
+void tst_Import::anotherWriterHoldsTheDatabase()
+{
+    DbConnection lain;
+    TestDb::Configure(lain, m_db);
+    lain.Connect();
+    const QString file = Tulis("NIK,TANGGAL,NAMA\n456,05/03/2024 08:00:00,Siti\n123,05/03/2024 08:01:00,Budi\n");
+    {
+        TKyKunci kunci(TKyKunci::NamaDatabase(KyDB->FDBCon->Database()), &lain);
+        QVERIFY(kunci.Ambil(0));
+        const QStringList pesan = Impor(file);
+        QCOMPARE(pesan.size(), 1);
+        QVERIFY2(pesan.first().startsWith(QStringLiteral("Data absensi belum dapat disimpan: database sedang dipakai oleh ") +
+                                          kunci.Pemegang() + QStringLiteral(" (")),
+                 qPrintable(pesan.first()));
+        QVERIFY2(pesan.first().endsWith(QStringLiteral("Tidak ada data yang disimpan.")), qPrintable(pesan.first()));
+        QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM scan_log")), 0);
+        QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM mst_karyawan WHERE idkaryawan > 1")), 1);
+        QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM att_jadwal_log")), 0);
+    }
+    m_msg->Clear();
+    QTest::mouseClick(m_form->btnSimpan, Qt::LeftButton);
+    QCOMPARE(Judul(m_msg->Texts()), QStringList{QStringLiteral("Data Absensi Berhasil Disimpan")});
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM scan_log")), 2);
+    // The import gave the lock back: the other computer gets it at once.
+    QVERIFY(TKyKunci(TKyKunci::NamaDatabase(KyDB->FDBCon->Database()), &lain).Ambil(0));
+    lain.Disconnect();
+}
+
+// A mapping with items left empty names each of them, for MASUK and for
+// PULANG, and says that date and time are one column; on the import and on
+// the save of the settings page, and nothing is stored.
+void tst_Import::incompleteMappingNamesEveryMissingItem_data()
+{
+    QTest::addColumn<QStringList>("masuk");
+    QTest::addColumn<QStringList>("pulang");
+    QTest::addColumn<QString>("daftar");
+    QTest::newRow("nothing chosen, as on a new database")
+        << QStringList{"", "", ""} << QStringList{"", "", ""}
+        << "\r\n- MASUK: NIK, TANGGAL JAM, NAMA\r\n- PULANG: NIK, TANGGAL JAM, NAMA\r\n\r\n";
+    QTest::newRow("date and time in two columns: no TANGGAL JAM")
+        << QStringList{"NIK", "", "NAMA"} << QStringList{"NIK", "", "NAMA"}
+        << "\r\n- MASUK: TANGGAL JAM\r\n- PULANG: TANGGAL JAM\r\n\r\n";
+    QTest::newRow("PULANG only, its name") << QStringList{"NIK", "TANGGAL", "NAMA"} << QStringList{"NIK", "TANGGAL", ""}
+                                            << "belum dipilih untuk:\r\n- PULANG: NAMA\r\n\r\n";
+}
+
+void tst_Import::incompleteMappingNamesEveryMissingItem()
+{
+    QFETCH(QStringList, masuk);
+    QFETCH(QStringList, pulang);
+    QFETCH(QString, daftar);
+    const QStringList item{QStringLiteral("NIK"), QStringLiteral("TANGGAL JAM"), QStringLiteral("NAMA")};
+    for (int i = 0; i < 3; ++i)
+        KyDB->ExecSQL(QStringLiteral("UPDATE setambilfile SET kolom_masuk2 = :m, kolom_pulang2 = :p WHERE kolom_masuk1 = :i"),
+                      {{QStringLiteral("m"), masuk.at(i)}, {QStringLiteral("p"), pulang.at(i)}, {QStringLiteral("i"), item.at(i)}});
+    const QStringList tersimpan = Kolom(QStringLiteral("SELECT * FROM setambilfile ORDER BY kolom_masuk1"));
+    const auto periksa = [&](const QString &pesan) {
+        QVERIFY2(pesan.startsWith(QStringLiteral("Pengaturan kolom belum lengkap.")), qPrintable(pesan));
+        QVERIFY2(pesan.contains(daftar), qPrintable(pesan));
+        QVERIFY2(pesan.contains(QStringLiteral("satu kolom file, yang dipilih untuk \"TANGGAL JAM\", berisi "
+                                               "dd/mm/yyyy hh:nn:ss")),
+                 qPrintable(pesan));
+    };
+    const QString file = Tulis("NIK,TANGGAL,NAMA\n456,05/03/2024 08:00:00,Siti\n");
+    const QStringList pesan = Impor(file);
+    QCOMPARE(pesan.size(), 1);
+    periksa(pesan.first());
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM scan_log")), 0);
+    QCOMPARE(Jumlah(QStringLiteral("SELECT COUNT(*) FROM mst_karyawan WHERE idkaryawan > 1")), 1);
+
+    // The same choice saved on the settings page.
+    m_msg->Clear();
+    m_dlg->Answer({file});
+    m_form->pgcAmbil->setCurrentWidget(m_form->tsPengaturanKolom);
+    Guarded(m_form, [&] { m_form->btnPanggilFileClick(); });
+    QCOMPARE(m_msg->Count(), 0);
+    for (int r = 0; r < 3; ++r) {
+        TfrmAmbilPresensiDariFile::SetItemFile(m_form->dbgmasuk, r, masuk.at(r));
+        TfrmAmbilPresensiDariFile::SetItemFile(m_form->dbgpulang, r, pulang.at(r));
+    }
+    QTest::mouseClick(m_form->btnSimpan, Qt::LeftButton);
+    QCOMPARE(m_msg->Count(), 1);
+    periksa(m_msg->Last());
+    QCOMPARE(Kolom(QStringLiteral("SELECT * FROM setambilfile ORDER BY kolom_masuk1")), tersimpan);
+}
+
+// Files as spreadsheets save them: split on the separator the header row
+// uses, on the sample page (its names offered) and on import.
+void tst_Import::fileSplitOnItsHeadersSeparator_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("semicolons, as saved with Indonesian settings")
+        << "indonesia.csv"
+        << QByteArray("NIK;TANGGAL;NAMA\r\n456;05/03/2024 08:00:00;\"Siti; S.Kep\"\r\n"
+                      "\"123\";\"05/03/2024 08:01:00\";Budi, A\r\n");
+    QTest::newRow("tabs in a CSV file")
+        << "tab.csv" << QByteArray("NIK\tTANGGAL\tNAMA\n456\t05/03/2024 08:00:00\tSiti; S.Kep\n123\t05/03/2024 08:01:00\tBudi, A\n");
+    QTest::newRow("commas in a text file")
+        << "koma.txt" << QByteArray("NIK,TANGGAL,NAMA\n456,05/03/2024 08:00:00,Siti; S.Kep\n123,05/03/2024 08:01:00,\"Budi, A\"\n");
+}
+
+void tst_Import::fileSplitOnItsHeadersSeparator()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, file);
+    const QString path = Tulis(file, name);
+    m_dlg->Answer({path});
+    m_form->pgcAmbil->setCurrentWidget(m_form->tsPengaturanKolom);
+    Guarded(m_form, [&] { m_form->btnPanggilFileClick(); });
+    auto *combo = qobject_cast<QComboBox *>(m_form->dbgmasuk->cellWidget(1, 1));
+    QVERIFY(combo);
+    QStringList pilihan;
+    for (int i = 0; i < combo->count(); ++i)
+        pilihan << combo->itemText(i);
+    QCOMPARE(pilihan, (QStringList{"NIK", "TANGGAL", "NAMA"}));
+    QCOMPARE(Judul(Impor(path)), QStringList{QStringLiteral("Data Absensi Berhasil Disimpan")});
+    QCOMPARE(Kolom(QStringLiteral("SELECT k.nik, k.nama, s.tanggal, s.jam FROM scan_log s JOIN mst_karyawan k "
+                                  "USING (idkaryawan) ORDER BY s.jam")),
+             (QStringList{"000000456|Siti; S.Kep|2024-03-05|08:00:00", "000000123|Budi Lama|2024-03-05|08:01:00"}));
 }
 
 void tst_Import::failingImportLeavesNothing_data()
@@ -483,14 +790,27 @@ void tst_Import::codeMatchedAsWrittenOrPadded()
 }
 
 // A real .xls file: its date-time cells come in the import's pattern, a row
-// without its second column is dropped, a code typed as a number matches.
+// without its second column is dropped, a code typed as a number matches. A
+// workbook of a few kilobytes, kept in the file's mini stream, reads alike.
+void tst_Import::xlsFileImported_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("scan");
+    QTest::newRow("a workbook of 4 KB and more") << "scan.xls"
+                                                 << QStringList{"000000123|2024-03-05|07:02:00", "000001002|2024-03-06|16:30:15"};
+    QTest::newRow("a smaller workbook in the mini stream") << "scan-kecil.xls"
+                                                           << QStringList{"000000123|2024-03-05|07:02:00"};
+}
+
 void tst_Import::xlsFileImported()
 {
-    const QString file = qEnvironmentVariable("KY_FIXTURES") + QStringLiteral("/sheet/scan.xls");
-    QCOMPARE(Judul(Impor(file)), QStringList{QStringLiteral("Data Absensi Berhasil Disimpan")});
+    QFETCH(QString, file);
+    QFETCH(QStringList, scan);
+    QCOMPARE(Judul(Impor(qEnvironmentVariable("KY_FIXTURES") + QStringLiteral("/sheet/") + file)),
+             QStringList{QStringLiteral("Data Absensi Berhasil Disimpan")});
     QCOMPARE(Kolom(QStringLiteral("SELECT k.nik, s.tanggal, s.jam FROM scan_log s JOIN mst_karyawan k USING (idkaryawan) "
                                   "ORDER BY s.tanggal")),
-             (QStringList{"000000123|2024-03-05|07:02:00", "000001002|2024-03-06|16:30:15"}));
+             scan);
 }
 
 // A file the reader refuses leaves no earlier file's rows behind to be saved
@@ -558,7 +878,13 @@ void tst_Import::badRowsRefusedByNumber_data()
     // looks empty, yet the rows are no blank rows to drop.
     QTest::newRow("xls: formulas saved without their result")
         << qEnvironmentVariable("KY_FIXTURES") + QStringLiteral("/sheet/rumus-tanpa-nilai.xls")
-        << "Kolom TANGGAL berisi rumus yang nilainya tidak tersimpan di file pada baris: 3, 4 (";
+        << "Kolom TANGGAL berisi rumus yang nilainya tidak dapat dibaca dari file pada baris: 3, 4 (";
+    // Formulas saved with their results, which the .xls library does not
+    // read: the first data row's among them, so the column looks empty.
+    QTest::newRow("xls: formulas with their results, in the first data row too")
+        << qEnvironmentVariable("KY_FIXTURES") + QStringLiteral("/sheet/rumus-dengan-nilai.xls")
+        << "Kolom TANGGAL berisi rumus yang nilainya tidak dapat dibaca dari file pada baris: 2, 3 (di program lembar "
+           "kerja salin kolom itu, tempel sebagai nilai";
 }
 
 void tst_Import::badRowsRefusedByNumber()

@@ -10,6 +10,8 @@
 
 using Rows = QList<QStringList>;
 Q_DECLARE_METATYPE(Rows)
+using Cells = QSet<QPair<int, int>>;
+Q_DECLARE_METATYPE(Cells)
 
 class tst_SheetReader : public QObject
 {
@@ -121,6 +123,28 @@ private Q_SLOTS:
             << Rows{{"A"}, {QString::fromUtf8("\xC3\x83")}, {QString::fromUtf8("\xC3\x80\xC2\xAF")},
                     {QString::fromUtf8("\xC3\xAD\xC2\xA0\xE2\x82\xAC")}};
         QTest::newRow("empty file") << "empty.txt" << QByteArray() << Rows{};
+        // Split on the separator the header row uses, as a spreadsheet saves
+        // CSV under its locale: semicolons where the decimal mark is a comma.
+        QTest::newRow("semicolon CSV with decimal commas and quoted separators")
+            << "indonesia.csv"
+            << QByteArray("NIK;Tanggal;Jam;Nilai\r\n1001;05/03/2024;07:02:00;1,5\r\n"
+                          "\"1002\";\"06/03/2024\";\"16:00\";\"a;b, \"\"c\"\"\"\r\n")
+            << Rows{{"NIK", "Tanggal", "Jam", "Nilai"}, {"1001", "05/03/2024", "07:02:00", "1,5"},
+                    {"1002", "06/03/2024", "16:00", "a;b, \"c\""}};
+        QTest::newRow("semicolon header whose quoted names hold commas")
+            << "kutip.csv" << QByteArray("\"NIK, kode\";\"TANGGAL, JAM\";NAMA\n7;05/03/2024 07:02:00;Siti, A\n")
+            << Rows{{"NIK, kode", "TANGGAL, JAM", "NAMA"}, {"7", "05/03/2024 07:02:00", "Siti, A"}};
+        QTest::newRow("tab separated file named csv")
+            << "tab.csv" << QByteArray("NIK\tTANGGAL JAM\n7\t05/03/2024 07:02:00\n")
+            << Rows{{"NIK", "TANGGAL JAM"}, {"7", "05/03/2024 07:02:00"}};
+        QTest::newRow("comma separated file named txt, after blank lines")
+            << "koma.txt" << QByteArray("\r\n  \nNIK,NAMA\n7,\"Siti; A\"\n")
+            << Rows{{"", ""}, {"  ", ""}, {"NIK", "NAMA"}, {"7", "Siti; A"}};
+        QTest::newRow("a comma inside a tab file's header is text")
+            << "nama.txt" << QByteArray("NIK\tNama, Lengkap\tJAM\n7\tSiti\t07:00\n")
+            << Rows{{"NIK", "Nama, Lengkap", "JAM"}, {"7", "Siti", "07:00"}};
+        QTest::newRow("a header of one column keeps the file kind's separator")
+            << "satu.csv" << QByteArray("NIK\n7;8\n9,10\n") << Rows{{"NIK", ""}, {"7;8", ""}, {"9", "10"}};
     }
 
     void ReadFile()
@@ -169,17 +193,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<Rows>("expected");
+        QTest::addColumn<Cells>("formulas"); // cells marked as formulas without a value
         QTest::newRow("dates, times, date-times, numbers and numbers as text")
             << "jenis-sel.xls"
             << Rows{{"NIK", "TANGGAL_JAM", "TANGGAL", "JAM", "NAMA", "NILAI"},
                     {"000123", "05/03/2024 07:02:00", "05/03/2024", "07:02:30", QString::fromUtf8("Jos\xC3\xA9 Ram\xC3\xADrez"), "42"},
-                    {"1002", "31/12/2024 23:59:59", "29/02/2024", "00:00:00", "Siti", "12.5"}};
+                    {"1002", "31/12/2024 23:59:59", "29/02/2024", "00:00:00", "Siti", "12.5"}}
+            << Cells{};
         QTest::newRow("a row with its second column empty")
             << "scan.xls"
             << Rows{{"NIK", "TANGGAL", "NAMA"},
                     {"123", "05/03/2024 07:02:00", "Budi"},
                     {"456", "", "Tanpa Waktu"},
-                    {"1002", "06/03/2024 16:30:15", "Ani"}};
+                    {"1002", "06/03/2024 16:30:15", "Ani"}}
+            << Cells{};
         QTest::newRow("error cells and dates of day 0 and before")
             << "sel-salah.xls"
             << Rows{{"NIK", "TANGGAL", "NAMA"},
@@ -191,21 +218,35 @@ private Q_SLOTS:
                     {"127", "05/03/2024 07:02:00 lembur", "Ekor"},
                     {"128", "01/01/0001 07:00:00", "Tahun Satu"},
                     {"129", "31/12/9999 07:00:00", "Tahun Jauh"},
-                    {"130", "#NUM!", "Tanggal Salah"}};
+                    {"130", "#NUM!", "Tanggal Salah"}}
+            << Cells{};
+        // A workbook under 4 KB lies in the document's mini stream, behind
+        // the document's property streams.
+        QTest::newRow("a workbook of a few kilobytes in the mini stream")
+            << "scan-kecil.xls" << Rows{{"NIK", "TANGGAL", "NAMA"}, {"123", "05/03/2024 07:02:00", "Budi"}} << Cells{};
         QTest::newRow("formulas saved without their result")
             << "rumus-tanpa-nilai.xls"
-            << Rows{{"NIK", "TANGGAL", "NAMA"}, {"123", "05/03/2024 07:02:00", "Budi"}, {"456", "", "Siti"}, {"789", "", "Ani"}};
+            << Rows{{"NIK", "TANGGAL", "NAMA"}, {"123", "05/03/2024 07:02:00", "Budi"}, {"456", "", "Siti"}, {"789", "", "Ani"}}
+            << Cells{{2, 1}, {3, 1}};
+        // The library reads a formula's saved result as an empty cell.
+        QTest::newRow("formulas saved with their results")
+            << "rumus-dengan-nilai.xls"
+            << Rows{{"NIK", "TANGGAL", "TGL", "JAM", "NAMA"},
+                    {"123", "", "05/03/2024", "07:02:00", "Budi"},
+                    {"456", "", "05/03/2024", "08:00:00", "Siti"}}
+            << Cells{{1, 1}, {2, 1}};
     }
 
     void ReadXlsFixtures()
     {
         QFETCH(QString, file);
         QFETCH(Rows, expected);
+        QFETCH(Cells, formulas);
         const QString path = qEnvironmentVariable("KY_FIXTURES") + QStringLiteral("/sheet/") + file;
         QVERIFY2(QFile::exists(path), qPrintable(path));
         const SheetGrid grid = SheetReader::ReadFile(path);
         QCOMPARE(grid.Rows, expected);
-        QCOMPARE(grid.Unvalued.isEmpty(), file != QStringLiteral("rumus-tanpa-nilai.xls"));
+        QCOMPARE(grid.Unvalued, formulas);
     }
 
     // Formulas saved without their result, the last one alone in the last
