@@ -80,8 +80,10 @@ public:
     /// where the terminal leaves its record layout open, the layout whose
     /// records all are plausible by it is the one read.
     virtual void DeviceSetLatestTime(const QDateTime &Latest) { Q_UNUSED(Latest); }
-    /// The number of attendance records the terminal says it holds now;
-    /// nullopt when it does not tell (older firmware) or is not connected.
+    /// The number of attendance records the terminal holds now: as it says,
+    /// or, where it does not tell (older firmware), from the size of its list
+    /// in the layout of the last DeviceReadLogs; nullopt when neither can be
+    /// known or it is not connected.
     virtual std::optional<int> DeviceGetLogCount(int MachineNumber)
     {
         Q_UNUSED(MachineNumber);

@@ -103,7 +103,11 @@ void NetFingerDevice::closeLink()
 void NetFingerDevice::fail(const QString &what, DeviceFailure kind)
 {
     qCDebug(lcDevice, "failed: %s", qUtf8Printable(what));
-    closeLink();
+    // A read stopped by the caller leaves a working link (answers still on
+    // their way are dropped by their reply numbers): the terminal can be
+    // freed and left properly. Every other failure closes it.
+    if (kind != DeviceFailure::Cancelled)
+        closeLink();
     resetReads();
     throw EDeviceError(QStringLiteral("Fingerprint terminal %1: %2").arg(m_peer, what), kind);
 }
@@ -755,7 +759,25 @@ std::optional<int> NetFingerDevice::DeviceGetLogCount(int)
 {
     if (!IsConnected())
         return std::nullopt;
-    const std::optional<quint32> count = recordCount(FreeSizesLogsAt);
+    std::optional<quint32> count = recordCount(FreeSizesLogsAt);
+    if (!count && m_logSize > 0) {
+        // Firmware that does not tell its count: the size of the list it
+        // would send, in the layout of the last read, without the list.
+        const Packet first = request(CmdDataWrrq, ReadRequestAttendance());
+        quint32 bytes = 0;
+        if (first.Command == CmdData && first.Data.size() >= 4) {
+            bytes = ListSize(first.Data);
+        } else {
+            answerKind(first, "the read");
+            if (first.Command != AckOk || first.Data.size() < 5)
+                fail(QStringLiteral("the terminal refused the read (code %1)").arg(first.Command),
+                     DeviceFailure::Damaged);
+            const quint32 total = Get32(first.Data.constData() + 1);
+            bytes = total >= 4 ? total - 4 : 0;
+            request(CmdFreeData);
+        }
+        count = bytes / quint32(m_logSize);
+    }
     if (!count || *count > quint32(std::numeric_limits<int>::max()))
         return std::nullopt;
     return int(*count);
