@@ -969,8 +969,9 @@ private Q_SLOTS:
         } catch (const EDeviceError &e) {
             QVERIFY(stop);
             QCOMPARE(e.Kind(), DeviceFailure::Cancelled);
-            QVERIFY(!dev->IsConnected());
             QVERIFY(readAllLogs(*dev).isEmpty());
+            // The link still works: the terminal is freed and left.
+            QVERIFY(dev->DeviceEnable(1, true));
         }
         QVERIFY(seen.size() > 2);
         for (qsizetype i = 1; i < seen.size(); ++i)
