@@ -316,6 +316,10 @@ void transfer(Kerja &k, DbConnection *conn, bool Terkunci)
         // Another writer storing the same scans at once may deadlock on
         // scan_log's key: the server undoes this transaction, which is run
         // again (when it is this download's own, not a caller's).
+        // (A deadlock undoes a caller's whole transaction: that one is the
+        // caller's to run again.)
+        const bool sendiri =
+            KyDB->GetData(QStringLiteral("SELECT @@in_transaction"), ftInteger, conn).toInt() == 0;
         QElapsedTimer sejak;
         sejak.start();
         for (int coba = 1;; ++coba) {
@@ -323,9 +327,6 @@ void transfer(Kerja &k, DbConnection *conn, bool Terkunci)
                 simpan(k, conn, scans, tolak);
                 break;
             } catch (const std::exception &e) {
-                const bool sendiri = KyDB->GetData(QStringLiteral("SELECT @@in_transaction"), ftInteger, conn)
-                                         .toInt()
-                                     == 0;
                 if (!deadlock(e) || !sendiri || sejak.elapsed() >= kCobaDeadlockMs)
                     throw;
                 k.CekBatal();

@@ -489,6 +489,49 @@ private Q_SLOTS:
         }
     }
 
+    // Older firmware without a record count, its clock three days ahead for
+    // part of its log (or one record of the zero time): the records that can
+    // be scans are stored, the others named, the terminal kept, and the
+    // clock named when it is the cause.
+    void oldFirmwareStoresWhatFitsAndNamesTheRest_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<bool>("clockAhead");
+        QTest::addColumn<int>("odd");
+        QTest::newRow("8 bytes, clock three days ahead, 272 of 1,272") << 8 << true << 272;
+        QTest::newRow("40 bytes, clock three days ahead, 272 of 1,272") << 40 << true << 272;
+        QTest::newRow("16 bytes, one record of the zero time") << 16 << false << 1;
+    }
+    void oldFirmwareStoresWhatFitsAndNamesTheRest()
+    {
+        QFETCH(int, layout);
+        QFETCH(bool, clockAhead);
+        QFETCH(int, odd);
+        m_sim->SetRecordLayout(layout, 72);
+        m_sim->SetLogCountTold(false);
+        m_sim->AddUser({QStringLiteral("1"), QStringLiteral("Ani")});
+        // A thousand scans of the two days before today, by the computer's clock.
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime from(now.date().addDays(-2), QTime(6, 0));
+        m_sim->AddLogs(1000, 1, from);
+        const QDateTime ahead = now.addDays(3);
+        for (int i = 0; i < odd; ++i)
+            m_sim->AddLog({QStringLiteral("1"), clockAhead ? ahead.addSecs(i) : QDateTime(QDate(2000, 1, 1), QTime(0, 0))});
+        if (clockAhead)
+            m_sim->SetClock(ahead.addSecs(odd));
+        TfrmAmbilDataFinger *form = open(true);
+        form->tmr1->stop();
+        form->AmbilDataFingerSpot();
+        QCOMPARE(form->FHasilAmbil, THasilAmbilScan::TidakDihapus);
+        QCOMPARE(KyDB->GetData(QStringLiteral("select count(*) from scan_log where idkaryawan = 1"), ftInteger).toInt(),
+                 1000);
+        QCOMPARE(m_sim->LogCount(), 1000 + odd);
+        const QString catatan = form->lblCatatan->text();
+        QVERIFY2(catatan.contains(QStringLiteral("%1 catatan dengan tanggal tidak wajar").arg(odd)), qPrintable(catatan));
+        QCOMPARE(catatan.contains(QStringLiteral("Jam alat menunjukkan")), clockAhead);
+        QCOMPARE(m_msgs->Texts(), QStringList());
+    }
+
     // Two clients downloading the same terminal's records at the same time
     // (the other one a process of its own) store every scan once.
     void twoDownloadsAtOnceStoreEachScanOnce()
@@ -664,6 +707,7 @@ private Q_SLOTS:
         QCOMPARE(m_sim->Commands().contains(QStringLiteral("DATA_WRRQ attendance")), readTried);
         QVERIFY(!m_sim->Commands().contains(QStringLiteral("CLEAR_ATTLOG")));
         QCOMPARE(form->lbl2->text(), lbl2);
+        QVERIFY(!progressBox()); // closed with the download, whatever its end
         QCOMPARE(form->FWaktuTunggu, counter);
         QCOMPARE(form->tmr1->isActive(), counter == 1500);
         QVERIFY(form->btnCari->isEnabled());
