@@ -136,8 +136,10 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         sizes << QString::fromLatin1(argv[i]);
     if (sizes.isEmpty())
-        sizes = {QStringLiteral("100000"), QStringLiteral("1000000"), QStringLiteral("udp:30000"),
-                 QStringLiteral("rtt20:30000")};
+        // The links first: the server's clean-up after a million rows
+        // slows the stores that follow it for a while.
+        sizes = {QStringLiteral("rtt20:30000"), QStringLiteral("udp:30000"), QStringLiteral("100000"),
+                 QStringLiteral("1000000")};
     const QString db = QStringLiteral("bench_download");
     TestDb::OpenKyDB(db, TestDb::Schema::Tables);
     ScriptedMessages messages;
