@@ -41,6 +41,17 @@ QString AlasanAlat(DeviceFailure Kind)
     case DeviceFailure::Layout:
         return QStringLiteral("Susunan data scan dari alat tidak dapat dipastikan: alat tidak memberi jumlah data "
                               "yang cocok dan isinya dapat dibaca dengan lebih dari satu cara atau tidak sama sekali");
+    case DeviceFailure::Damaged:
+        return QStringLiteral("Paket data dari alat rusak di jalan; pengunduhan dihentikan. Periksa kabel atau "
+                              "jaringan ke alat");
+    case DeviceFailure::SizeRefused:
+        return QStringLiteral("Alat menolak ukuran data yang diminta atau menyebut ukuran data yang tidak wajar");
+    case DeviceFailure::Restarted:
+        return QStringLiteral("Alat tidak lagi mengenali koneksi ini: alat menyala ulang selama pengunduhan");
+    case DeviceFailure::Cancelled:
+        return QStringLiteral("Pengunduhan dibatalkan");
+    case DeviceFailure::TooLong:
+        return QStringLiteral("Pengunduhan dari alat melewati batas waktu");
     case DeviceFailure::None:
         break;
     }

@@ -3,22 +3,35 @@
 #include "AlatFinger.h"
 #include "KyDBModule.h"
 #include "KyFunctions.h"
+#include "KyKunci.h"
 #include "KySQL.h"
+#include "KyTransaction.h"
 
 #include "dbconnection.h"
 #include "dberror.h"
 
 #include "fingerdevice.h"
+#include "terminalcodec.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QThread>
 #include <QTime>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -26,40 +39,16 @@ constexpr int kMesin = 1;
 /// Scans per statement: large logs go in several statements of one
 /// transaction, each well under the server's packet limit.
 constexpr int kBatch = 20000;
-
-/// Runs one closing step; the first error is kept for the caller, any later
-/// one is shown at once so that none is lost (a lost database link, which
-/// every later statement meets again, only once).
-template<typename F>
-void closingStep(std::exception_ptr &first, QObject *sender, F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        if (!first)
-            first = std::current_exception();
-        else if (!LinkDatabaseHilang(e))
-            KyDB->HandleException(sender, e);
-    }
-}
-
-/// Stores the collected rows. scan_log's unique key on the scan decides what
-/// is new: a scan read twice, stored before, or stored at the same time by
-/// another client downloading the same terminal is stored once.
-int simpanBatch(TKySQL &sql)
-{
-    if (sql.Rows.isEmpty())
-        return 0;
-    KyDB->ExecSQL(sql.GetSQL());
-    sql.ClearRows();
-    return KyDB->GetData(QStringLiteral("SELECT ROW_COUNT()"), ftInteger).toInt();
-}
-
-/// The server's number for a deadlock: two clients storing the same scans
-/// at once (two computers downloading one terminal).
+/// How long a second computer waits for a terminal another one downloads,
+/// and for the database's writing lock, before it says who holds them (s).
+constexpr int kTungguAlat = 3;
+constexpr int kTungguDatabase = 5;
+/// The server's number for a deadlock: another writer storing the same
+/// scans at once.
 constexpr int kDeadlock = 1213;
-/// How often a store that met a deadlock is run again.
-constexpr int kCobaDeadlock = 4;
+/// How long a store that met deadlocks is run again: long enough for
+/// another computer's store of 100,000 scans, which takes seconds.
+constexpr qint64 kCobaDeadlockMs = 60000;
 /// A terminal clock further than this from the computers' is named.
 constexpr qint64 kJamAlatSelisihDetik = 24 * 3600;
 
@@ -82,12 +71,111 @@ bool deadlock(const std::exception &e)
     return db && db->ErrorCode() == kDeadlock;
 }
 
-/// Stores the scans and the records set aside in one transaction. scan_log's
-/// unique key decides what is new.
-void simpan(const QList<Scan> &scans, const QList<Tolak> &tolak, const QVariant &IdDevice, TUnduhScan &Hasil)
+/// True when E says that the download's own connection cannot be used any
+/// more (the server went away under it or cannot be reached).
+bool hilangPada(const std::exception &E, const DbConnection &Conn)
 {
-    if (KyDB->GetData(QStringLiteral("select @@in_transaction"), ftInteger).toInt() == 0)
-        KyDB->ExecSQL(QStringLiteral("START TRANSACTION"));
+    const auto *db = dynamic_cast<const EDatabaseError *>(&E);
+    if (!db)
+        return false;
+    return db->IsConnectionLost() || db->ErrorCode() == 2002 || db->ErrorCode() == 2003 || !Conn.IsConnected();
+}
+
+/// The download stopped by the user: raised between its steps.
+struct Dibatalkan : std::runtime_error
+{
+    Dibatalkan() : std::runtime_error("dibatalkan") {}
+};
+
+/// What the download's thread and the window's thread share.
+struct Kerja
+{
+    // Given by the window's thread before the start.
+    IFingerDevice *alat = nullptr;
+    QString ip;
+    int port = 0;
+    bool portSah = false;
+    QVariant idDevice;
+    QString host, user, password, database;
+    int dbPort = 0;
+    QDateTime server; // the server's clock as the data module keeps it
+    bool terkoneksi = false;
+    std::optional<int> jumlahSebelum; // the terminal's record count before the read
+
+    // Progress and stop, read by the window's thread while it runs.
+    std::atomic<bool> batal{false};
+    std::atomic<qint64> dibaca{0}, jumlah{0};
+    std::mutex mutex;
+    QString caption; // the latest caption asked for, under mutex
+    bool captionBaru = false;
+
+    // The outcome, read once the thread has ended.
+    TUnduhScan hasil;
+    /// What the window's thread does once the thread has ended, in order:
+    /// messages, the host's reports, errors to show.
+    std::vector<std::function<void(const TAmbilScanHost &)>> sesudah;
+    std::exception_ptr lolos; // passed on to the caller after the closing steps
+
+    void Caption(const QString &text)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        caption = text;
+        captionBaru = true;
+    }
+    void Nanti(std::function<void(const TAmbilScanHost &)> f) { sesudah.push_back(std::move(f)); }
+    /// Shows E through the data module's translation, later.
+    void TampilkanNanti(std::exception_ptr e)
+    {
+        Nanti([e](const TAmbilScanHost &host) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception &x) {
+                KyDB->HandleException(host.Sender, x);
+            }
+        });
+    }
+    void CekBatal() const
+    {
+        if (batal.load())
+            throw Dibatalkan();
+    }
+};
+
+/// Runs one closing step; the first error is kept for the caller, any later
+/// one is shown (a lost database link, which every later statement meets
+/// again, only once).
+template<typename F>
+void closingStep(Kerja &k, const DbConnection *conn, F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        if (!k.lolos)
+            k.lolos = std::current_exception();
+        else if (!conn || !hilangPada(e, *conn))
+            k.TampilkanNanti(std::current_exception());
+    }
+}
+
+/// Stores the collected rows. scan_log's unique key on the scan decides what
+/// is new: a scan read twice, stored before, or stored at the same time by
+/// another client is stored once.
+int simpanBatch(TKySQL &sql, DbConnection *conn)
+{
+    if (sql.Rows.isEmpty())
+        return 0;
+    KyDB->ExecSQL(sql.GetSQL(), conn);
+    sql.ClearRows();
+    return KyDB->GetData(QStringLiteral("SELECT ROW_COUNT()"), ftInteger, conn).toInt();
+}
+
+/// Stores the scans and the records set aside in one transaction (joined
+/// to one the connection is in already). scan_log's unique key decides what
+/// is new. Returns whether this was the outermost transaction.
+bool simpan(Kerja &k, DbConnection *conn, const QList<Scan> &scans, const QList<Tolak> &tolak)
+{
+    TUnduhScan &Hasil = k.hasil;
+    TKyTransaction transaksi(conn, TKyTransaction::Mode::Gabung);
     TKySQL sql;
     sql.TableName = QStringLiteral("scan_log");
     sql.SQLMode = TKySQL::smInsertIgnore;
@@ -99,13 +187,16 @@ void simpan(const QList<Scan> &scans, const QList<Tolak> &tolak, const QVariant 
         // made directly: a large log has a million of them.
         sql.AddRow({QString::number(c.id), QString::asprintf("'%04d-%02d-%02d'", c.y, c.m, c.d),
                     QString::asprintf("'%02d:%02d:%02d'", c.h, c.n, c.s)});
-        if (sql.Rows.size() >= kBatch)
-            Hasil.Disimpan += simpanBatch(sql);
+        if (sql.Rows.size() >= kBatch) {
+            k.CekBatal();
+            Hasil.Disimpan += simpanBatch(sql, conn);
+        }
     }
-    Hasil.Disimpan += simpanBatch(sql);
+    k.CekBatal();
+    Hasil.Disimpan += simpanBatch(sql, conn);
     // Records that are no scan of an employee stay where a user can see
     // them, once each.
-    const QString diambil = FormatDT(QStringLiteral("yyyy-mm-dd hh:nn:ss"), KyDB->ServerTime());
+    const QString diambil = FormatDT(QStringLiteral("yyyy-mm-dd hh:nn:ss"), k.server);
     for (const Tolak &t : tolak) {
         // The table's character set keeps no 4-byte characters (an emoji
         // typed into the terminal): they are written as U+ codes and the
@@ -119,25 +210,33 @@ void simpan(const QList<Scan> &scans, const QList<Tolak> &tolak, const QVariant 
                                      "`alasan`) SELECT :dev, :nomor, :waktu, :diambil, :alasan FROM DUAL "
                                      "WHERE NOT EXISTS (SELECT 1 FROM `scan_log_tolak` WHERE `iddevice` <=> :dev2 "
                                      "AND `nomor` = :nomor2 AND `waktu` = :waktu2)"),
-                      {{QStringLiteral("dev"), IdDevice},
+                      {{QStringLiteral("dev"), k.idDevice},
                        {QStringLiteral("nomor"), nomor.left(50)},
                        {QStringLiteral("waktu"), t.waktu},
                        {QStringLiteral("diambil"), diambil},
                        {QStringLiteral("alasan"), alasan.left(200)},
-                       {QStringLiteral("dev2"), IdDevice},
+                       {QStringLiteral("dev2"), k.idDevice},
                        {QStringLiteral("nomor2"), nomor.left(50)},
-                       {QStringLiteral("waktu2"), t.waktu}});
+                       {QStringLiteral("waktu2"), t.waktu}},
+                      conn);
         Hasil.Disisihkan << QStringLiteral("%1 (%2)").arg(nomor, t.waktu);
     }
-    KyDB->ExecSQL(QStringLiteral("COMMIT"));
+    k.CekBatal();
+    transaksi.Commit();
+    return transaksi.Outermost();
 }
 
 /// Reads every record of the terminal, stores them in one transaction and
 /// then clears the terminal, when it was locked for the read (Terkunci),
-/// every record read is stored and its clock is near the computers'.
-void transfer(IFingerDevice &sdkFP, bool Terkunci, const QVariant &IdDevice, const TAmbilScanHost &Host,
-              TUnduhScan &Hasil)
+/// every record read is stored, its clock is near the computers' and it
+/// holds no more records than were read.
+void transfer(Kerja &k, DbConnection *conn, bool Terkunci)
 {
+    IFingerDevice &sdkFP = *k.alat;
+    TUnduhScan &Hasil = k.hasil;
+    // Held from the store through the clear: a restore or an import of
+    // another computer waits for it, and this download for them.
+    TKyKunci kunciDatabase(TKyKunci::NamaDatabase(k.database), conn);
     try {
         QList<Scan> scans;
         QList<Tolak> tolak;
@@ -147,8 +246,7 @@ void transfer(IFingerDevice &sdkFP, bool Terkunci, const QVariant &IdDevice, con
         // astray is what it guards against. Compared as fields: a million
         // records, no time zone arithmetic each.
         const QDateTime sekarang = QDateTime::currentDateTime();
-        const QDateTime server = KyDB->ServerTime();
-        const QDateTime komputer = std::max(sekarang, server);
+        const QDateTime komputer = std::max(sekarang, k.server);
         const QDateTime batas = komputer.addDays(1);
         sdkFP.DeviceSetLatestTime(batas);
         auto setelahBatas = [&batas](const QDate &date, const QTime &time) {
@@ -156,6 +254,20 @@ void transfer(IFingerDevice &sdkFP, bool Terkunci, const QVariant &IdDevice, con
         };
         // The format's zero time: what an empty or misread record decodes to.
         const QDate awal(2000, 1, 1);
+        sdkFP.DeviceSetProgress([&k](qint64 done, qint64 total) {
+            k.jumlah = total;
+            k.dibaca = done;
+            return !k.batal.load();
+        });
+        struct Lepas
+        {
+            IFingerDevice &alat;
+            ~Lepas() { alat.DeviceSetProgress({}); }
+        } lepas{sdkFP};
+        // The count before the read: the clear below compares the count
+        // after the store with it.
+        const std::optional<int> sebelum = sdkFP.DeviceGetLogCount(kMesin);
+        k.jumlahSebelum = sebelum;
         if (sdkFP.DeviceReadLogs(kMesin)) {
             QString enroll;
             int verify = 0, inout = 0, y = 0, m = 0, d = 0, h = 0, n = 0, s = 0, work = 0;
@@ -180,52 +292,86 @@ void transfer(IFingerDevice &sdkFP, bool Terkunci, const QVariant &IdDevice, con
                 scans.append({qint32(id), quint16(y), quint8(m), quint8(d), quint8(h), quint8(n), quint8(s)});
             }
         }
+        k.dibaca = Hasil.Dibaca;
+        k.CekBatal();
         // A terminal clock more than a day from both computers' clocks
         // stamps its scans wrong: they stay on the terminal until it is set.
         if (const std::optional<QDateTime> alat = sdkFP.DeviceGetTime(kMesin);
-            alat && (*alat < std::min(sekarang, server).addSecs(-kJamAlatSelisihDetik)
+            alat && (*alat < std::min(sekarang, k.server).addSecs(-kJamAlatSelisihDetik)
                      || *alat > komputer.addSecs(kJamAlatSelisihDetik)))
             Hasil.JamAlat = FormatDT(QStringLiteral("dd/mm/yyyy hh:nn:ss"), *alat);
-        // Two computers storing the same scans at once may deadlock on
-        // scan_log's key: the server undoes one, which is run again.
+        k.Caption(QStringLiteral("Menyimpan..."));
+        if (!kunciDatabase.Ambil(kTungguDatabase)) {
+            QString siapa = kunciDatabase.Pemegang();
+            if (siapa.isEmpty())
+                siapa = QStringLiteral("komputer lain");
+            Hasil.Hasil = THasilAmbilScan::Dipakai;
+            Hasil.Alasan = QStringLiteral("Database sedang dipulihkan atau dipakai oleh %1; data scan tidak disimpan "
+                                          "dan data di alat tidak dihapus. Coba lagi setelah selesai.")
+                               .arg(siapa);
+            Hasil.TidakWajar.clear();
+            Hasil.JamAlat.clear();
+            return;
+        }
+        // Another writer storing the same scans at once may deadlock on
+        // scan_log's key: the server undoes this transaction, which is run
+        // again (when it is this download's own, not a caller's).
+        // (A deadlock undoes a caller's whole transaction: that one is the
+        // caller's to run again.)
+        const bool sendiri =
+            KyDB->GetData(QStringLiteral("SELECT @@in_transaction"), ftInteger, conn).toInt() == 0;
+        QElapsedTimer sejak;
+        sejak.start();
         for (int coba = 1;; ++coba) {
             try {
-                simpan(scans, tolak, IdDevice, Hasil);
+                simpan(k, conn, scans, tolak);
                 break;
             } catch (const std::exception &e) {
-                if (!deadlock(e) || coba >= kCobaDeadlock)
+                if (!deadlock(e) || !sendiri || sejak.elapsed() >= kCobaDeadlockMs)
                     throw;
-                KyDB->ExecSQL(QStringLiteral("ROLLBACK"));
-                QThread::msleep(ulong(100 * coba));
+                k.CekBatal();
+                QThread::msleep(ulong(std::min(250 << std::min(coba - 1, 5), 5000)));
             }
         }
     } catch (const std::exception &e) {
-        const bool hilang = LinkDatabaseHilang(e);
+        const bool hilang = hilangPada(e, *conn);
         try {
-            KyDB->ExecSQL(QStringLiteral("ROLLBACK"));
-        } catch (const std::exception &rollbackError) {
-            if (!hilang && !LinkDatabaseHilang(rollbackError))
-                KyDB->HandleException(Host.Sender, rollbackError);
+            KyDB->ExecSQL(QStringLiteral("ROLLBACK"), conn);
+        } catch (const std::exception &) {
+            if (!hilang)
+                k.TampilkanNanti(std::current_exception());
         }
         // A server that went away is the caller's to handle (the timed
         // cycle waits for it); nothing was stored and nothing is cleared.
         if (hilang)
             throw;
-        Hasil.Hasil = THasilAmbilScan::Gagal;
         Hasil.Disimpan = 0;
         Hasil.Disisihkan.clear();
         Hasil.TidakWajar.clear();
         Hasil.JamAlat.clear();
-        if (Host.OnGagal)
-            Host.OnGagal();
         const QString tidakDisimpan = QStringLiteral(".\r\nData scan tidak disimpan dan data di alat tidak dihapus.");
-        if (const auto *alat = dynamic_cast<const EDeviceError *>(&e))
-            WarningMsg(AlasanAlat(alat->Kind()) + tidakDisimpan);
-        else if (deadlock(e))
-            WarningMsg(QStringLiteral("Komputer lain sedang menyimpan data scan dari alat yang sama") + tidakDisimpan
-                       + QStringLiteral(" Coba lagi sebentar lagi."));
-        else
-            KyDB->HandleException(Host.Sender, e);
+        const auto *alat = dynamic_cast<const EDeviceError *>(&e);
+        if (dynamic_cast<const Dibatalkan *>(&e) || (alat && alat->Kind() == DeviceFailure::Cancelled)) {
+            Hasil.Hasil = THasilAmbilScan::Dibatalkan;
+            Hasil.Alasan = QStringLiteral("Pengunduhan dibatalkan: data scan tidak disimpan dan data di alat tidak "
+                                          "dihapus.");
+            return;
+        }
+        Hasil.Hasil = THasilAmbilScan::Gagal;
+        k.Nanti([](const TAmbilScanHost &host) {
+            if (host.OnGagal)
+                host.OnGagal();
+        });
+        if (alat) {
+            const QString text = AlasanAlat(alat->Kind()) + tidakDisimpan;
+            k.Nanti([text](const TAmbilScanHost &) { WarningMsg(text); });
+        } else if (deadlock(e)) {
+            const QString text = QStringLiteral("Komputer lain sedang menyimpan data scan") + tidakDisimpan
+                                 + QStringLiteral(" Coba lagi sebentar lagi.");
+            k.Nanti([text](const TAmbilScanHost &) { WarningMsg(text); });
+        } else {
+            k.TampilkanNanti(std::current_exception());
+        }
         return;
     }
     // Everything read is committed: only now may the terminal forget it.
@@ -251,7 +397,29 @@ void transfer(IFingerDevice &sdkFP, bool Terkunci, const QVariant &IdDevice, con
         Hasil.Alasan = QStringLiteral("alat tidak dapat dikunci selama pengunduhan");
         return;
     }
+    if (k.batal.load()) {
+        Hasil.Hasil = THasilAmbilScan::TidakDihapus;
+        Hasil.Alasan = QStringLiteral("pengunduhan dibatalkan sebelum data di alat dihapus");
+        return;
+    }
     try {
+        // A terminal that acknowledged its lock and took scans all the same
+        // holds more than was read: those would be erased unread. Its count
+        // now must be the one it told before the read, which is the number
+        // read (firmware whose count is off by a few tells the same wrong
+        // count twice when nothing came meanwhile; without a count, the
+        // number read is what it must still hold).
+        const std::optional<int> ada = sdkFP.DeviceGetLogCount(kMesin);
+        const int harus = k.jumlahSebelum.value_or(Hasil.Dibaca);
+        if (!ada || *ada != harus) {
+            Hasil.Hasil = THasilAmbilScan::TidakDihapus;
+            Hasil.Alasan = ada ? QStringLiteral("alat kini mencatat %1 data, sedangkan %2 data dibaca; scan yang masuk "
+                                                "selama pengunduhan tetap di alat")
+                                     .arg(*ada)
+                                     .arg(Hasil.Dibaca)
+                               : QStringLiteral("jumlah data di alat tidak dapat diperiksa ulang");
+            return;
+        }
         if (sdkFP.DeviceClearLogs(kMesin)) {
             sdkFP.DeviceRefresh(kMesin);
             Hasil.Hasil = THasilAmbilScan::Selesai;
@@ -263,8 +431,91 @@ void transfer(IFingerDevice &sdkFP, bool Terkunci, const QVariant &IdDevice, con
         Hasil.Hasil = THasilAmbilScan::TidakDihapus;
         Hasil.Alasan = AlasanAlat(e.Kind());
     }
-    if (Hasil.Hasil == THasilAmbilScan::Selesai && Host.OnSelesai)
-        Host.OnSelesai();
+    if (Hasil.Hasil == THasilAmbilScan::Selesai)
+        k.Nanti([](const TAmbilScanHost &host) {
+            if (host.OnSelesai)
+                host.OnSelesai();
+        });
+}
+
+/// The download on its own thread: the terminal's lock, the connect, the
+/// transfer and the closing steps, on a database connection of its own
+/// (the server's locks belong to the connection that takes them).
+void unduh(Kerja &k)
+{
+    DbConnection conn;
+    conn.SetHostName(k.host);
+    conn.SetPort(k.dbPort);
+    conn.SetUser(k.user);
+    conn.SetPassword(k.password);
+    conn.SetDatabase(k.database);
+    try {
+        conn.Connect();
+    } catch (...) {
+        k.lolos = std::current_exception();
+        return;
+    }
+    IFingerDevice &sdkFP = *k.alat;
+    // The terminal's own address names its lock: "127.000.000.001" is the
+    // terminal at "127.0.0.1".
+    const QHostAddress address = TerminalCodec::ParseAddress(k.ip);
+    const QString alamat = (address.isNull() ? k.ip : address.toString()) + QLatin1Char(':') + QString::number(k.port);
+    TKyKunci kunciAlat(TKyKunci::NamaAlat(alamat), &conn);
+    bool kunciAda = false;
+    try {
+        k.Caption(QStringLiteral("Menunggu alat..."));
+        kunciAda = kunciAlat.Ambil(kTungguAlat);
+        if (!kunciAda) {
+            // Another computer downloads this terminal: nothing here may
+            // touch it, not even to free it.
+            QString siapa = kunciAlat.Pemegang();
+            if (siapa.isEmpty())
+                siapa = QStringLiteral("komputer lain");
+            k.hasil.Hasil = THasilAmbilScan::Dipakai;
+            k.hasil.Alasan = QStringLiteral("Alat %1 sedang diunduh oleh %2; pengunduhan ini tidak dijalankan. Coba "
+                                            "lagi setelah selesai.")
+                                 .arg(alamat, siapa);
+            return;
+        }
+        k.Caption(QStringLiteral("Mengkoneksikan..."));
+        bool diberitahu = false;
+        try {
+            if (!k.portSah) {
+                k.hasil.Alasan = AlasanAlat(DeviceFailure::BadAddress);
+                throw std::invalid_argument("port is not a number");
+            }
+            k.terkoneksi = sdkFP.DeviceConnect(k.ip, k.port);
+            if (!k.terkoneksi)
+                k.hasil.Alasan = AlasanGagalKoneksi(sdkFP);
+            sdkFP.DeviceRegisterEvents(kMesin, 65535);
+        } catch (const std::exception &) {
+            k.Nanti([](const TAmbilScanHost &) { WarningMsg(QStringLiteral("gagal koneksi ke alat")); });
+            diberitahu = true;
+        }
+        if (!k.terkoneksi && !diberitahu) {
+            const QString alasan = k.hasil.Alasan;
+            k.Nanti([alasan](const TAmbilScanHost &host) {
+                if (host.OnTidakTerkoneksi)
+                    host.OnTidakTerkoneksi(alasan);
+            });
+        }
+        if (k.terkoneksi) {
+            k.hasil.Alasan.clear();
+            k.Caption(QStringLiteral("Mengunduh..."));
+            const bool terkunci = sdkFP.DeviceEnable(kMesin, false);
+            transfer(k, &conn, terkunci);
+        }
+    } catch (...) {
+        k.lolos = std::current_exception();
+    }
+    if (kunciAda) {
+        closingStep(k, &conn, [&] { k.Caption(QStringLiteral("Mengaktifkan...")); });
+        // Freed only by the computer that holds the terminal's lock.
+        closingStep(k, &conn, [&] { sdkFP.DeviceEnable(kMesin, true); });
+        closingStep(k, &conn, [&] { k.Caption(QStringLiteral("Disconecting...")); });
+        closingStep(k, &conn, [&] { sdkFP.DeviceDisconnect(); });
+        closingStep(k, &conn, [&] { kunciAlat.Lepas(); });
+    }
 }
 
 } // namespace
@@ -320,6 +571,8 @@ QString RingkasanUnduh(const TUnduhScan &Hasil)
 QString CatatanUnduh(const TUnduhScan &Hasil)
 {
     QStringList lines;
+    if (Hasil.Hasil == THasilAmbilScan::Dipakai || Hasil.Hasil == THasilAmbilScan::Dibatalkan)
+        lines << Hasil.Alasan;
     if (Hasil.Hasil == THasilAmbilScan::TidakTerkoneksi && !Hasil.Alasan.isEmpty())
         lines << QStringLiteral("Gagal koneksi ke alat: ") + Hasil.Alasan;
     if (Hasil.Hasil == THasilAmbilScan::TidakDihapus && !Hasil.TidakWajar.isEmpty()) {
@@ -355,69 +608,116 @@ TUnduhScan AmbilScanDariAlat(IFingerDevice &sdkFP, bool &FTerkoneksi, const QStr
             Host.SetCaption(text);
     };
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TUnduhScan hasil;
-    std::exception_ptr lolos;
+    Kerja k;
+    k.alat = &sdkFP;
     try {
-        KyDB->ExecSQL(QStringLiteral("SET autocommit = 0"));
         if (Host.SetEnabled)
             Host.SetEnabled(false);
         const QString ip = IPAddress.trimmed();
         const QString port = Port.trimmed();
         if (ip.isEmpty() || port.isEmpty()) {
             InfoMsg(QStringLiteral("Kesalahan terjadi, setting ulang device"));
-            hasil.Hasil = THasilAmbilScan::AlamatKosong;
+            k.hasil.Hasil = THasilAmbilScan::AlamatKosong;
         } else {
-            if (!FTerkoneksi) {
-                caption(QStringLiteral("Mengkoneksikan..."));
-                bool ok = false;
-                const int portNumber = port.toInt(&ok);
-                bool diberitahu = false;
-                try {
-                    if (!ok) {
-                        hasil.Alasan = AlasanAlat(DeviceFailure::BadAddress);
-                        throw std::invalid_argument("port is not a number");
-                    }
-                    FTerkoneksi = sdkFP.DeviceConnect(ip, portNumber);
-                    if (!FTerkoneksi)
-                        hasil.Alasan = AlasanGagalKoneksi(sdkFP);
-                    sdkFP.DeviceRegisterEvents(kMesin, 65535);
-                } catch (const std::exception &) {
-                    WarningMsg(QStringLiteral("gagal koneksi ke alat"));
-                    diberitahu = true;
+            // The link is opened on the download's thread: one left open
+            // here is closed first.
+            if (FTerkoneksi)
+                sdkFP.DeviceDisconnect();
+            FTerkoneksi = false;
+            k.ip = ip;
+            k.port = port.toInt(&k.portSah);
+            k.idDevice = IdDevice;
+            const DbConnection *con = KyDB->FDBCon;
+            k.host = con->HostName();
+            k.dbPort = con->Port();
+            k.user = con->User();
+            k.password = con->Password();
+            k.database = con->Database();
+            k.server = KyDB->ServerTime();
+
+            // The progress box: records read of the terminal's count, and
+            // "Batal". It closes with this scope, whatever the end.
+            QWidget *parent = qobject_cast<QWidget *>(Host.Sender);
+            QProgressDialog box(parent);
+            box.setObjectName(QStringLiteral("dlgUnduhScan"));
+            box.setWindowTitle(QStringLiteral("Ambil Scan"));
+            box.setLabelText(QStringLiteral("Menghubungi alat..."));
+            box.setCancelButtonText(QStringLiteral("Batal"));
+            box.setWindowModality(Qt::ApplicationModal);
+            box.setAutoClose(false);
+            box.setAutoReset(false);
+            box.setMinimumDuration(0);
+            box.setRange(0, 0);
+            QObject::connect(&box, &QProgressDialog::canceled, &box, [&k, &box] {
+                k.batal = true;
+                box.setLabelText(QStringLiteral("Membatalkan..."));
+            });
+            box.show();
+            QTimer tampil;
+            tampil.setInterval(100);
+            const auto perbarui = [&] {
+                QString text;
+                bool baru = false;
+                {
+                    std::lock_guard<std::mutex> lock(k.mutex);
+                    baru = k.captionBaru;
+                    text = k.caption;
+                    k.captionBaru = false;
                 }
-                if (!FTerkoneksi && !diberitahu && Host.OnTidakTerkoneksi)
-                    Host.OnTidakTerkoneksi(hasil.Alasan);
-            }
-            if (FTerkoneksi) {
-                hasil.Alasan.clear();
-                caption(QStringLiteral("Mengunduh..."));
-                const bool terkunci = sdkFP.DeviceEnable(kMesin, false);
-                transfer(sdkFP, terkunci, IdDevice, Host, hasil);
-            }
+                if (baru)
+                    caption(text);
+                const qint64 total = k.jumlah.load(), done = k.dibaca.load();
+                if (total > 0 && !k.batal.load()) {
+                    box.setRange(0, int(std::min<qint64>(total, std::numeric_limits<int>::max())));
+                    box.setValue(int(std::min(done, total)));
+                    box.setLabelText(QStringLiteral("Mengunduh data scan: %1 dari %2 data").arg(done).arg(total));
+                    if (Host.OnProgress)
+                        Host.OnProgress(done, total);
+                }
+            };
+            QObject::connect(&tampil, &QTimer::timeout, &box, perbarui);
+            tampil.start();
+            QEventLoop loop;
+            std::unique_ptr<QThread> thread(QThread::create([&k] { unduh(k); }));
+            QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+            thread->start();
+            // Input reaches only the progress box meanwhile (it is modal).
+            loop.exec();
+            thread->wait();
+            tampil.stop();
+            perbarui();
         }
     } catch (...) {
-        lolos = std::current_exception();
+        k.lolos = std::current_exception();
     }
-
-    closingStep(lolos, Host.Sender, [&] { caption(QStringLiteral("Mengaktifkan...")); });
-    closingStep(lolos, Host.Sender, [&] { sdkFP.DeviceEnable(kMesin, true); });
-    closingStep(lolos, Host.Sender, [&] { caption(QStringLiteral("Disconecting...")); });
-    closingStep(lolos, Host.Sender, [&] { sdkFP.DeviceDisconnect(); });
     FTerkoneksi = false;
-    closingStep(lolos, Host.Sender, [&] {
+    // The messages and reports of the download, in the order it gave them.
+    for (const auto &f : k.sesudah) {
+        try {
+            f(Host);
+        } catch (const std::exception &e) {
+            if (!k.lolos)
+                k.lolos = std::current_exception();
+            else
+                KyDB->HandleException(Host.Sender, e);
+        }
+    }
+    try {
         if (Host.SetEnabled)
             Host.SetEnabled(true);
         caption(QStringLiteral("Ambil Scan"));
-    });
+    } catch (...) {
+        if (!k.lolos)
+            k.lolos = std::current_exception();
+    }
     QApplication::restoreOverrideCursor();
-    closingStep(lolos, Host.Sender, [&] { KyDB->ExecSQL(QStringLiteral("SET autocommit = 1")); });
-    if (lolos) {
+    if (k.lolos) {
         // A terminal failure outside the transfer is shown in Indonesian too.
         try {
-            std::rethrow_exception(lolos);
+            std::rethrow_exception(k.lolos);
         } catch (const EDeviceError &e) {
             throw std::runtime_error(AlasanAlat(e.Kind()).toStdString());
         }
     }
-    return hasil;
+    return k.hasil;
 }

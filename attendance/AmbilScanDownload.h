@@ -16,6 +16,8 @@ enum class THasilAmbilScan {
     Selesai,         // the records are stored and the terminal cleared
     Gagal,           // the transfer failed and was rolled back
     TidakDihapus,    // the records are stored, but the terminal was not cleared
+    Dipakai,         // another computer downloads the terminal, or holds the database: nothing done
+    Dibatalkan,      // the user stopped it: nothing stored, nothing cleared
 };
 
 /// The details of a download, for the host's report.
@@ -46,13 +48,31 @@ struct TAmbilScanHost
     /// Shows why the terminal could not be reached (the scan list asks in a
     /// message box; the timed window writes it into a status line).
     std::function<void(const QString &)> OnTidakTerkoneksi;
+    /// Told the records read of the terminal's count while they come (on
+    /// the calling thread), besides the progress box.
+    std::function<void(qint64 Done, qint64 Total)> OnProgress;
 };
 
 /// Downloads every attendance record of the terminal at IPAddress:Port (texts
 /// of the att_device row IdDevice) into scan_log, in batches inside one
 /// transaction, and clears the terminal once they are committed. FTerkoneksi
-/// is the host's "connected" flag: the connect step runs only while it is
-/// false, and it is false again at the end.
+/// is the host's "connected" flag: false again at the end.
+///
+/// The work runs on a thread of its own with a database connection of its
+/// own, while the calling window stays painted and shows a progress box
+/// (records read of the terminal's count) with "Batal"; the call returns
+/// when the download has ended, and the box closes then, whatever the end.
+/// A download stopped with "Batal" stores nothing and clears nothing. One
+/// overall time bounds the read.
+///
+/// One download per terminal at a time, across computers: the download
+/// holds the server lock named after the terminal's address from before
+/// the connect until after the terminal is enabled again and disconnected.
+/// A second computer waits a few seconds and then does nothing at all (it
+/// neither connects, nor locks, nor frees the terminal) and says which
+/// computer holds it. The store and the clear hold the database's writing
+/// lock as well; while another computer holds it (a restore, an import),
+/// nothing is stored and nothing cleared, and the result names the holder.
 ///
 /// Only scans not yet in scan_log (same employee, date and time) are stored,
 /// so a download after a clear that failed stores nothing twice. A record
@@ -61,18 +81,20 @@ struct TAmbilScanHost
 /// stored. The terminal is cleared only when it was locked for the read,
 /// every record has a plausible date-time (a real date after the format's
 /// zero time 2000-01-01 00:00:00, at most a day after the computers' clocks,
-/// this one's and the server's) and the terminal's clock is within a day of
-/// theirs; otherwise the plausible ones are stored, the terminal keeps
-/// everything and the result says why. A declined or failed clear is
-/// reported as such, never as success. A store that meets another
-/// computer's download of the same terminal (a deadlock) is run again, and
+/// this one's and the server's), the terminal's clock is within a day of
+/// theirs, and the terminal, asked again after the store, holds as many
+/// records as were read (a terminal that goes on scanning while locked
+/// keeps its new scans); otherwise the plausible ones are stored, the
+/// terminal keeps everything and the result says why. A declined or failed
+/// clear is reported as such, never as success. A store that meets another
+/// writer of scan_log (a deadlock) is run again for up to a minute, and
 /// said in plain words when it still cannot be done.
 ///
 /// Failures of the transfer are rolled back and shown (terminal failures in
 /// Indonesian); the terminal keeps its records then. The closing steps
-/// (terminal enabled and disconnected, control enabled, cursor, auto-commit
-/// back on) always run; an error raised while locking the terminal or during
-/// the closing steps is passed on to the caller after them.
+/// (terminal enabled and disconnected, control enabled, cursor) always run;
+/// an error raised while locking the terminal or during the closing steps is
+/// passed on to the caller after them.
 TUnduhScan AmbilScanDariAlat(IFingerDevice &sdkFP, bool &FTerkoneksi, const QString &IPAddress, const QString &Port,
                              const QVariant &IdDevice, const TAmbilScanHost &Host);
 

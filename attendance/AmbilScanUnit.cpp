@@ -181,9 +181,17 @@ void TfrmAmbilDataFinger::AmbilDataFingerSpot()
     host.OnTidakTerkoneksi = [](const QString &) {};
     FHasilAmbil = THasilAmbilScan::TidakTerkoneksi;
     lblCatatan->clear();
+    // The window stays live during the download: its ticks wait for it.
+    struct Selesai
+    {
+        bool &flag;
+        ~Selesai() { flag = false; }
+    } selesai{m_mengunduh};
+    m_mengunduh = true;
     FUnduh = AmbilScanDariAlat(*sdkFP, FTerkoneksi, ip, port, key, host);
     FHasilAmbil = FUnduh.Hasil;
-    if (FHasilAmbil == THasilAmbilScan::TidakDihapus)
+    if (FHasilAmbil == THasilAmbilScan::TidakDihapus || FHasilAmbil == THasilAmbilScan::Dipakai
+        || FHasilAmbil == THasilAmbilScan::Dibatalkan)
         lbl2->setText(kUnduhGagal);
     QStringList catatan{m_koneksi, RingkasanUnduh(FUnduh), CatatanUnduh(FUnduh)};
     catatan.removeAll(QString());
@@ -249,6 +257,10 @@ void TfrmAmbilDataFinger::SerahTerima()
 
 void TfrmAmbilDataFinger::tmr1Timer()
 {
+    // A download under way (its progress box open) is left to end: no run
+    // and no hand-over may start or close the window meanwhile.
+    if (m_mengunduh)
+        return;
     TrimWorkingSet();
     if (g_putusSejak.isValid()) {
         // The server is away: every tick tries to reach it, and the first

@@ -88,6 +88,8 @@ private:
     void SerahTerima();
 
     bool m_sibuk = false;
+    /// A download runs (its progress box open, the window's events go on).
+    bool m_mengunduh = false;
     /// What the last reconnect of this cycle came to (shown until the next cycle).
     QString m_koneksi;
 };

@@ -1,8 +1,14 @@
 #include "KyTransaction.h"
 #include "KyDBModule.h"
 
-TKyTransaction::TKyTransaction(DbConnection *Connection) : m_connection(Connection)
+TKyTransaction::TKyTransaction(DbConnection *Connection, Mode Cara) : m_connection(Connection)
 {
+    if (Cara == Mode::Gabung
+        && KyDB->GetData(QStringLiteral("SELECT @@in_transaction"), ftInteger, m_connection).toInt() != 0) {
+        m_outermost = false;
+        m_active = true;
+        return;
+    }
     KyDB->ExecSQL(QStringLiteral("START TRANSACTION"), m_connection);
     m_active = true;
 }
@@ -11,7 +17,7 @@ TKyTransaction::~TKyTransaction()
 {
     // Without the data module (the program ending) there is nothing to undo
     // on: the server rolls back a connection that closes in a transaction.
-    if (!m_active || !KyDB)
+    if (!m_active || !KyDB || !m_outermost)
         return;
     try {
         Rollback();
@@ -28,12 +34,17 @@ TKyTransaction::~TKyTransaction()
 
 void TKyTransaction::Commit()
 {
-    KyDB->ExecSQL(QStringLiteral("COMMIT"), m_connection);
+    // A joined transaction is the caller's to commit.
+    if (m_outermost)
+        KyDB->ExecSQL(QStringLiteral("COMMIT"), m_connection);
     m_active = false;
 }
 
 void TKyTransaction::Rollback()
 {
+    // A joined transaction is the caller's to undo: the failure that makes
+    // this one roll back reaches the caller as well.
     m_active = false;
-    KyDB->ExecSQL(QStringLiteral("ROLLBACK"), m_connection);
+    if (m_outermost)
+        KyDB->ExecSQL(QStringLiteral("ROLLBACK"), m_connection);
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -14,8 +15,13 @@ enum class DeviceFailure {
     NoAnswer,   // no answer in time (switched off, wrong address, blocked)
     CommKey,    // the terminal wants a communication key the program does not have
     Declined,   // the terminal answered the connect with an error
-    Broken,     // the transfer broke off: dropped link, damaged or senseless packet
+    Broken,     // the link was cut or went silent during the transfer
     Layout,     // the records came whole, but in no layout that can be told for certain
+    Damaged,    // a packet came damaged (checksum, length) or made no sense
+    SizeRefused, // the terminal refused the size asked for, or announced one beyond reason
+    Restarted,  // the terminal no longer knows the session: it restarted meanwhile
+    Cancelled,  // the caller stopped the read
+    TooLong,    // the read did not end within its overall time
 };
 
 /// A failure while talking to a fingerprint terminal: the terminal stopped
@@ -74,6 +80,23 @@ public:
     /// where the terminal leaves its record layout open, the layout whose
     /// records all are plausible by it is the one read.
     virtual void DeviceSetLatestTime(const QDateTime &Latest) { Q_UNUSED(Latest); }
+    /// The number of attendance records the terminal holds now: as it says,
+    /// or, where it does not tell (older firmware), from the size of its list
+    /// in the layout of the last DeviceReadLogs; nullopt when neither can be
+    /// known or it is not connected.
+    virtual std::optional<int> DeviceGetLogCount(int MachineNumber)
+    {
+        Q_UNUSED(MachineNumber);
+        return std::nullopt;
+    }
+    /// Told, while DeviceReadLogs reads, how many records of how many have
+    /// come (from the terminal's record count, or estimated from the list's
+    /// size where the count is not told); answering false stops the read,
+    /// which then raises EDeviceError with DeviceFailure::Cancelled.
+    virtual void DeviceSetProgress(std::function<bool(qint64 Done, qint64 Total)> Progress)
+    {
+        Q_UNUSED(Progress);
+    }
     /// Erases the terminal's attendance records.
     virtual bool DeviceClearLogs(int MachineNumber) = 0;
     /// Makes the terminal reload its own tables after a change.

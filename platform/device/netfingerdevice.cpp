@@ -9,6 +9,7 @@
 #include <QUdpSocket>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -87,6 +88,7 @@ void NetFingerDevice::resetReads()
 
 void NetFingerDevice::closeLink()
 {
+    m_sessionOpen = false;
     if (m_tcp) {
         m_tcp->abort();
         m_tcp.reset();
@@ -101,7 +103,11 @@ void NetFingerDevice::closeLink()
 void NetFingerDevice::fail(const QString &what, DeviceFailure kind)
 {
     qCDebug(lcDevice, "failed: %s", qUtf8Printable(what));
-    closeLink();
+    // A read stopped by the caller leaves a working link (answers still on
+    // their way are dropped by their reply numbers): the terminal can be
+    // freed and left properly. Every other failure closes it.
+    if (kind != DeviceFailure::Cancelled)
+        closeLink();
     resetReads();
     throw EDeviceError(QStringLiteral("Fingerprint terminal %1: %2").arg(m_peer, what), kind);
 }
@@ -202,6 +208,23 @@ void NetFingerDevice::handshake()
     }
     // Tells the terminal that a program (not its own menu) is talking.
     request(CmdOptionsWrq, QByteArrayLiteral("SDKBuild=1") + '\0');
+    m_sessionOpen = true;
+}
+
+DeviceFailure NetFingerDevice::refusedKind() const
+{
+    // Refused on a link that worked: the terminal went away under it
+    // (restarting), which "nothing listens there" would misname.
+    return m_sessionOpen ? DeviceFailure::Restarted : DeviceFailure::Refused;
+}
+
+void NetFingerDevice::answerKind(const Packet &p, const char *what)
+{
+    if (p.Command == AckUnauth)
+        fail(QStringLiteral("the terminal no longer knows the session"), DeviceFailure::Restarted);
+    if (p.Command == AckError || p.Command == AckUnknown)
+        fail(QStringLiteral("the terminal refused %1 (code %2)").arg(QLatin1String(what)).arg(p.Command),
+             DeviceFailure::SizeRefused);
 }
 
 void NetFingerDevice::sendPacket(quint16 command, const QByteArray &data, quint16 reply)
@@ -217,8 +240,7 @@ void NetFingerDevice::sendPacket(quint16 command, const QByteArray &data, quint1
     } else if (m_udp) {
         if (m_udp->write(payload) != payload.size())
             fail(QStringLiteral("could not send: %1").arg(m_udp->errorString()),
-                 m_udp->error() == QAbstractSocket::ConnectionRefusedError ? DeviceFailure::Refused
-                                                                          : DeviceFailure::Broken);
+                 m_udp->error() == QAbstractSocket::ConnectionRefusedError ? refusedKind() : DeviceFailure::Broken);
     } else {
         fail(QStringLiteral("not connected"));
     }
@@ -242,7 +264,7 @@ std::optional<NetFingerDevice::Packet> NetFingerDevice::receiveWithin(int timeou
             try {
                 payload = m_stream.Next();
             } catch (const std::exception &e) {
-                fail(QString::fromLatin1(e.what()));
+                fail(QString::fromLatin1(e.what()), DeviceFailure::Damaged);
             }
             if (!payload) {
                 if (m_tcp->bytesAvailable() > 0) {
@@ -261,7 +283,7 @@ std::optional<NetFingerDevice::Packet> NetFingerDevice::receiveWithin(int timeou
         } else if (m_udp) {
             // (Asked before the socket layer looks, which would swallow it.)
             if (udpRefused() || m_udp->error() == QAbstractSocket::ConnectionRefusedError)
-                fail(QStringLiteral("nothing answers on UDP"), DeviceFailure::Refused);
+                fail(QStringLiteral("nothing answers on UDP"), refusedKind());
             if (!m_udp->hasPendingDatagrams()) {
                 if (deadline.hasExpired())
                     return std::nullopt;
@@ -277,11 +299,13 @@ std::optional<NetFingerDevice::Packet> NetFingerDevice::receiveWithin(int timeou
         bool sumOk = false;
         const std::optional<Packet> p = ParsePayload(*payload, &sumOk);
         if (!p)
-            fail(QStringLiteral("a packet shorter than its header"));
+            fail(QStringLiteral("a packet shorter than its header"), DeviceFailure::Damaged);
         qCDebug(lcDevice, "<- answer %u, reply %u, %lld bytes%s", p ? p->Command : 0, p ? p->Reply : 0,
                 p ? qlonglong(p->Data.size()) : 0LL, sumOk ? "" : ", bad checksum");
+        // A damaged packet ends the transfer at once: asking for it again
+        // would trust a link that damages what it carries.
         if (!sumOk)
-            fail(QStringLiteral("a damaged packet (checksum)"));
+            fail(QStringLiteral("a damaged packet (checksum)"), DeviceFailure::Damaged);
         if (p->Command == CmdRegEvent) {
             // A realtime event: acknowledged and otherwise ignored.
             sendPacket(AckOk, {}, 0);
@@ -319,6 +343,10 @@ NetFingerDevice::Packet NetFingerDevice::request(quint16 command, const QByteArr
             if (quint16(p->Reply - first) > quint16(m_reply - first))
                 continue; // a late answer to an earlier request
             ++m_reply;
+            // "Unauthorised" to a command of a session that was open: the
+            // terminal has forgotten it, it restarted.
+            if (p->Command == AckUnauth && command != CmdAuth && m_sessionOpen)
+                fail(QStringLiteral("the terminal no longer knows the session"), DeviceFailure::Restarted);
             return *p;
         }
         qCDebug(lcDevice, "command %u unanswered, try %d of %d", command, attempt, attempts());
@@ -377,15 +405,18 @@ void NetFingerDevice::readChunkTcp(quint32 offset, quint32 size, QByteArray &out
     if (p.Command == CmdData) {
         // Some firmware answers a chunk at once with its data.
         if (quint32(p.Data.size()) != size)
-            fail(QStringLiteral("a data chunk of %1 bytes where %2 were asked").arg(p.Data.size()).arg(size));
+            fail(QStringLiteral("a data chunk of %1 bytes where %2 were asked").arg(p.Data.size()).arg(size),
+                 DeviceFailure::SizeRefused);
         out.append(p.Data);
         return;
     }
+    answerKind(p, "a chunk");
     if (p.Command != CmdPrepareData || p.Data.size() < 4)
-        fail(QStringLiteral("no data after the ready signal (code %1)").arg(p.Command));
+        fail(QStringLiteral("no data after the ready signal (code %1)").arg(p.Command), DeviceFailure::Damaged);
     const quint32 announced = Get32(p.Data.constData());
     if (announced == 0 || announced > size)
-        fail(QStringLiteral("a data chunk of %1 bytes where %2 were asked").arg(announced).arg(size));
+        fail(QStringLiteral("a data chunk of %1 bytes where %2 were asked").arg(announced).arg(size),
+             DeviceFailure::SizeRefused);
     out.append(*receiveData(announced, rn, deadline));
 }
 
@@ -400,113 +431,205 @@ NetFingerDevice::Packet NetFingerDevice::receiveReply(quint16 Reply, const QDead
     }
 }
 
-quint32 NetFingerDevice::readPieceUdp(quint32 offset, quint32 size, QByteArray &out)
+void NetFingerDevice::progress(quint32 done, quint32 total, const QDeadlineTimer &whole)
+{
+    if (m_onBytes && !m_onBytes(done, total))
+        fail(QStringLiteral("the read was stopped"), DeviceFailure::Cancelled);
+    if (whole.hasExpired())
+        fail(QStringLiteral("the list was not read within %1 s").arg(m_readTimeout / 1000), DeviceFailure::TooLong);
+}
+
+void NetFingerDevice::readPiecesUdp(quint32 total, QByteArray &out, const QDeadlineTimer &whole)
 {
     // A datagram carries no offset: a piece is one datagram of data, placed
-    // by the reply number of the request that asked for it. Every try gets
-    // a reply number of its own; an answer to any try of this piece counts,
-    // one to another piece (late, or sent twice) is dropped.
+    // by the reply number of the request that asked for it. Every try gets a
+    // reply number of its own; an answer to any try of a piece still asked
+    // for counts, one to a piece already placed (late, or sent twice) is
+    // dropped. Several pieces are asked for at once: their number (the
+    // window) grows by one per piece that came until the first loss, then by
+    // one per window's worth, and halves at each loss.
     constexpr int kMaxTries = 16;
     constexpr double kMinWaitMs = 25;
-    const QDeadlineTimer deadline(m_replyTimeout);
-    QList<QPair<quint16, QElapsedTimer>> tries;
-    quint32 smaller = 0;
-    for (int attempt = 1; attempt <= kMaxTries; ++attempt) {
-        const quint16 rn = m_reply++;
-        QElapsedTimer sent;
-        sent.start();
-        tries.append({rn, sent});
-        if (attempt > 1)
-            qCDebug(lcDevice, "piece at %u (%u bytes) asked again, try %d", offset, size, attempt);
-        sendPacket(CmdDataRdy, le32(offset) + le32(size), rn);
+    struct Piece
+    {
+        quint32 At = 0, Size = 0;
+        int Tries = 0;
+        QElapsedTimer Sent;    // since its latest try
+        QDeadlineTimer TryDue; // when its latest try counts as lost
+        QDeadlineTimer Due;    // when the piece is given up
+        quint32 Smaller = 0;   // the largest part of an answer cut into datagrams
+    };
+    QList<QPair<quint32, quint32>> todo{{0, total}}; // ranges still to ask for
+    QHash<quint16, int> byReply;                     // reply number -> piece
+    QHash<int, Piece> flying;
+    int nextId = 0;
+    quint32 pieceSize = quint32(std::min(m_chunkSize, kUdpPiece));
+    quint32 done = 0;
+    double window = std::min(4, m_maxInFlight);
+    bool lostOnce = false;
+
+    const auto waitFor = [&](int tries) {
         // Until the terminal has shown its pace, the first try waits as long
         // as any command; then a few times its slowest recent answer, longer
-        // with each try, never past the piece's deadline.
+        // with each try.
         const double base = m_answerMs < 0 ? attemptTimeout() : std::max(kMinWaitMs, 4 * m_answerMs);
-        const qint64 wait = qint64(std::min<double>(m_replyTimeout, base * (1 << std::min(attempt - 1, 4))));
-        QDeadlineTimer tryDue(std::min(wait, std::max<qint64>(0, deadline.remainingTime())));
-        for (;;) {
-            const std::optional<Packet> p = receiveBefore(tryDue);
-            if (!p)
-                break;
-            const auto mine = std::find_if(tries.cbegin(), tries.cend(),
-                                           [&](const auto &t) { return t.first == p->Reply; });
-            if (mine == tries.cend())
-                continue; // an answer to an earlier piece, late or sent twice
-            if (p->Command == CmdData) {
-                // A terminal that sends less per datagram than was asked
-                // sends the piece in parts whose order is not known: the
-                // piece is asked again in parts of that size.
-                if (quint32(p->Data.size()) < size && !p->Data.isEmpty()) {
-                    // The largest part of this answer tells the size (its
-                    // last part may be shorter and come first).
-                    smaller = std::max(smaller, quint32(p->Data.size()));
-                    continue;
+        return qint64(std::min<double>(m_replyTimeout, base * (1 << std::min(tries - 1, 4))));
+    };
+    const auto send = [&](int id) {
+        Piece &p = flying[id];
+        ++p.Tries;
+        if (p.Tries > kMaxTries)
+            fail(QStringLiteral("a data piece lost %1 times").arg(kMaxTries));
+        if (p.Tries > 1)
+            qCDebug(lcDevice, "piece at %u (%u bytes) asked again, try %d", p.At, p.Size, p.Tries);
+        const quint16 rn = m_reply++;
+        byReply.insert(rn, id);
+        p.Sent.start();
+        p.TryDue = QDeadlineTimer(std::min(waitFor(p.Tries), std::max<qint64>(0, p.Due.remainingTime())));
+        sendPacket(CmdDataRdy, le32(p.At) + le32(p.Size), rn);
+    };
+    const auto forget = [&](int id) {
+        for (auto it = byReply.begin(); it != byReply.end();)
+            it = it.value() == id ? byReply.erase(it) : std::next(it);
+        flying.remove(id);
+    };
+    // The terminal sends less per datagram than asked: everything not yet
+    // placed is asked again in pieces of its datagrams' size (whose order
+    // within one answer would not be known).
+    const auto smaller = [&](quint32 size) {
+        qCDebug(lcDevice, "datagrams of %u bytes: pieces made smaller", size);
+        pieceSize = size;
+        for (const Piece &p : std::as_const(flying))
+            todo.prepend({p.At, p.Size});
+        flying.clear();
+        byReply.clear();
+    };
+
+    while (done < total) {
+        // One piece at a time until the terminal has shown its pace: a
+        // terminal that answers slowly, one request after the other, would
+        // otherwise get tries again before it has answered the first ones.
+        const int room = m_answerMs < 0 ? 1 : int(window);
+        while (flying.size() < room && !todo.isEmpty()) {
+            auto &[at, left] = todo.first();
+            Piece p;
+            p.At = at;
+            p.Size = std::min(pieceSize, left);
+            p.Due = QDeadlineTimer(m_replyTimeout);
+            at += p.Size;
+            left -= p.Size;
+            if (left == 0)
+                todo.removeFirst();
+            const int id = nextId++;
+            flying.insert(id, p);
+            send(id);
+        }
+        // Wait for the first try that is due.
+        QDeadlineTimer due = QDeadlineTimer::Forever;
+        for (const Piece &p : std::as_const(flying))
+            if (p.TryDue < due)
+                due = p.TryDue;
+        if (whole < due)
+            due = whole;
+        // Short waits, so that a stop asked for is seen soon.
+        const QDeadlineTimer soon(250);
+        if (soon < due)
+            due = soon;
+        const std::optional<Packet> next = receiveBefore(due);
+        if (!next) {
+            progress(done, total, whole);
+            // Every try past its wait is lost: asked again, the window halved.
+            QList<int> late;
+            for (auto it = flying.cbegin(); it != flying.cend(); ++it)
+                if (it->TryDue.hasExpired())
+                    late << it.key();
+            for (int id : std::as_const(late)) {
+                Piece &p = flying[id];
+                if (p.Smaller > 0) {
+                    smaller(p.Smaller);
+                    break;
                 }
-                if (quint32(p->Data.size()) != size)
-                    fail(QStringLiteral("a datagram of %1 bytes where one of %2 was asked")
-                             .arg(p->Data.size())
-                             .arg(size));
-                std::memcpy(out.data() + offset, p->Data.constData(), size);
-                const double took = double(mine->second.elapsed());
-                // The slowest recent answer, forgotten slowly.
-                m_answerMs = std::max(took, m_answerMs * 0.9);
-                return size;
+                if (p.Due.hasExpired())
+                    fail(QStringLiteral("a data piece not complete within %1 ms").arg(m_replyTimeout));
+                send(id);
             }
-            if (p->Command == CmdPrepareData) {
-                if (p->Data.size() < 4 || Get32(p->Data.constData()) != size)
-                    fail(QStringLiteral("a data chunk of %1 bytes where %2 were asked")
-                             .arg(p->Data.size() < 4 ? 0 : Get32(p->Data.constData()))
-                             .arg(size));
+            if (!late.isEmpty()) {
+                window = std::max(1.0, window / 2);
+                lostOnce = true;
+            }
+            continue;
+        }
+        const Packet &p = *next;
+        const auto mine = byReply.constFind(p.Reply);
+        if (mine == byReply.cend())
+            continue; // an answer to a piece placed already, late or sent twice
+        const int id = *mine;
+        Piece &piece = flying[id];
+        if (p.Command == CmdData) {
+            if (quint32(p.Data.size()) < piece.Size && !p.Data.isEmpty()) {
+                // The largest part of this answer tells the size (its last
+                // part may be shorter and come first).
+                piece.Smaller = std::max(piece.Smaller, quint32(p.Data.size()));
                 continue;
             }
-            if (p->Command == AckOk) {
-                if (smaller > 0)
-                    break;
-                continue; // the end of the answer: its data may still come, out of order
-            }
-            fail(QStringLiteral("no data after the ready signal (code %1)").arg(p->Command));
+            if (quint32(p.Data.size()) != piece.Size)
+                fail(QStringLiteral("a datagram of %1 bytes where one of %2 was asked")
+                         .arg(p.Data.size())
+                         .arg(piece.Size),
+                     DeviceFailure::SizeRefused);
+            std::memcpy(out.data() + piece.At, p.Data.constData(), piece.Size);
+            done += piece.Size;
+            // The slowest recent answer, forgotten slowly.
+            m_answerMs = std::max(double(piece.Sent.elapsed()), m_answerMs * 0.9);
+            forget(id);
+            window = std::min<double>(m_maxInFlight, window + (lostOnce ? 1.0 / window : 1.0));
+            progress(done, total, whole);
+            continue;
         }
-        if (smaller > 0) {
-            qCDebug(lcDevice, "datagrams of %u bytes: pieces made smaller", smaller);
-            return smaller;
+        if (p.Command == CmdPrepareData) {
+            if (p.Data.size() < 4 || Get32(p.Data.constData()) != piece.Size)
+                fail(QStringLiteral("a data chunk of %1 bytes where %2 were asked")
+                         .arg(p.Data.size() < 4 ? 0 : Get32(p.Data.constData()))
+                         .arg(piece.Size),
+                     DeviceFailure::SizeRefused);
+            continue;
         }
-        if (deadline.hasExpired())
-            fail(QStringLiteral("a data piece not complete within %1 ms").arg(m_replyTimeout));
+        if (p.Command == AckOk) {
+            if (piece.Smaller > 0)
+                smaller(piece.Smaller);
+            continue; // the end of the answer: its data may still come, out of order
+        }
+        answerKind(p, "a piece");
+        fail(QStringLiteral("no data after the ready signal (code %1)").arg(p.Command), DeviceFailure::Damaged);
     }
-    fail(QStringLiteral("a data piece lost %1 times").arg(kMaxTries));
 }
 
 QByteArray NetFingerDevice::readLarge(const QByteArray &what)
 {
+    const QDeadlineTimer whole(m_readTimeout);
     const Packet first = request(CmdDataWrrq, what);
     if (first.Command == CmdData)
         return first.Data; // small enough to come at once
+    answerKind(first, "the read");
     if (first.Command != AckOk || first.Data.size() < 5)
-        fail(QStringLiteral("the terminal refused the read (code %1)").arg(first.Command));
+        fail(QStringLiteral("the terminal refused the read (code %1)").arg(first.Command), DeviceFailure::Damaged);
     const quint32 total = Get32(first.Data.constData() + 1);
     // Checked before anything is reserved: a million records of the largest
     // layout take 40 MB.
     if (total > kMaxListBytes)
-        fail(QStringLiteral("the terminal announces a list of %1 bytes").arg(total));
+        fail(QStringLiteral("the terminal announces a list of %1 bytes").arg(total), DeviceFailure::SizeRefused);
     qCDebug(lcDevice, "list of %u bytes announced", total);
     QByteArray out;
+    progress(0, total, whole);
     if (m_udp) {
         out.resize(qsizetype(total));
-        quint32 piece = quint32(std::min(m_chunkSize, kUdpPiece));
-        for (quint32 at = 0; at < total;) {
-            const quint32 asked = std::min(piece, total - at);
-            const quint32 got = readPieceUdp(at, asked, out);
-            if (got == asked)
-                at += got;
-            else
-                piece = got; // the same place again, in smaller pieces
-        }
+        readPiecesUdp(total, out, whole);
     } else {
         out.reserve(qsizetype(total));
         while (quint32(out.size()) < total) {
             const quint32 at = quint32(out.size());
             readChunkTcp(at, std::min<quint32>(quint32(m_chunkSize), total - at), out);
+            progress(quint32(out.size()), total, whole);
         }
     }
     request(CmdFreeData);
@@ -592,38 +715,72 @@ int NetFingerDevice::logLayout(const QByteArray &data, std::optional<quint32> co
                 return size;
             }
     // The count is missing or fits no layout: every layout that divides the
-    // list is tried, and only one whose records are all plausible is taken.
-    // Scans from the twenty years before the limit: records read in the
-    // wrong layout decode to times of the year 2000 or past the limit.
+    // list is tried, and the one whose records are plausible for a clear
+    // majority (more than half of them, in no other layout as well) is
+    // taken. Scans from the twenty years before the limit: records read in
+    // the wrong layout decode to times of the year 2000 or past the limit.
+    // The few records of the layout taken that are not plausible (a clock
+    // gone ahead, a zero time) are handed out as they are, for the caller
+    // to keep apart and name.
     const QDateTime limit = m_latest.isValid() ? m_latest : QDateTime::currentDateTime().addDays(1);
     const quint32 latest = stampOf(limit);
     const quint32 earliest = std::max<quint32>(1, stampOf(limit.addYears(-20)));
-    QList<int> plausible;
+    QList<int> majority;
     QStringList tried;
     for (int size : kSizes) {
         if (bytes % quint32(size) != 0)
             continue;
-        tried << QString::number(size);
-        bool all = true;
-        for (qsizetype pos = 4; all && pos < data.size(); pos += size)
-            all = plausibleRecord(data.constData() + pos, size, earliest, latest);
-        if (all)
-            plausible << size;
+        qsizetype good = 0;
+        for (qsizetype pos = 4; pos < data.size(); pos += size)
+            good += plausibleRecord(data.constData() + pos, size, earliest, latest) ? 1 : 0;
+        const qsizetype records = qsizetype(bytes / quint32(size));
+        tried << QStringLiteral("%1 (%2 of %3 plausible)").arg(size).arg(good).arg(records);
+        if (good * 2 > records)
+            majority << size;
     }
-    qCDebug(lcDevice, "attendance list of %u bytes, record count %s: layouts tried %s, plausible in %d", bytes,
-            count ? qPrintable(QString::number(*count)) : "not told", qPrintable(tried.join(QLatin1Char(','))),
-            int(plausible.size()));
-    if (plausible.size() == 1)
-        return plausible.first();
+    qCDebug(lcDevice, "attendance list of %u bytes, record count %s: layouts %s", bytes,
+            count ? qPrintable(QString::number(*count)) : "not told", qPrintable(tried.join(QStringLiteral(", "))));
+    if (majority.size() == 1)
+        return majority.first();
     const QString told = count ? QStringLiteral("%1 records").arg(*count) : QStringLiteral("no record count");
-    if (plausible.isEmpty())
-        fail(QStringLiteral("attendance list of %1 bytes (%2): no layout gives plausible records").arg(bytes).arg(told),
+    if (majority.isEmpty())
+        fail(QStringLiteral("attendance list of %1 bytes (%2): no layout gives mostly plausible records")
+                 .arg(bytes)
+                 .arg(told),
              DeviceFailure::Layout);
-    fail(QStringLiteral("attendance list of %1 bytes (%2): %3 layouts give plausible records")
+    fail(QStringLiteral("attendance list of %1 bytes (%2): %3 layouts give mostly plausible records")
              .arg(bytes)
              .arg(told)
-             .arg(plausible.size()),
+             .arg(majority.size()),
          DeviceFailure::Layout);
+}
+
+std::optional<int> NetFingerDevice::DeviceGetLogCount(int)
+{
+    if (!IsConnected())
+        return std::nullopt;
+    std::optional<quint32> count = recordCount(FreeSizesLogsAt);
+    if (!count && m_logSize > 0) {
+        // Firmware that does not tell its count: the size of the list it
+        // would send, in the layout of the last read, without the list.
+        const Packet first = request(CmdDataWrrq, ReadRequestAttendance());
+        quint32 bytes = 0;
+        if (first.Command == CmdData && first.Data.size() >= 4) {
+            bytes = ListSize(first.Data);
+        } else {
+            answerKind(first, "the read");
+            if (first.Command != AckOk || first.Data.size() < 5)
+                fail(QStringLiteral("the terminal refused the read (code %1)").arg(first.Command),
+                     DeviceFailure::Damaged);
+            const quint32 total = Get32(first.Data.constData() + 1);
+            bytes = total >= 4 ? total - 4 : 0;
+            request(CmdFreeData);
+        }
+        count = bytes / quint32(m_logSize);
+    }
+    if (!count || *count > quint32(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(*count);
 }
 
 bool NetFingerDevice::DeviceReadLogs(int)
@@ -633,6 +790,21 @@ bool NetFingerDevice::DeviceReadLogs(int)
     if (!IsConnected())
         return false;
     const std::optional<quint32> count = recordCount(FreeSizesLogsAt);
+    // Progress in records: by the record count where it fits the list,
+    // else as many records of the largest layout.
+    struct Reset
+    {
+        std::function<bool(quint32, quint32)> &f;
+        ~Reset() { f = nullptr; }
+    } reset{m_onBytes};
+    if (m_progress)
+        m_onBytes = [this, count](quint32 done, quint32 total) {
+            const quint32 bytes = total >= 4 ? total - 4 : total;
+            const quint32 each = count && *count > 0 && bytes % *count == 0 && bytes / *count > 0
+                                     ? bytes / *count
+                                     : quint32(AttendanceRecordSize);
+            return m_progress(qint64(done) / each, qint64(bytes) / each);
+        };
     QByteArray data = readLarge(ReadRequestAttendance());
     m_logSize = logLayout(data, count);
     data.remove(0, 4);
@@ -782,7 +954,8 @@ bool NetFingerDevice::DeviceGetTemplate(int, const QString &EnrollNumber, int Fi
         } else if (p.Command == CmdPrepareData && p.Data.size() >= 4) {
             const quint32 announced = Get32(p.Data.constData());
             if (announced > kMaxTemplateBytes)
-                fail(QStringLiteral("the terminal announces a template of %1 bytes").arg(announced));
+                fail(QStringLiteral("the terminal announces a template of %1 bytes").arg(announced),
+                     DeviceFailure::SizeRefused);
             const std::optional<QByteArray> data = receiveData(announced, m_reply, deadline);
             if (!data)
                 fail(QStringLiteral("a template arrived in part"));

@@ -12,6 +12,7 @@
 #include <QPair>
 #include <QString>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,8 +29,17 @@ class QUdpSocket;
 /// Over UDP a large list is asked for in pieces of one datagram each, so
 /// that every datagram's place in the list is the offset its request named:
 /// datagrams that come out of order, twice or late are placed right or
-/// dropped, and a lost one costs one small request again. The wait before a
-/// piece is asked again follows how fast the terminal has been answering.
+/// dropped, and a lost one costs one small request again. Several pieces are
+/// asked for at once, so that a slow link does not cost a round trip per
+/// piece: their number grows while the answers come and halves when one is
+/// lost (the link's room, found as it goes). The wait before a piece is asked
+/// again follows how fast the terminal has been answering. A damaged
+/// datagram ends the read: a link that damages one may damage what the
+/// checksum does not catch.
+///
+/// One overall time (ReadTimeout) bounds the read of a whole list, and a
+/// progress callback (DeviceSetProgress) is told the records read and may
+/// stop the read.
 ///
 /// The command and answer of every exchange are logged under the category
 /// "ky.device" (debug level, off by default): codes, reply numbers, sizes
@@ -61,6 +71,16 @@ public:
     /// The largest piece of a large list asked for at once (over UDP at
     /// most one datagram's data).
     void SetChunkSize(int bytes) { m_chunkSize = std::max(1, bytes); }
+    /// The longest a whole list may take to read (ms).
+    int ReadTimeout() const { return m_readTimeout; }
+    void SetReadTimeout(int ms) { m_readTimeout = std::max(1, ms); }
+    /// Over UDP: the most pieces asked for at once (1: one at a time).
+    void SetMaxPiecesInFlight(int n) { m_maxInFlight = std::max(1, n); }
+    void DeviceSetProgress(std::function<bool(qint64 Done, qint64 Total)> Progress) override
+    {
+        m_progress = std::move(Progress);
+    }
+    std::optional<int> DeviceGetLogCount(int MachineNumber) override;
     void DeviceSetLatestTime(const QDateTime &Latest) override { m_latest = Latest; }
 
     bool IsConnected() const;
@@ -126,21 +146,28 @@ private:
     std::optional<QByteArray> receiveData(quint32 size, quint16 reply, const QDeadlineTimer &deadline);
     /// One chunk of a large list over TCP, appended to Out.
     void readChunkTcp(quint32 offset, quint32 size, QByteArray &out);
-    /// One piece of a large list over UDP (one datagram of data), written
-    /// into Out at Offset; asked again until it came or its deadline passed.
-    /// Returns Size, or the smaller size of the terminal's datagrams (the
-    /// piece is then not written and must be asked in pieces of that size).
-    quint32 readPieceUdp(quint32 offset, quint32 size, QByteArray &out);
+    /// A large list of Total bytes over UDP, in pieces of one datagram,
+    /// several in flight, into Out (sized already).
+    void readPiecesUdp(quint32 total, QByteArray &out, const QDeadlineTimer &whole);
+    /// Tells the progress callback Done of Total bytes; raises when it
+    /// answers false, or when the read's overall time is over.
+    void progress(quint32 done, quint32 total, const QDeadlineTimer &whole);
     /// The record size of the attendance list Data (size word first):
     /// from the terminal's record count where it fits exactly one layout,
-    /// else the one layout under which every record is plausible. Raises
-    /// when no layout or more than one remains.
+    /// else the one layout under which most records are plausible. Raises
+    /// when no layout or more than one has such a majority.
     int logLayout(const QByteArray &data, std::optional<quint32> count);
     /// A counter of the terminal's free-sizes reply (At its byte offset), or
     /// nullopt when the terminal does not answer it.
     std::optional<quint32> recordCount(int At);
     void loadUsers();
     const TerminalCodec::UserRecord *userById(const QString &id) const;
+    /// The failure of a refused link: the terminal restarted when the
+    /// session was open, else nothing listens there.
+    DeviceFailure refusedKind() const;
+    /// Raises for an answer that refuses: "unauthorised" (the terminal
+    /// restarted) or an error (the size or request refused).
+    void answerKind(const Packet &p, const char *what);
     [[noreturn]] void fail(const QString &what, DeviceFailure kind = DeviceFailure::Broken);
     void closeLink();
     /// True when the system was told that nothing takes datagrams there.
@@ -152,11 +179,17 @@ private:
     TerminalCodec::StreamReader m_stream;
     quint16 m_session = 0;
     quint16 m_reply = 0;
+    bool m_sessionOpen = false; // the connect exchange is done
     int m_connectTimeout = 3000;
     int m_replyTimeout = 10000;
     int m_chunkSize = 0xFFC0;
     int m_udpAttempts = 4;
     int m_udpAttemptTimeout = 1500;
+    int m_readTimeout = 15 * 60 * 1000;
+    int m_maxInFlight = 64;
+    std::function<bool(qint64, qint64)> m_progress;
+    /// While the attendance list is read: bytes to records for the progress.
+    std::function<bool(quint32, quint32)> m_onBytes;
     /// How long the terminal took for its slowest recent answer (ms, over
     /// UDP); the wait for a piece follows it. Negative: nothing seen yet.
     double m_answerMs = -1;

@@ -5,6 +5,7 @@
 #include "HitungPresensi.h"
 #include "KyDBModule.h"
 #include "KyFunctions.h"
+#include "KyKunci.h"
 #include "MenuUtama.h"
 #include "ShowRoutines.h"
 #include "TypeUnit.h"
@@ -26,6 +27,7 @@
 #include <QThread>
 #include <QLabel>
 #include <QPushButton>
+#include <QProgressDialog>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -150,6 +152,42 @@ private:
             form->tmr1Timer();
     }
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    /// The download's progress box, while it is shown.
+    static QProgressDialog *progressBox()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QProgressDialog *>(w); box && box->isVisible())
+                return box;
+        return nullptr;
+    }
+    /// Clicks "Batal" on the progress box once it shows records coming in;
+    /// Label receives what the box said then.
+    static void batalSaatMengunduh(QObject *context, QString *Label)
+    {
+        auto *poll = new QTimer(context);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, Label] {
+            QProgressDialog *box = progressBox();
+            if (!box || box->value() <= 0)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            const auto buttons = box->findChildren<QPushButton *>();
+            for (QPushButton *b : buttons)
+                if (b->text() == QStringLiteral("Batal")) {
+                    *Label = box->labelText();
+                    QTest::mouseClick(b, Qt::LeftButton);
+                }
+        });
+        poll->start(5);
+    }
+    /// Every scan the terminal took is in scan_log or still on the terminal.
+    static int scansOfDay(const QString &day)
+    {
+        return KyDB->GetData(QStringLiteral("select count(distinct idkaryawan, tanggal, jam) from scan_log where "
+                                            "tanggal = :d"),
+                             {{QStringLiteral("d"), day}}, ftInteger)
+            .toInt();
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -242,8 +280,8 @@ private Q_SLOTS:
         QVERIFY(m_sim->Logs().isEmpty()); // cleared after the commit, also when it was empty
         QTRY_COMPARE(m_sim->Commands(),
                      (QStringList{"CONNECT", "OPTIONS_WRQ", "REG_EVENT", "DISABLEDEVICE", "GET_FREE_SIZES",
-                                  "DATA_WRRQ attendance", "GET_TIME", "CLEAR_ATTLOG", "REFRESHDATA", "ENABLEDEVICE",
-                                  "EXIT"}));
+                                  "GET_FREE_SIZES", "DATA_WRRQ attendance", "GET_TIME", "GET_FREE_SIZES",
+                                  "CLEAR_ATTLOG", "REFRESHDATA", "ENABLEDEVICE", "EXIT"}));
         QVERIFY(m_sim->Enabled());
         QVERIFY(!form->FTerkoneksi);
         QVERIFY(form->btnCari->isEnabled());
@@ -451,6 +489,49 @@ private Q_SLOTS:
         }
     }
 
+    // Older firmware without a record count, its clock three days ahead for
+    // part of its log (or one record of the zero time): the records that can
+    // be scans are stored, the others named, the terminal kept, and the
+    // clock named when it is the cause.
+    void oldFirmwareStoresWhatFitsAndNamesTheRest_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<bool>("clockAhead");
+        QTest::addColumn<int>("odd");
+        QTest::newRow("8 bytes, clock three days ahead, 272 of 1,272") << 8 << true << 272;
+        QTest::newRow("40 bytes, clock three days ahead, 272 of 1,272") << 40 << true << 272;
+        QTest::newRow("16 bytes, one record of the zero time") << 16 << false << 1;
+    }
+    void oldFirmwareStoresWhatFitsAndNamesTheRest()
+    {
+        QFETCH(int, layout);
+        QFETCH(bool, clockAhead);
+        QFETCH(int, odd);
+        m_sim->SetRecordLayout(layout, 72);
+        m_sim->SetLogCountTold(false);
+        m_sim->AddUser({QStringLiteral("1"), QStringLiteral("Ani")});
+        // A thousand scans of the two days before today, by the computer's clock.
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime from(now.date().addDays(-2), QTime(6, 0));
+        m_sim->AddLogs(1000, 1, from);
+        const QDateTime ahead = now.addDays(3);
+        for (int i = 0; i < odd; ++i)
+            m_sim->AddLog({QStringLiteral("1"), clockAhead ? ahead.addSecs(i) : QDateTime(QDate(2000, 1, 1), QTime(0, 0))});
+        if (clockAhead)
+            m_sim->SetClock(ahead.addSecs(odd));
+        TfrmAmbilDataFinger *form = open(true);
+        form->tmr1->stop();
+        form->AmbilDataFingerSpot();
+        QCOMPARE(form->FHasilAmbil, THasilAmbilScan::TidakDihapus);
+        QCOMPARE(KyDB->GetData(QStringLiteral("select count(*) from scan_log where idkaryawan = 1"), ftInteger).toInt(),
+                 1000);
+        QCOMPARE(m_sim->LogCount(), 1000 + odd);
+        const QString catatan = form->lblCatatan->text();
+        QVERIFY2(catatan.contains(QStringLiteral("%1 catatan dengan tanggal tidak wajar").arg(odd)), qPrintable(catatan));
+        QCOMPARE(catatan.contains(QStringLiteral("Jam alat menunjukkan")), clockAhead);
+        QCOMPARE(m_msgs->Texts(), QStringList());
+    }
+
     // Two clients downloading the same terminal's records at the same time
     // (the other one a process of its own) store every scan once.
     void twoDownloadsAtOnceStoreEachScanOnce()
@@ -474,7 +555,8 @@ private Q_SLOTS:
         QTest::qWait(300);
         QFile(go).open(QIODevice::WriteOnly);
         form->AmbilDataFingerSpot();
-        QVERIFY(second.waitForFinished(60000));
+        // (The download keeps the window live: the end may have been seen already.)
+        QVERIFY(second.state() == QProcess::NotRunning || second.waitForFinished(60000));
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(form->FHasilAmbil, THasilAmbilScan::Selesai);
         QCOMPARE(KyDB->GetData(QStringLiteral("select count(*) from scan_log"), ftInteger).toInt(), 20000);
@@ -578,7 +660,7 @@ private Q_SLOTS:
         QTest::newRow("link dropped mid-transfer: rolled back, terminal keeps its records")
             << "dropped" << QStringList{"2:Transfer data dengan alat terputus"} << gagal << "" << 1500 << true;
         QTest::newRow("damaged packets: rolled back")
-            << "checksum" << QStringList{"2:Transfer data dengan alat terputus"} << gagal << "" << 1500 << true;
+            << "checksum" << QStringList{"2:Paket data dari alat rusak"} << gagal << "" << 1500 << true;
     }
     void downloadFailures()
     {
@@ -625,12 +707,155 @@ private Q_SLOTS:
         QCOMPARE(m_sim->Commands().contains(QStringLiteral("DATA_WRRQ attendance")), readTried);
         QVERIFY(!m_sim->Commands().contains(QStringLiteral("CLEAR_ATTLOG")));
         QCOMPARE(form->lbl2->text(), lbl2);
+        QVERIFY(!progressBox()); // closed with the download, whatever its end
         QCOMPARE(form->FWaktuTunggu, counter);
         QCOMPARE(form->tmr1->isActive(), counter == 1500);
         QVERIFY(form->btnCari->isEnabled());
         QCOMPARE(form->btnCari->text(), QStringLiteral("Ambil Scan"));
         QVERIFY(!form->FTerkoneksi);
         QCOMPARE(autocommit(), 1);
+    }
+
+    // A terminal that acknowledges its lock but goes on scanning: the scans
+    // taken after the read are not erased; what was read is stored, the
+    // terminal is left as it is and the window says so.
+    void lockIgnoringTerminalKeepsItsLateScans()
+    {
+        m_sim->AddLogs(3000, 30, QDateTime(QDate(2024, 5, 1), QTime(0, 0)));
+        m_sim->SetIgnoreLock(true);
+        m_sim->SetLatency(5);
+        m_sim->SetScanning(20);
+        TfrmAmbilDataFinger *form = open(true);
+        form->tmr1->stop();
+        form->AmbilDataFingerSpot();
+        m_sim->SetScanning(0);
+        const int taken = m_sim->ScansTaken();
+        QVERIFY(taken > 0);
+        QCOMPARE(form->FHasilAmbil, THasilAmbilScan::TidakDihapus);
+        QVERIFY(!m_sim->Commands().contains(QStringLiteral("CLEAR_ATTLOG")));
+        QCOMPARE(m_sim->LogCount(), 3000 + taken);
+        QCOMPARE(KyDB->GetData(QStringLiteral("select count(*) from scan_log where tanggal < '2024-06-01'"), ftInteger)
+                     .toInt(),
+                 3000);
+        QVERIFY2(form->lblCatatan->text().contains(QStringLiteral("scan yang masuk selama pengunduhan tetap di alat")),
+                 qPrintable(form->lblCatatan->text()));
+        QVERIFY(m_sim->Enabled());
+    }
+
+    // Two computers downloading one terminal while people scan: one at a
+    // time, the second waits or is told who holds the terminal, and every
+    // scan the terminal took is stored or still on the terminal.
+    void twoComputersOnOneTerminalLoseNothing()
+    {
+        m_sim->AddLogs(20000, 300, QDateTime(QDate(2024, 4, 1), QTime(0, 0)));
+        m_sim->SetScanning(10);
+        QTemporaryDir dir;
+        const QString go = dir.filePath(QStringLiteral("go"));
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KY_UNDUH_KEDUA"), QStringLiteral("%1 %2 %3").arg(m_db).arg(m_sim->Port()).arg(go));
+        second.setProcessEnvironment(env);
+        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        second.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(second.waitForStarted());
+        TfrmAmbilDataFinger *form = open(true);
+        form->tmr1->stop();
+        QTest::qWait(300);
+        QFile(go).open(QIODevice::WriteOnly);
+        QTest::qWait(20); // the other one first, most times
+        form->AmbilDataFingerSpot();
+        // (The download keeps the window live: the end may have been seen already.)
+        QVERIFY(second.state() == QProcess::NotRunning || second.waitForFinished(60000));
+        // 0 stored and cleared, 3 told the terminal was in use.
+        QVERIFY2(second.exitCode() == 0 || second.exitCode() == 3, qPrintable(QString::number(second.exitCode())));
+        if (form->FHasilAmbil == THasilAmbilScan::Dipakai)
+            QVERIFY2(form->lblCatatan->text().contains(QStringLiteral("sedang diunduh oleh")),
+                     qPrintable(form->lblCatatan->text()));
+        else
+            QCOMPARE(form->FHasilAmbil, THasilAmbilScan::Selesai);
+        // A last download by this computer alone, the scanning stopped: what
+        // the terminal took meanwhile is all there.
+        m_sim->SetScanning(0);
+        form->AmbilDataFingerSpot();
+        QCOMPARE(form->FHasilAmbil, THasilAmbilScan::Selesai);
+        QCOMPARE(scansOfDay(QStringLiteral("2024-06-01")) + m_sim->LogCount(), m_sim->ScansTaken());
+        QCOMPARE(KyDB->GetData(QStringLiteral("select count(distinct idkaryawan, tanggal, jam) from scan_log "
+                                              "where tanggal < '2024-06-01'"),
+                               ftInteger)
+                     .toInt(),
+                 20000);
+        QCOMPARE(m_sim->LogCount(), 0);
+    }
+
+    // Another computer holds the terminal (its download under way): this
+    // one does not touch the terminal at all, not even to free it, and
+    // says who holds it. Another holds the database (a restore): the
+    // terminal is read, nothing is stored, nothing cleared, and the holder
+    // is named.
+    void heldByAnotherComputer_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("the terminal") << "alat" << "sedang diunduh oleh";
+        QTest::newRow("the database") << "database" << "Database sedang dipulihkan atau dipakai oleh";
+    }
+    void heldByAnotherComputer()
+    {
+        QFETCH(QString, held);
+        QFETCH(QString, said);
+        addLog(*m_sim, "1", "2024-05-06 07:00:00");
+        addLog(*m_sim, "2", "2024-05-06 07:01:00");
+        DbConnection lain;
+        TestDb::Configure(lain, m_db);
+        lain.Connect();
+        const QString nama = held == "alat"
+                                 ? TKyKunci::NamaAlat(QStringLiteral("127.0.0.1:%1").arg(m_sim->Port()))
+                                 : TKyKunci::NamaDatabase(m_db);
+        TKyKunci kunci(nama, &lain);
+        QVERIFY(kunci.Ambil(0));
+        TfrmAmbilDataFinger *form = open(true);
+        form->tmr1->stop();
+        m_sim->ClearCommands();
+        form->AmbilDataFingerSpot();
+        QCOMPARE(form->FHasilAmbil, THasilAmbilScan::Dipakai);
+        QCOMPARE(scans(), QString());
+        QCOMPARE(m_sim->LogCount(), 2);
+        QVERIFY(!m_sim->Commands().contains(QStringLiteral("CLEAR_ATTLOG")));
+        if (held == "alat")
+            QCOMPARE(m_sim->Commands(), QStringList());
+        QVERIFY2(form->lblCatatan->text().contains(said), qPrintable(form->lblCatatan->text()));
+        QVERIFY2(form->lblCatatan->text().contains(kunci.Pemegang()), qPrintable(form->lblCatatan->text()));
+        QCOMPARE(form->lbl2->text(), QStringLiteral("Proses Ambil Data Scan Finger ......."));
+        QCOMPARE(m_msgs->Texts(), QStringList()); // the unattended cycle waits for no click
+        QVERIFY(m_sim->Enabled());
+        kunci.Lepas();
+        lain.Disconnect();
+    }
+
+    // "Batal" during the read: nothing stored, nothing cleared, the terminal
+    // freed, the progress box gone; it showed the records read of the count.
+    void cancelStoresNothingAndClearsNothing()
+    {
+        m_sim->AddLogs(30000, 300, QDateTime(QDate(2024, 4, 1), QTime(0, 0)));
+        m_sim->SetTcpEnabled(false);
+        m_sim->SetLatency(20);
+        TfrmAmbilDataFinger *form = open(true);
+        form->tmr1->stop();
+        QString label;
+        batalSaatMengunduh(this, &label);
+        form->AmbilDataFingerSpot();
+        QVERIFY2(label.startsWith(QStringLiteral("Mengunduh data scan: ")) && label.endsWith(" dari 30000 data"),
+                 qPrintable(label));
+        QCOMPARE(form->FHasilAmbil, THasilAmbilScan::Dibatalkan);
+        QCOMPARE(scans(), QString());
+        QCOMPARE(m_sim->LogCount(), 30000);
+        QVERIFY(!m_sim->Commands().contains(QStringLiteral("CLEAR_ATTLOG")));
+        QTRY_VERIFY(m_sim->Enabled());
+        QVERIFY(!progressBox());
+        QVERIFY2(form->lblCatatan->text().startsWith(QStringLiteral("Pengunduhan dibatalkan")),
+                 qPrintable(form->lblCatatan->text()));
+        QCOMPARE(m_msgs->Texts(), QStringList());
+        QVERIFY(form->btnCari->isEnabled());
     }
 
     void openedFromRibbonRunsOnEleventhTickThenHandsOver()
@@ -889,7 +1114,7 @@ static int unduhKedua(int argc, char **argv)
     for (const QString &m : messages.Texts())
         qWarning("second client: %s", qPrintable(m));
     delete KyDB;
-    return hasil.Hasil == THasilAmbilScan::Selesai ? 0 : 1;
+    return hasil.Hasil == THasilAmbilScan::Selesai ? 0 : hasil.Hasil == THasilAmbilScan::Dipakai ? 3 : 1;
 }
 
 int main(int argc, char **argv)

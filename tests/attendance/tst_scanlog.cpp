@@ -19,6 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace AttendanceFixture;
@@ -101,6 +104,10 @@ void tst_ScanLog::downloadFromTheScanList_data()
         << "refused" << QStringList{"gagal koneksi ke alat\r\nAlat menolak koneksi"} << 0 << 2 << "";
     QTest::newRow("link dropped: rolled back") << "dropped" << QStringList{"Transfer data dengan alat terputus"} << 0
                                                << 2 << "";
+    // 30,000 more records over a slow link, "Batal" clicked while they come.
+    QTest::newRow("Batal during the read: nothing stored, nothing cleared")
+        << "batal" << QStringList{"Pengunduhan dibatalkan: data scan tidak disimpan dan data di alat tidak dihapus"}
+        << 0 << 30002 << "";
 }
 
 void tst_ScanLog::downloadFromTheScanList()
@@ -129,8 +136,35 @@ void tst_ScanLog::downloadFromTheScanList()
         sim.SetDropOnCommand(QStringLiteral("CLEAR_ATTLOG"), 1);
     if (fault == "refused")
         sim.Stop();
+    QString seen; // the progress box's text when Batal was clicked
+    if (fault == "batal") {
+        sim.AddLogs(30000, 300, QDateTime(QDate(2024, 4, 1), QTime(0, 0)));
+        sim.SetTcpEnabled(false);
+        sim.SetLatency(20);
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, poll, [poll, &seen] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QProgressDialog *>(w);
+                if (!box || !box->isVisible() || box->value() <= 0)
+                    continue;
+                poll->stop();
+                poll->deleteLater();
+                seen = box->labelText();
+                for (QPushButton *b : box->findChildren<QPushButton *>())
+                    if (b->text() == QStringLiteral("Batal"))
+                        QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        });
+        poll->start(5);
+    }
     TfrmDataScanLog *form = Buka();
     QTest::mouseClick(form->btnAmbilScan, Qt::LeftButton);
+    if (fault == "batal") {
+        QVERIFY2(seen.endsWith(QStringLiteral(" dari 30002 data")), qPrintable(seen));
+        QTRY_VERIFY(sim.Enabled());
+        QVERIFY(!sim.Commands().contains(QStringLiteral("CLEAR_ATTLOG")));
+    }
     QCOMPARE(m_msg->Count(), messages.size());
     for (int i = 0; i < messages.size(); ++i)
         QVERIFY2(m_msg->Texts().at(i).startsWith(messages.at(i)), qPrintable(m_msg->Texts().at(i)));

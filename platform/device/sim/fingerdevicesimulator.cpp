@@ -1,6 +1,8 @@
 #include "fingerdevicesimulator.h"
 
 #include <QMutexLocker>
+#include <QPointer>
+#include <QTimer>
 #include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -99,6 +101,7 @@ void FingerDeviceSimulator::Stop()
             qDeleteAll(children);
             m_server = nullptr;
             m_udp = nullptr;
+            m_scanner = nullptr;
         },
         Qt::BlockingQueuedConnection);
     m_thread->quit();
@@ -154,11 +157,19 @@ void FingerDeviceSimulator::onTcpConnection()
                 QByteArray out;
                 for (const QByteArray &r : replies)
                     out.append(SimWire::Wrap(r));
+                const QPointer<QTcpSocket> to(socket);
                 if (!out.isEmpty())
-                    socket->write(out);
+                    later([to, out] {
+                        if (to)
+                            to->write(out);
+                    });
                 if (close) {
-                    socket->flush();
-                    socket->disconnectFromHost();
+                    later([to] {
+                        if (to) {
+                            to->flush();
+                            to->disconnectFromHost();
+                        }
+                    });
                     return;
                 }
             }
@@ -183,8 +194,11 @@ void FingerDeviceSimulator::onUdpReady()
         }
         bool close = false;
         const QList<QByteArray> replies = handle(*s, d.data(), true, close);
-        for (const QByteArray &r : replies)
-            sendUdp(r, d.senderAddress(), d.senderPort());
+        if (!replies.isEmpty())
+            later([this, replies, to = d.senderAddress(), port = d.senderPort()] {
+                for (const QByteArray &r : replies)
+                    sendUdp(r, to, port);
+            });
         if (close && !s->Dead) {
             delete m_udpSessions.take(peer);
             QMutexLocker lock(&m_mutex);
@@ -203,6 +217,78 @@ bool FingerDeviceSimulator::lostOnTheWay()
     m_lossState ^= m_lossState >> 17;
     m_lossState ^= m_lossState << 5;
     return int(m_lossState % 100) < m_lossPercent;
+}
+
+void FingerDeviceSimulator::later(std::function<void()> Out)
+{
+    int ms = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        ms = m_latency;
+    }
+    if (ms <= 0) {
+        Out();
+        return;
+    }
+    // Timers of one interval fire in the order they were set: answers keep
+    // their order, as on a link that is only slow.
+    QTimer::singleShot(ms, Qt::PreciseTimer, m_context, std::move(Out));
+}
+
+void FingerDeviceSimulator::scanTick()
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_enabled && !m_ignoreLock)
+        return;
+    SimWire::Log r;
+    r.Id = m_scanEnroll.toUtf8();
+    const int i = userIndexById(m_scanEnroll);
+    r.Sn = i >= 0 ? m_users.at(i).Sn : 0;
+    r.Time = SimWire::Stamp(m_scanNext);
+    m_logs.append(SimWire::PackLog(r, 40));
+    m_scanNext = m_scanNext.addSecs(1);
+    ++m_scansTaken;
+}
+
+void FingerDeviceSimulator::SetLatency(int ms)
+{
+    setLocked(m_latency, std::max(0, ms));
+}
+
+void FingerDeviceSimulator::SetScanning(int EveryMs, const QString &Enroll, const QDateTime &From)
+{
+    if (!m_context)
+        throw std::logic_error("the simulator scans only once started");
+    {
+        QMutexLocker lock(&m_mutex);
+        m_scanEnroll = Enroll;
+        m_scanNext = From;
+    }
+    QMetaObject::invokeMethod(
+        m_context,
+        [this, EveryMs] {
+            if (!m_scanner) {
+                m_scanner = new QTimer(m_context);
+                m_scanner->setTimerType(Qt::PreciseTimer);
+                QObject::connect(m_scanner, &QTimer::timeout, m_context, [this] { scanTick(); });
+            }
+            if (EveryMs > 0)
+                m_scanner->start(EveryMs);
+            else
+                m_scanner->stop();
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+int FingerDeviceSimulator::ScansTaken() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_scansTaken;
+}
+
+void FingerDeviceSimulator::SetIgnoreLock(bool on)
+{
+    setLocked(m_ignoreLock, on);
 }
 
 void FingerDeviceSimulator::sendUdp(const QByteArray &datagram, const QHostAddress &to, quint16 port)
@@ -229,7 +315,8 @@ void FingerDeviceSimulator::sendUdp(const QByteArray &datagram, const QHostAddre
         }
     }
     for (const Held &h : std::as_const(out))
-        m_udp->writeDatagram(h.Datagram, h.To, h.Port);
+        if (m_udp)
+            m_udp->writeDatagram(h.Datagram, h.To, h.Port);
 }
 
 QString FingerDeviceSimulator::commandName(quint16 code, const QByteArray &data)

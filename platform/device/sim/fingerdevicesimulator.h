@@ -13,6 +13,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QObject;
@@ -20,6 +21,7 @@ class QThread;
 class QTcpServer;
 class QTcpSocket;
 class QUdpSocket;
+class QTimer;
 
 /// A fingerprint terminal in memory that speaks the terminals' binary
 /// protocol on one port number over TCP and UDP: users, finger templates and
@@ -32,7 +34,12 @@ class QUdpSocket;
 /// packets with a wrong checksum, the link dropped after some data packets or at a
 /// given command, clears declined, silence, UDP replies lost; datagrams lost
 /// at random, reordered or sent twice, prepare packets lost, the record count
-/// missing or wrong, chunks answered at once with their data. It checks the
+/// missing or wrong, chunks answered at once with their data; a link slower
+/// by a round trip (every answer later by that much, none holding up
+/// another); scans taken while a client reads, and a lock that is
+/// acknowledged but does not stop the scanner. Several clients may talk to it
+/// at once: like the firmware, it has one lock flag for them all, and a link
+/// that ends frees the keypad. It checks the
 /// session id of every command after the connect (a wrong one is answered
 /// "unauthorised"). Every command it receives is
 /// logged by name in order, so tests can prove what was and was not sent.
@@ -103,8 +110,22 @@ public:
     void SetDeclineConnect(bool on);
     /// The connect is answered "unauthorised" until the key step sends Key.
     void SetCommKey(std::optional<quint32> Key);
-    /// Every reply waits this long first.
+    /// Every reply waits this long first (the terminal busy: it answers
+    /// nothing else meanwhile).
     void SetReplyDelay(int ms);
+    /// The link's round trip: every answer leaves this much later, without
+    /// holding up the answers to other requests already on their way.
+    void SetLatency(int ms);
+    /// Somebody scans a finger every EveryMs ms (0: nobody) while the
+    /// terminal's scanner is free: employee Enroll, at From, From + 1 s, ...
+    /// (each scan one second after the one before, so that none repeats).
+    void SetScanning(int EveryMs, const QString &Enroll = QStringLiteral("1"),
+                     const QDateTime &From = QDateTime(QDate(2024, 6, 1), QTime(8, 0)));
+    /// The scans SetScanning has added so far.
+    int ScansTaken() const;
+    /// The lock of keypad and scanner is acknowledged but the scanner goes
+    /// on taking scans (firmware that does not honour it).
+    void SetIgnoreLock(bool on);
     /// Data packets carry a wrong checksum.
     void SetBadChecksum(bool on);
     /// The link ends after Count data packets were sent (-1: never).
@@ -148,6 +169,10 @@ private:
     struct Session;
     void onTcpConnection();
     void onUdpReady();
+    /// Sends Out on its way after the link's round trip (at once without one).
+    void later(std::function<void()> Out);
+    /// One scan of SetScanning, when the scanner is free.
+    void scanTick();
     /// Sends a datagram through the switched-on faults of the way.
     void sendUdp(const QByteArray &datagram, const QHostAddress &to, quint16 port);
     /// True when the next datagram is lost on the way (the lock held).
@@ -222,4 +247,10 @@ private:
     };
     std::optional<Held> m_held;
     QDateTime m_clock;
+    int m_latency = 0;
+    QTimer *m_scanner = nullptr; // lives in m_thread
+    QString m_scanEnroll;
+    QDateTime m_scanNext;
+    int m_scansTaken = 0;
+    bool m_ignoreLock = false;
 };

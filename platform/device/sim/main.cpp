@@ -24,6 +24,18 @@ int main(int argc, char **argv)
     const QCommandLineOption userOption(QStringLiteral("user-record"),
                                         QStringLiteral("User record layout in bytes: 72 or 28."),
                                         QStringLiteral("bytes"), QStringLiteral("72"));
+    const QCommandLineOption latencyOption(QStringLiteral("latency"),
+                                           QStringLiteral("Round trip of the link in milliseconds."),
+                                           QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption scanOption(QStringLiteral("scan-every"),
+                                        QStringLiteral("A scan of employee 1 every so many milliseconds while the "
+                                                       "scanner is free."),
+                                        QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption ignoreLockOption(QStringLiteral("ignore-lock"),
+                                              QStringLiteral("Acknowledge the lock but go on scanning."));
+    parser.addOption(latencyOption);
+    parser.addOption(scanOption);
+    parser.addOption(ignoreLockOption);
     parser.addOption(portOption);
     parser.addOption(demoOption);
     parser.addOption(attOption);
@@ -61,6 +73,10 @@ int main(int argc, char **argv)
         err << e.what() << Qt::endl;
         return 1;
     }
+    sim.SetLatency(parser.value(latencyOption).toInt());
+    sim.SetIgnoreLock(parser.isSet(ignoreLockOption));
+    if (parser.value(scanOption).toInt() > 0)
+        sim.SetScanning(parser.value(scanOption).toInt(), QStringLiteral("1"), QDateTime::currentDateTime());
     QTextStream(stdout) << "fingerprint simulator listening on 127.0.0.1:" << sim.Port() << Qt::endl;
     return app.exec();
 }

@@ -76,6 +76,8 @@ private:
 // The packet codec against the published test vectors, and the network
 // client against the terminal simulator over TCP and UDP: what travels, and
 // how each fault of a terminal surfaces.
+Q_DECLARE_METATYPE(DeviceFailure)
+
 class tst_FingerDevice : public QObject
 {
     Q_OBJECT
@@ -627,6 +629,8 @@ private Q_SLOTS:
         QTest::newRow("30,000 records, UDP, every 3rd prepare packet lost") << 30000 << true << "prepare";
         QTest::newRow("30,000 records, UDP, 5 % lost, reordered and doubled") << 30000 << true << "all";
         QTest::newRow("100 records, UDP, every answer later than a try's wait") << 100 << true << "slow";
+        QTest::newRow("30,000 records, UDP, 20 ms round trip, 5 % lost, reordered and doubled")
+            << 30000 << true << "far";
         QTest::newRow("3,000 records, UDP, datagrams of 500 bytes, reordered") << 3000 << true << "small";
         QTest::newRow("3,000 records, TCP, chunks answered at once with data") << 3000 << false << "asdata";
         QTest::newRow("3,000 records, UDP, chunks answered at once with data") << 3000 << true << "asdata";
@@ -645,10 +649,11 @@ private Q_SLOTS:
         dev->SetUdpRetries(4, 200);
         QVERIFY(dev->DeviceConnect(QStringLiteral("127.0.0.1"), port));
         sim.SetLoseUdpReplies(fault == "lose150" ? 150 : 0);
-        sim.SetUdpLoss(fault == "loss5" || fault == "all" ? 5 : 0, 20241215);
-        sim.SetUdpReorder(fault == "reorder" || fault == "small" ? 7 : fault == "all" ? 11 : 0);
+        sim.SetUdpLoss(fault == "loss5" || fault == "all" || fault == "far" ? 5 : 0, 20241215);
+        sim.SetUdpReorder(fault == "reorder" || fault == "small" ? 7 : fault == "all" || fault == "far" ? 11 : 0);
+        sim.SetLatency(fault == "far" ? 20 : 0);
         sim.SetUdpDatagramData(fault == "small" ? 500 : 1024);
-        sim.SetUdpDuplicate(fault == "duplicate" ? 5 : fault == "all" ? 13 : 0);
+        sim.SetUdpDuplicate(fault == "duplicate" ? 5 : fault == "all" || fault == "far" ? 13 : 0);
         sim.SetLosePrepare(fault == "prepare" ? 3 : 0);
         sim.SetChunkAsData(fault == "asdata");
         if (fault == "slow") {
@@ -674,23 +679,36 @@ private Q_SLOTS:
 
     // The record layout comes from the terminal's record count; where the
     // count is missing or fits no layout, from the one layout whose records
-    // all can be scans. Otherwise nothing is read.
+    // can be scans for the most part. Otherwise nothing is read.
     void layoutNeverGuessed_data()
     {
         QTest::addColumn<int>("layout");
         QTest::addColumn<int>("records");
         QTest::addColumn<bool>("countTold");
         QTest::addColumn<int>("countOff");
+        QTest::addColumn<QString>("odd");        // records added after them, "time x count", or empty
         QTest::addColumn<QString>("lastRecord"); // empty: the read fails, nothing read
         // 50 records of 8 bytes are 400 bytes, which 40 and 16 divide too.
-        QTest::newRow("8 bytes, 50 records, no count") << 8 << 50 << false << 0 << "1 2024-03-01 06:49:00";
-        QTest::newRow("8 bytes, 300 records, count one too many") << 8 << 300 << true << 1 << "1 2024-03-01 10:59:00";
-        QTest::newRow("8 bytes, 300 records, count one too few") << 8 << 300 << true << -1 << "1 2024-03-01 10:59:00";
-        QTest::newRow("16 bytes, 50 records, no count") << 16 << 50 << false << 0 << "1 2024-03-01 06:49:00";
-        QTest::newRow("40 bytes, 50 records, no count") << 40 << 50 << false << 0 << "1 2024-03-01 06:49:00";
-        QTest::newRow("40 bytes, 50 records, count told") << 40 << 50 << true << 0 << "1 2024-03-01 06:49:00";
+        QTest::newRow("8 bytes, 50 records, no count") << 8 << 50 << false << 0 << "" << "1 2024-03-01 06:49:00";
+        QTest::newRow("8 bytes, 300 records, count one too many") << 8 << 300 << true << 1 << "" << "1 2024-03-01 10:59:00";
+        QTest::newRow("8 bytes, 300 records, count one too few") << 8 << 300 << true << -1 << "" << "1 2024-03-01 10:59:00";
+        QTest::newRow("16 bytes, 50 records, no count") << 16 << 50 << false << 0 << "" << "1 2024-03-01 06:49:00";
+        QTest::newRow("40 bytes, 50 records, no count") << 40 << 50 << false << 0 << "" << "1 2024-03-01 06:49:00";
+        QTest::newRow("40 bytes, 50 records, count told") << 40 << 50 << true << 0 << "" << "1 2024-03-01 06:49:00";
         // Every record decodes to a date after the limit under each layout.
-        QTest::newRow("records after the limit, no count: nothing read") << 40 << 50 << false << 0 << "";
+        QTest::newRow("records after the limit, no count: nothing read") << 40 << 50 << false << 0 << "" << "";
+        // Older firmware without a count, one odd record or a clock gone
+        // ahead: the layout most records fit is read, the odd ones with it.
+        QTest::newRow("8 bytes, no count, a clock three days ahead for 272 of 1,272")
+            << 8 << 1000 << false << 0 << "2024-03-04T09:00:00 x 272" << "1 2024-03-04 09:04:31";
+        QTest::newRow("40 bytes, no count, a clock three days ahead for 272 of 1,272")
+            << 40 << 1000 << false << 0 << "2024-03-04T09:00:00 x 272" << "1 2024-03-04 09:04:31";
+        QTest::newRow("16 bytes, no count, one record of the zero time")
+            << 16 << 299 << false << 0 << "2000-01-01T00:00:00 x 1" << "1 2000-01-01 00:00:00";
+        QTest::newRow("8 bytes, no count, one record of the zero time")
+            << 8 << 299 << false << 0 << "2000-01-01T00:00:00 x 1" << "1 2000-01-01 00:00:00";
+        QTest::newRow("40 bytes, no count, half the records odd: nothing read")
+            << 40 << 100 << false << 0 << "2024-03-04T09:00:00 x 100" << "";
     }
     void layoutNeverGuessed()
     {
@@ -698,6 +716,7 @@ private Q_SLOTS:
         QFETCH(int, records);
         QFETCH(bool, countTold);
         QFETCH(int, countOff);
+        QFETCH(QString, odd);
         QFETCH(QString, lastRecord);
         Sim sim;
         const quint16 port = sim.Start();
@@ -705,6 +724,10 @@ private Q_SLOTS:
         sim.SetLogCountTold(countTold, countOff);
         sim.AddUser({QStringLiteral("1"), QStringLiteral("Ani")});
         sim.AddLogs(records, 1, QDateTime(QDate(2024, 3, 1), QTime(6, 0)));
+        const int oddCount = odd.section(QStringLiteral(" x "), 1).toInt();
+        for (int i = 0; i < oddCount; ++i)
+            sim.AddLog({QStringLiteral("1"),
+                        QDateTime::fromString(odd.section(QStringLiteral(" x "), 0, 0), Qt::ISODate).addSecs(i)});
         auto dev = client();
         dev->DeviceSetLatestTime(lastRecord.isEmpty() ? QDateTime(QDate(2024, 2, 1), QTime(0, 0))
                                                       : QDateTime(QDate(2024, 3, 2), QTime(0, 0)));
@@ -721,7 +744,7 @@ private Q_SLOTS:
         }
         QVERIFY(dev->DeviceReadLogs(1));
         const QStringList logs = readAllLogs(*dev);
-        QCOMPARE(logs.size(), records);
+        QCOMPARE(logs.size(), records + oddCount);
         QCOMPARE(logs.first(), QStringLiteral("1 2024-03-01 06:00:00"));
         QCOMPARE(logs.last(), lastRecord);
     }
@@ -844,13 +867,16 @@ private Q_SLOTS:
     void announcementsAndTricklesRaise_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("a list of 4 GiB announced") << "list";
-        QTest::newRow("a single template of 2 GiB announced") << "template";
-        QTest::newRow("a chunk whose data never comes, other packets every 50 ms") << "trickle";
+        QTest::addColumn<DeviceFailure>("kind");
+        QTest::newRow("a list of 4 GiB announced") << "list" << DeviceFailure::SizeRefused;
+        QTest::newRow("a single template of 2 GiB announced") << "template" << DeviceFailure::SizeRefused;
+        QTest::newRow("a chunk whose data never comes, other packets every 50 ms") << "trickle"
+                                                                                   << DeviceFailure::Broken;
     }
     void announcementsAndTricklesRaise()
     {
         QFETCH(QString, fault);
+        QFETCH(DeviceFailure, kind);
         using namespace SimWire;
         ScriptedTerminal terminal([&fault](const Request &r) -> QList<QByteArray> {
             const auto ok = [&r](const QByteArray &data = {}) { return Payload(AckOk, 1, r.Reply, data); };
@@ -902,26 +928,82 @@ private Q_SLOTS:
             }
             QFAIL("the transfer was taken");
         } catch (const EDeviceError &e) {
-            QCOMPARE(e.Kind(), DeviceFailure::Broken);
+            QCOMPARE(e.Kind(), kind);
         }
         QVERIFY(!dev->IsConnected());
+    }
+
+    // The read tells its progress in records of the terminal's count, and
+    // stops when told to: nothing is handed out, and the terminal keeps
+    // its records and is asked for no clear.
+    void progressAndStop_data()
+    {
+        QTest::addColumn<bool>("udp");
+        QTest::addColumn<bool>("stop");
+        for (bool udp : {false, true}) {
+            QTest::addRow("%s, read whole", udp ? "UDP" : "TCP") << udp << false;
+            QTest::addRow("%s, stopped half-way", udp ? "UDP" : "TCP") << udp << true;
+        }
+    }
+    void progressAndStop()
+    {
+        QFETCH(bool, udp);
+        QFETCH(bool, stop);
+        Sim sim;
+        const quint16 port = sim.Start();
+        udpOnly(sim, udp);
+        sim.AddLogs(3000, 5, QDateTime(QDate(2024, 1, 1), QTime(6, 0)));
+        auto dev = client();
+        dev->SetChunkSize(8000);
+        QList<QPair<qint64, qint64>> seen;
+        dev->DeviceSetProgress([&](qint64 done, qint64 total) {
+            seen.append({done, total});
+            return !(stop && done >= 1500);
+        });
+        QVERIFY(dev->DeviceConnect(QStringLiteral("127.0.0.1"), port));
+        QCOMPARE(dev->DeviceGetLogCount(1), std::optional<int>(3000));
+        try {
+            QVERIFY(dev->DeviceReadLogs(1));
+            QVERIFY(!stop);
+            QCOMPARE(readAllLogs(*dev).size(), 3000);
+        } catch (const EDeviceError &e) {
+            QVERIFY(stop);
+            QCOMPARE(e.Kind(), DeviceFailure::Cancelled);
+            QVERIFY(readAllLogs(*dev).isEmpty());
+            // The link still works: the terminal is freed and left.
+            QVERIFY(dev->DeviceEnable(1, true));
+        }
+        QVERIFY(seen.size() > 2);
+        for (qsizetype i = 1; i < seen.size(); ++i)
+            QVERIFY(seen.at(i).first >= seen.at(i - 1).first && seen.at(i).second == 3000);
+        QCOMPARE(seen.first().first, 0);
+        QVERIFY(stop ? seen.last().first < 3000 : seen.last().first == 3000);
+        QCOMPARE(sim.LogCount(), 3000);
+        QVERIFY(!sim.Commands().contains(QStringLiteral("CLEAR_ATTLOG")));
     }
 
     void brokenTransfersRaise_data()
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<bool>("udp");
+        QTest::addColumn<DeviceFailure>("kind");
         for (bool udp : {false, true}) {
             const char *t = udp ? "UDP" : "TCP";
-            QTest::addRow("link dropped after two data packets, %s", t) << "drop" << udp;
-            QTest::addRow("damaged packets, %s", t) << "checksum" << udp;
-            QTest::addRow("answers too late, %s", t) << "slow" << udp;
+            QTest::addRow("link dropped after two data packets, %s", t) << "drop" << udp << DeviceFailure::Broken;
+            QTest::addRow("damaged packets end the read, %s", t) << "checksum" << udp << DeviceFailure::Damaged;
+            QTest::addRow("answers too late, %s", t) << "slow" << udp << DeviceFailure::Broken;
         }
+        // Over TCP a restart cuts the link; over UDP the terminal no longer
+        // knows the session, which is not "nothing listens there".
+        QTest::addRow("terminal restarted, TCP") << "restart" << false << DeviceFailure::Broken;
+        QTest::addRow("terminal restarted, UDP") << "restart" << true << DeviceFailure::Restarted;
+        QTest::addRow("terminal gone off the port, UDP") << "gone" << true << DeviceFailure::Restarted;
     }
     void brokenTransfersRaise()
     {
         QFETCH(QString, fault);
         QFETCH(bool, udp);
+        QFETCH(DeviceFailure, kind);
         Sim sim;
         const quint16 port = sim.Start();
         udpOnly(sim, udp);
@@ -932,12 +1014,21 @@ private Q_SLOTS:
         sim.SetDropAfterData(fault == "drop" ? 2 : -1);
         sim.SetBadChecksum(fault == "checksum");
         sim.SetReplyDelay(fault == "slow" ? 600 : 0);
+        if (fault == "restart" || fault == "gone") {
+            sim.Stop();
+            if (fault == "restart") {
+                sim.Start(port); // the same records, no session
+                udpOnly(sim, udp);
+            }
+        }
         try {
             dev->DeviceReadLogs(1);
             QFAIL("a broken transfer read as a list");
         } catch (const EDeviceError &e) {
-            QCOMPARE(e.Kind(), DeviceFailure::Broken);
+            QCOMPARE(e.Kind(), kind);
         }
+        if (fault == "gone")
+            return;
         QVERIFY(!dev->IsConnected());
         QVERIFY(!dev->DeviceClearLogs(1)); // nothing reaches the terminal any more
         QCOMPARE(sim.LogCount(), 3000);
