@@ -125,6 +125,9 @@ TfrmSettingProgram::TfrmSettingProgram(QWidget *parent) : TfrmDialog(parent)
     chkHitungOtomatis = new QCheckBox(QStringLiteral("PROSES HITUNG ABSENSI OTOMATIS"), tsPerusahaan);
     chkHitungOtomatis->setObjectName(QStringLiteral("chkHitungOtomatis"));
     grid->addWidget(chkHitungOtomatis, 4, 1);
+    // The fields in reading order, the logo's button after them: Enter on
+    // the last field stores the settings instead of landing on "Hapus logo".
+    setTabOrder(edtFax, chkHitungOtomatis);
     grid->setRowStretch(5, 1);
     grid->setColumnStretch(1, 1);
 

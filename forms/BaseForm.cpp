@@ -473,3 +473,28 @@ QWidget *ListGridOf(QWidget *Widget)
     }
     return nullptr;
 }
+
+bool CommitCellEditor(QAbstractItemView *View)
+{
+    if (!View)
+        return false;
+    const QModelIndex cell = View->currentIndex();
+    QWidget *editor = cell.isValid() ? View->indexWidget(cell) : nullptr;
+    QAbstractItemDelegate *delegate = cell.isValid() ? View->itemDelegateForIndex(cell) : nullptr;
+    if (!editor || !delegate)
+        return false;
+    Q_EMIT delegate->commitData(editor);
+    Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+QAbstractItemView *CellEditorView(QWidget *Widget)
+{
+    for (QWidget *w = Widget; w; w = w->parentWidget()) {
+        QWidget *parent = w->parentWidget();
+        auto *view = parent ? qobject_cast<QAbstractItemView *>(parent->parentWidget()) : nullptr;
+        if (view && view->viewport() == parent && w != view->viewport())
+            return view->indexWidget(view->currentIndex()) == w ? view : nullptr;
+    }
+    return nullptr;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+class QAbstractItemView;
+
 #include "KyComponents.h"
 
 #include <QApplication>
@@ -99,6 +101,10 @@ public:
     /// The action that was running when this window was made, or null.
     QAction *OpenedFrom() const { return m_openedFrom; }
 
+    /// The first control, in tab order, that takes typed input: the first
+    /// focusable one that is not a push or tool button.
+    QWidget *FirstField() const;
+
 public Q_SLOTS:
     virtual void btnCloseClick();
 
@@ -114,10 +120,6 @@ protected:
     /// Buttons that close the tab order whatever the order they were made in
     /// (the OK and Cancel of a dialog, made before the dialog's own fields).
     virtual QList<QWidget *> TrailingButtons() const { return {}; }
-    /// The first control, in tab order, that takes typed input: the first
-    /// focusable one that is not a push or tool button.
-    QWidget *FirstField() const;
-
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -186,3 +188,8 @@ T *CreateForm(Args &&...args)
 bool IsListGrid(const QWidget *Widget);
 /// The list grid a widget belongs to (itself or the view of its viewport).
 QWidget *ListGridOf(QWidget *Widget);
+/// Writes the cell being typed into (the open editor of the view's current
+/// cell) to the model and closes the editor; false when none was open.
+bool CommitCellEditor(QAbstractItemView *View);
+/// The view whose cell editor a widget is (or lies in), or none.
+QAbstractItemView *CellEditorView(QWidget *Widget);

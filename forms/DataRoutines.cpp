@@ -17,17 +17,27 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
-static void BringToFront(QWidget *form)
+void BringToFront(QWidget *form)
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget())) {
+        if (sub->isMinimized())
+            sub->setWindowState(sub->windowState() & ~Qt::WindowMinimized);
         sub->show();
+        sub->raise();
         if (QMdiArea *area = sub->mdiArea())
             area->setActiveSubWindow(sub);
-        return;
+    } else {
+        form->show();
+        form->raise();
+        form->activateWindow();
     }
-    form->show();
-    form->raise();
-    form->activateWindow();
+    QWidget *focus = form->focusWidget();
+    if (!focus || !focus->isVisible() || !focus->isEnabled()) {
+        auto *base = qobject_cast<TfrmBase *>(form);
+        focus = base ? base->FirstField() : nullptr;
+    }
+    if (focus)
+        focus->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool TampilListForm(QPointer<TfrmData> &Instance, int IdMenu, const char *ClassName,

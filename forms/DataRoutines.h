@@ -21,6 +21,11 @@ struct TPilihan
 /// The word that makes a pick routine start with a new row.
 inline const QString PilihNewData = QStringLiteral("NewData");
 
+/// Shows a window in front of the others (an MDI child made the active one),
+/// restored when it was minimised, and gives it the keys: its own last
+/// focused control, else its first field.
+void BringToFront(QWidget *Form);
+
 /// The show routine of a list window, for any window class: the open-right
 /// check (refusal box), the open instance brought to the front without a new
 /// query, or a new maximised MDI child whose data is opened (OpenData).

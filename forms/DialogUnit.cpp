@@ -66,7 +66,32 @@ bool TfrmDialog::FormKeyPress(QWidget *Target, QKeyEvent *Key)
         btnBatal->click();
         return true;
     }
+    // Enter on the last field (no other field follows it before OK) confirms
+    // the dialog, as OK does.
+    const bool enter = (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter)
+        && (Key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && IsLastField(Target) && btnOK->isEnabled() && btnOK->isVisible()) {
+        btnOK->click();
+        return true;
+    }
     return TfrmBase::FormKeyPress(Target, Key);
+}
+
+bool TfrmDialog::IsLastField(QWidget *Target) const
+{
+    if (!Target || Target == this || !isAncestorOf(Target) || IsPressButton(Target) || ListGridOf(Target)
+        || CellEditorView(Target))
+        return false;
+    // The last control in Tab order that takes input; buttons (a "Hapus
+    // logo", OK and Cancel) are not fields.
+    QWidget *last = nullptr;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!isAncestorOf(w) || w->focusProxy() || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled()
+            || !w->isVisibleTo(this) || IsPressButton(w) || (last && last->isAncestorOf(w)))
+            continue;
+        last = w;
+    }
+    return last && (last == Target || last->isAncestorOf(Target));
 }
 
 QList<QWidget *> TfrmDialog::TrailingButtons() const

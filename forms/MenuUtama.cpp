@@ -1,6 +1,7 @@
 #include "MenuUtama.h"
 
 #include "BaseForm.h"
+#include "DataRoutines.h"
 #include "KyDBModule.h"
 #include "KyFunctions.h"
 #include "KyGuard.h"
@@ -127,14 +128,20 @@ void TfrmMenuUtama::UpdateMenuAccess(bool LoggedIn)
 {
     if (!LoggedIn)
         CloseOtherForms(this);
-    actUserLevel->setEnabled(LoggedIn && CekHakAkses(2, haStatus));
-    actUser->setEnabled(LoggedIn && CekHakAkses(1, haStatus));
-    actSetting->setEnabled(LoggedIn && CekHakAkses(3, haStatus));
-    actKaryawan->setEnabled(LoggedIn && CekHakAkses(4, haStatus));
+    // A button of a window needs the open right of the window's menu: a level
+    // sees the buttons it may not use disabled instead of refused after the
+    // click (the show routines still test the right).
+    for (const TRibbonItem &item : RibbonItems)
+        if (item.MenuId > 0)
+            if (QAction *a = Action(QString::fromLatin1(item.Action)))
+                a->setEnabled(LoggedIn && CekHakAkses(item.MenuId, haStatus));
     actLogin->setEnabled(!LoggedIn);
     actLogout->setEnabled(LoggedIn);
     actGantiPassword->setEnabled(LoggedIn);
-    actSettingDB->setEnabled(true);
+    // The database settings (backup, restore, a new database) belong to the
+    // program's settings: the same right. Without a login they open only
+    // while no database answers, as at the first start.
+    actSettingDB->setEnabled(LoggedIn ? CekHakAkses(3, haStatus) : !(KyDB && KyDB->Connected()));
     actKeluar->setEnabled(true);
     if (LoggedIn) {
         statMain->SetPanelText(4, QStringLiteral("Login : ") + UserLogin.Nama);
@@ -240,7 +247,18 @@ void TfrmMenuUtama::ExecuteAction(const QString &name)
     else if (QAction *a = Action(name)) {
         // The windows the routine makes know the action they come from.
         const TOpeningAction opening(a);
-        ShowRoutines::Run(name, a->property("MenuId").toInt());
+        if (!ShowRoutines::Run(name, a->property("MenuId").toInt()))
+            return;
+        // The window this button opened, new or open before, is the one in
+        // front and takes the keys, however its routine showed it.
+        const QList<QMdiSubWindow *> subs = mdiMain->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = subs.crbegin(); it != subs.crend(); ++it) {
+            auto *form = qobject_cast<TfrmBase *>((*it)->widget());
+            if (form && form->OpenedFrom() == a) {
+                BringToFront(form);
+                break;
+            }
+        }
     }
 }
 

@@ -62,6 +62,15 @@ private:
 };
 } // namespace
 
+const QString MsgPersenLebih = QStringLiteral("Potongan (%) tidak boleh lebih dari 100");
+
+bool PersenLebihDariSeratus(const QString &Angka)
+{
+    bool ok = false;
+    const double persen = Angka.trimmed().toDouble(&ok);
+    return ok && persen > 100;
+}
+
 QString AngkaKetikan(const QString &Text)
 {
     QString s = Text;
@@ -131,9 +140,25 @@ void TfrmDetailKaryawan::Buka(const QString &IdJabatan, const QString &IdItem, c
     KyDB->RefreshData(qryDetail, 2);
 }
 
+void TfrmDetailKaryawan::Tampung()
+{
+    CommitCellEditor(dbgDetail);
+    if (qryDetail->Active())
+        qryDetail->CheckBrowseMode();
+}
+
+void TfrmDetailKaryawan::FormClose(QCloseEvent *Event)
+{
+    // Closed without "Simpan": every value typed, the one in the cell still
+    // being typed too, stays with the item's other pending values and is
+    // stored with the item (or dropped by its "Batal").
+    Tampung();
+    TfrmBase::FormClose(Event);
+}
+
 void TfrmDetailKaryawan::btnSimpanClick()
 {
-    qryDetail->CheckBrowseMode();
+    Tampung();
     const QString tolak = Periksa();
     if (!tolak.isEmpty()) {
         WarningMsg(tolak);
@@ -187,6 +212,16 @@ TfrmDetailPotongan::TfrmDetailPotongan(QWidget *parent, QObject *owner)
 {
     setObjectName(QStringLiteral("frmDetailPotongan"));
     setWindowTitle(QStringLiteral("Detail Potongan Karyawan"));
+    // A percentage above 100 would take more than the base salary: the cell
+    // keeps its value.
+    dsDetail->OnFieldEdited = [](DataField &field, const QVariant &value) {
+        if (field.Name().compare(QLatin1String("nilaipotonganpersen"), Qt::CaseInsensitive) == 0
+            && PersenLebihDariSeratus(value.toString())) {
+            WarningMsg(MsgPersenLebih);
+            return false;
+        }
+        return true;
+    };
 }
 
 QString TfrmDetailPotongan::Periksa() const

@@ -42,6 +42,11 @@ public:
 protected:
     /// Why the rows cannot be stored as they are; empty when they can.
     virtual QString Periksa() const { return QString(); }
+    void FormClose(QCloseEvent *Event) override;
+
+private:
+    /// Writes the cell being typed and the row being edited to the work table.
+    void Tampung();
 
 private:
     const QString FTabel;
@@ -54,6 +59,11 @@ private:
 /// spaces are dropped; an empty text stays empty (no value). Anything else
 /// comes back unchanged, for the field to refuse.
 QString AngkaKetikan(const QString &Text);
+
+/// The refusal of a deduction percentage above 100.
+extern const QString MsgPersenLebih;
+/// Whether a percentage (exact decimal text, "." as separator) is above 100.
+bool PersenLebihDariSeratus(const QString &Angka);
 
 /// "Detail Tunjangan Karyawan" over detailtunjangankaryawan.
 class TfrmDetailTunjangan : public TfrmDetailKaryawan

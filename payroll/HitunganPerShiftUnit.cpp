@@ -78,6 +78,7 @@ TfrmHitunganPerShift::TfrmHitunganPerShift(QWidget *parent, QObject *owner) : Tf
     rows.Add(QStringLiteral("Nilai Lembur"), edtLembur);
 
     auto *penerima = new TPilihJabatan(pnlDtl);
+    grbPenerima = penerima;
     qryPilihJabatan = penerima->Data;
     dsPilihJabatan = penerima->Model;
     dbgPilihJabatan = penerima->Grid;
@@ -143,34 +144,22 @@ void TfrmHitunganPerShift::IsiDaftar()
 
 void TfrmHitunganPerShift::IsiPilihJabatan()
 {
-    KyDB->DropWorkTable(QStringLiteral("daftarpilihjabatan"));
-    KyDB->ExecSQL(QStringLiteral("create temporary table daftarpilihjabatan (idjabatan int(11) not null default 0, "
-                                 "nama varchar(100), pilih int(1) not null default 0)"));
-    KyDB->ExecSQL(QStringLiteral("insert into daftarpilihjabatan (idjabatan, nama, pilih) "
-                                 "select idjabatan, nama, 0 from mst_jabatan order by nama"));
     // The stored list holds ids only; anything else in it selects nothing.
-    QStringList ids;
+    QList<int> ids;
     for (const QString &part : FJabatan.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
         const int id = part.trimmed().toInt(&ok);
         if (ok)
-            ids << QString::number(id);
+            ids << id;
     }
-    if (!ids.isEmpty())
-        KyDB->ExecSQL(QStringLiteral("update daftarpilihjabatan set pilih = 1 where idjabatan in (%1)")
-                          .arg(ids.join(QLatin1Char(','))));
-    KyDB->RefreshData(qryPilihJabatan, 2);
+    grbPenerima->Isi(ids);
 }
 
 void TfrmHitunganPerShift::TogglePilih(int Row)
 {
-    if (!Editing() || Row < 0 || Row >= qryPilihJabatan->RecordCount())
+    if (!Editing())
         return;
-    dsPilihJabatan->SetCurrentRow(Row);
-    const QVariant id = qryPilihJabatan->FieldByName(QStringLiteral("idjabatan"))->AsVariant();
-    KyDB->ExecSQL(QStringLiteral("update daftarpilihjabatan set pilih = 1 - pilih where idjabatan = :id"),
-                  {{QStringLiteral("id"), id}});
-    KyDB->RefreshData(qryPilihJabatan, 0);
+    grbPenerima->Balik(Row);
 }
 
 void TfrmHitunganPerShift::dsDaftarStateChange()
@@ -199,9 +188,10 @@ void TfrmHitunganPerShift::qryDaftarBeforePost()
                  qryDaftar->FieldByName(QStringLiteral("idstatuskaryawan"))->IsNull());
     RequireField(cbxPendidikan, QStringLiteral("Pendidikan Karyawan"),
                  qryDaftar->FieldByName(QStringLiteral("idpendidikan"))->IsNull());
-    const QVariant list = KyDB->GetData(
-        QStringLiteral("select group_concat(idjabatan) from daftarpilihjabatan where pilih = 1"), ftString);
-    const QString jabatan = list.toString();
+    QStringList ids;
+    for (int id : grbPenerima->Terpilih())
+        ids << QString::number(id);
+    const QString jabatan = ids.join(QLatin1Char(','));
     if (jabatan.isEmpty()) {
         dbgPilihJabatan->setFocus();
         ErrorMsg(kPilihJabatanKosong, true);

@@ -5,6 +5,7 @@
 class DBEdit;
 class DBLookupComboBox;
 class QLabel;
+class TPilihJabatan;
 
 /// The per-shift pay and overtime rates ("Hitungan Per Shift"): for a pair of
 /// employment status and education level, the pay per attended shift and the
@@ -33,6 +34,7 @@ public:
     DBEdit *edtPerShift = nullptr;
     DBEdit *edtLembur = nullptr;
     ListGrid *dbgPilihJabatan = nullptr;
+    TPilihJabatan *grbPenerima = nullptr;
 
     /// 1 while the selector follows the list's current row.
     int FReload = 1;

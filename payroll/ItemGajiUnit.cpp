@@ -3,6 +3,7 @@
 #include "DataRoutines.h"
 #include "KyDBModule.h"
 #include "KyFunctions.h"
+#include "KyTransaction.h"
 #include "MasterControls.h"
 #include "MenuUtama.h"
 #include "datacontrols.h"
@@ -104,13 +105,16 @@ void TfrmItemGaji::qryDaftarAfterOpen()
 
 void TfrmItemGaji::SimpanPenerima(const QVariant &Id)
 {
+    // The item's positions are replaced whole, or not at all.
+    TKyTransaction transaksi;
     const QVariantMap id{{QStringLiteral("id"), Id}};
     KyDB->ExecSQL(QStringLiteral("delete from py_itemgaji_detail where iditemgaji = :id and jenis = 'penerimaan'"), id);
-    KyDB->ExecSQL(QStringLiteral("insert into py_itemgaji_detail (idjabatan, iditemgaji, jenis, idkaryawan, "
-                                 "nilaitunjangan, nilaipotonganpersen, nilaipotonganrupiah) "
-                                 "select idjabatan, :id, 'penerimaan', 0, 0, 0, 0 from daftarpilihjabatan "
-                                 "where pilih = 1"),
-                  id);
+    for (int jabatan : grbPenerima->Terpilih())
+        KyDB->ExecSQL(QStringLiteral("insert into py_itemgaji_detail (idjabatan, iditemgaji, jenis, idkaryawan, "
+                                     "nilaitunjangan, nilaipotonganpersen, nilaipotonganrupiah) "
+                                     "values (:jabatan, :id, 'penerimaan', 0, 0, 0, 0)"),
+                      {{QStringLiteral("jabatan"), jabatan}, {QStringLiteral("id"), Id}});
+    transaksi.Commit();
 }
 
 bool TampilItemGaji()

@@ -1,6 +1,7 @@
 #include "NilaiKaryawan.h"
 
 #include "KyDBModule.h"
+#include "KyTransaction.h"
 
 #include <QVariantMap>
 
@@ -42,10 +43,8 @@ void TNilaiKaryawan::IsiBawaan(const QVariant &IdJabatan, const QStringList &Def
                        {QStringLiteral("jabatan"), IdJabatan}});
 }
 
-void TNilaiKaryawan::Simpan(const QVariant &Id) const
+void TNilaiKaryawan::Simpan(const QVariant &Id, const QList<int> &Jabatan) const
 {
-    const QVariantMap id{{QStringLiteral("id"), Id}, {QStringLiteral("jenis"), Jenis}};
-    KyDB->ExecSQL(QStringLiteral("delete from py_itemgaji_detail where iditemgaji = :id and jenis = :jenis"), id);
     QStringList terisi;
     QStringList bawaan;
     QStringList set;
@@ -56,10 +55,22 @@ void TNilaiKaryawan::Simpan(const QVariant &Id) const
         set << QStringLiteral("%1 = :n%2").arg(Kolom.at(i)).arg(i);
         nilai << QStringLiteral("ifnull(w.%1, 0)").arg(Kolom.at(i));
     }
-    if (KyDB->GetData(QStringLiteral("select count(*) from %1 where %2").arg(Tabel, terisi.join(QStringLiteral(" and "))),
-                      ftInteger)
-            .toInt()
-        == 0) {
+    // The ticked positions as bound values: a derived table of one row each,
+    // in the selector's order.
+    QVariantMap jabatan;
+    QStringList daftar;
+    QStringList pilihan;
+    for (int i = 0; i < Jabatan.size(); ++i) {
+        const QString name = QStringLiteral("j%1").arg(i);
+        jabatan.insert(name, Jabatan.at(i));
+        daftar << QLatin1Char(':') + name;
+        pilihan << QStringLiteral("select cast(:%1 as signed) as idjabatan, %2 as urut").arg(name).arg(i);
+    }
+    if (!Jabatan.isEmpty()
+        && KyDB->GetData(QStringLiteral("select count(*) from %1 where %2").arg(Tabel, terisi.join(QStringLiteral(" and "))),
+                         ftInteger)
+                   .toInt()
+            == 0) {
         // Nobody has values yet: every employee of a ticked position gets the item's defaults.
         const QVariant row =
             KyDB->GetData(QStringLiteral("select %1 from %2 where %3 = :id")
@@ -67,19 +78,28 @@ void TNilaiKaryawan::Simpan(const QVariant &Id) const
                           {{QStringLiteral("id"), Id}}, ftString);
         const QVariantList values = Kolom.size() == 1 ? QVariantList{row} : row.toList();
         Isi(Id);
-        QVariantMap p;
+        QVariantMap p = jabatan;
         for (int i = 0; i < Kolom.size(); ++i)
             p.insert(QStringLiteral("n%1").arg(i), values.value(i, QStringLiteral("0")).isNull()
                                                        ? QVariant(QStringLiteral("0"))
                                                        : values.value(i, QStringLiteral("0")));
-        KyDB->ExecSQL(QStringLiteral("update %1 set %2 where idjabatan in "
-                                     "(select idjabatan from daftarpilihjabatan where pilih = 1)")
-                          .arg(Tabel, set.join(QStringLiteral(", "))),
+        KyDB->ExecSQL(QStringLiteral("update %1 set %2 where idjabatan in (%3)")
+                          .arg(Tabel, set.join(QStringLiteral(", ")), daftar.join(QStringLiteral(", "))),
                       p);
     }
-    KyDB->ExecSQL(QStringLiteral("insert into py_itemgaji_detail (idjabatan, iditemgaji, jenis, idkaryawan, %1) "
-                                 "select p.idjabatan, :id, :jenis, ifnull(w.idkaryawan, 0), %2 from daftarpilihjabatan p "
-                                 "left join %3 w on w.idjabatan = p.idjabatan where p.pilih = 1")
-                      .arg(Kolom.join(QStringLiteral(", ")), nilai.join(QStringLiteral(", ")), Tabel),
-                  id);
+    // The item's rows are replaced whole, or not at all.
+    TKyTransaction transaksi;
+    const QVariantMap id{{QStringLiteral("id"), Id}, {QStringLiteral("jenis"), Jenis}};
+    KyDB->ExecSQL(QStringLiteral("delete from py_itemgaji_detail where iditemgaji = :id and jenis = :jenis"), id);
+    if (!Jabatan.isEmpty()) {
+        QVariantMap p = jabatan;
+        p.insert(id);
+        KyDB->ExecSQL(QStringLiteral("insert into py_itemgaji_detail (idjabatan, iditemgaji, jenis, idkaryawan, %1) "
+                                     "select p.idjabatan, :id, :jenis, ifnull(w.idkaryawan, 0), %2 from (%3) p "
+                                     "left join %4 w on w.idjabatan = p.idjabatan order by p.urut")
+                          .arg(Kolom.join(QStringLiteral(", ")), nilai.join(QStringLiteral(", ")),
+                               pilihan.join(QStringLiteral(" union all ")), Tabel),
+                      p);
+    }
+    transaksi.Commit();
 }

@@ -29,10 +29,10 @@ struct TNilaiKaryawan
     /// Gives the employees of a position who have no value yet the item's
     /// default values (Defaults, in the order of Kolom).
     void IsiBawaan(const QVariant &IdJabatan, const QStringList &Defaults) const;
-    /// Writes the rows of item Id for the ticked positions of the selector
-    /// (daftarpilihjabatan): one row per employee with the work table's
+    /// Replaces the rows of item Id with rows for the positions Jabatan (the
+    /// window's ticked positions): one row per employee with the work table's
     /// values (NULL as 0), one row with employee 0 for a position without
     /// employees. When no employee has all values yet, the ticked positions'
     /// employees first get the item's stored defaults.
-    void Simpan(const QVariant &Id) const;
+    void Simpan(const QVariant &Id, const QList<int> &Jabatan) const;
 };

@@ -21,7 +21,11 @@ TPilihJabatan::TPilihJabatan(QWidget *parent) : QGroupBox(QStringLiteral("PENERI
     setObjectName(QStringLiteral("grbPenerima"));
     Data = new DataSet(nullptr, this);
     Data->setObjectName(QStringLiteral("qryPilihJabatan"));
-    Data->SetSQL(QStringLiteral("select * from daftarpilihjabatan order by nama"));
+    // The ticked ids travel as one bound text ("3,5"); the server only marks
+    // the rows, the ticks themselves stay in FTerpilih.
+    Data->SetParamChar(QLatin1Char(':'));
+    Data->SetSQL(QStringLiteral("select idjabatan, nama, if(find_in_set(idjabatan, :pilih) > 0, 1, 0) as pilih "
+                                "from mst_jabatan order by nama"));
     // The position keeps the cursor on its row when a tick changes the row.
     Data->SetKeyFields(QStringLiteral("idjabatan"));
     Data->AfterOpen = [](DataSet &data) {
@@ -48,6 +52,63 @@ TPilihJabatan::TPilihJabatan(QWidget *parent) : QGroupBox(QStringLiteral("PENERI
         if (OnKlik)
             OnKlik(index.row(), GridColumnField(Model, index.column()));
     });
+}
+
+void TPilihJabatan::Tampilkan(int Mode)
+{
+    QStringList ids;
+    for (int id : std::as_const(FTerpilih))
+        ids << QString::number(id);
+    Data->SetParam(QStringLiteral("pilih"), ids.join(QLatin1Char(',')));
+    KyDB->RefreshData(Data, Mode);
+}
+
+void TPilihJabatan::Isi(const QList<int> &Ids)
+{
+    FTerpilih = Ids;
+    Tampilkan(2);
+}
+
+void TPilihJabatan::IsiTersimpan(const QVariant &Id, const QString &Jenis)
+{
+    QList<int> ids;
+    if (Id.isValid() && !Id.isNull()) {
+        DataSet stored(Data->Connection());
+        stored.SetParamChar(QLatin1Char(':'));
+        stored.SetSQL(QStringLiteral("select distinct idjabatan from py_itemgaji_detail "
+                                     "where iditemgaji = :id and jenis = :jenis"));
+        stored.SetParam(QStringLiteral("id"), Id);
+        stored.SetParam(QStringLiteral("jenis"), Jenis);
+        stored.Open();
+        for (stored.First(); !stored.Eof(); stored.Next())
+            ids << stored.Field(0)->AsInteger();
+    }
+    Isi(ids);
+}
+
+void TPilihJabatan::Balik(int Row)
+{
+    if (!Data->Active() || Row < 0 || Row >= Data->RecordCount())
+        return;
+    Model->SetCurrentRow(Row);
+    const int id = Data->FieldByName(QStringLiteral("idjabatan"))->AsInteger();
+    if (!FTerpilih.removeAll(id))
+        FTerpilih << id;
+    Tampilkan(0);
+}
+
+QList<int> TPilihJabatan::Terpilih() const
+{
+    QList<int> out;
+    if (!Data->Active())
+        return out;
+    const int id = Data->FieldByName(QStringLiteral("idjabatan"))->Index();
+    for (int row = 0; row < Data->RecordCount(); ++row) {
+        const int value = Data->ValueAt(row, id).toInt();
+        if (FTerpilih.contains(value))
+            out << value;
+    }
+    return out;
 }
 
 TfrmPenerimaJabatan::TfrmPenerimaJabatan(const QString &Jenis, const QString &IdField, const QString &NamaField,
@@ -90,19 +151,7 @@ QVariant TfrmPenerimaJabatan::IdSekarang() const
 
 void TfrmPenerimaJabatan::BuatPilihJabatan(const QVariant &Id)
 {
-    // A temporary table of the connection, so that other clients' selections
-    // never mix with this one's.
-    KyDB->DropWorkTable(QStringLiteral("daftarpilihjabatan"));
-    KyDB->ExecSQL(QStringLiteral("create temporary table daftarpilihjabatan (idjabatan int(11) not null default 0, "
-                                 "nama varchar(100), pilih int(1) not null default 0)"));
-    // Rows stored per employee name a position several times: one row each.
-    KyDB->ExecSQL(QStringLiteral("insert into daftarpilihjabatan (idjabatan, nama, pilih) "
-                                 "select a.idjabatan, a.nama, if(a.idjabatan = b.idjabatan, 1, 0) from mst_jabatan a "
-                                 "left join (select distinct idjabatan from py_itemgaji_detail "
-                                 "where iditemgaji = :id and jenis = :jenis) b on a.idjabatan = b.idjabatan "
-                                 "order by a.nama"),
-                  {{QStringLiteral("id"), Id.isValid() ? Id : QVariant(-1)}, {QStringLiteral("jenis"), FJenis}});
-    KyDB->RefreshData(qryPilihJabatan, 2);
+    grbPenerima->IsiTersimpan(Id, FJenis);
     SetelahPilihJabatan();
 }
 
@@ -179,12 +228,7 @@ void TfrmPenerimaJabatan::dbgPilihJabatanClick(int Row, const QString &FieldName
     if (!Editing() || FieldName.compare(QLatin1String("pilih"), Qt::CaseInsensitive) != 0 || Row < 0
         || Row >= qryPilihJabatan->RecordCount())
         return;
-    dsPilihJabatan->SetCurrentRow(Row);
-    const int pilih = qryPilihJabatan->FieldByName(QStringLiteral("pilih"))->AsInteger() == 0 ? 1 : 0;
-    KyDB->ExecSQL(QStringLiteral("update daftarpilihjabatan set pilih = %1 where idjabatan = %2")
-                      .arg(pilih)
-                      .arg(qryPilihJabatan->FieldByName(QStringLiteral("idjabatan"))->AsInteger()));
-    KyDB->RefreshData(qryPilihJabatan, 0);
+    grbPenerima->Balik(Row);
 }
 
 void TfrmPenerimaJabatan::qryDaftarBeforePost()

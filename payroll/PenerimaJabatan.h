@@ -9,11 +9,13 @@
 class DataSetModel;
 class ListGrid;
 
-/// The position selector "PENERIMA" of the payroll set-up windows: the rows of
-/// the connection's work table daftarpilihjabatan (`idjabatan`, `nama`,
-/// `pilih`) in a grid with a check box "Pilih" each. A click on a row calls
-/// OnKlik with the row and the clicked column's field; the window decides
-/// whether the tick flips. The grid is disabled until the window enables it.
+/// The position selector "PENERIMA" of the payroll set-up windows: every
+/// position of mst_jabatan (`idjabatan`, `nama`, `pilih`) in name order, in a
+/// grid with a check box "Pilih" each. The ticks are this selector's own: they
+/// live in the window until its store writes them, so two windows open at
+/// once never see each other's ticks. A click on a row calls OnKlik with the
+/// row and the clicked column's field; the window decides whether the tick
+/// flips. The grid is disabled until the window enables it.
 class TPilihJabatan : public QGroupBox
 {
     Q_OBJECT
@@ -24,12 +26,26 @@ public:
     DataSetModel *Model = nullptr;
     ListGrid *Grid = nullptr;
     std::function<void(int Row, const QString &FieldName)> OnKlik;
+
+    /// Lists every position again, with the positions Ids ticked.
+    void Isi(const QList<int> &Ids);
+    /// Lists every position, ticked where py_itemgaji_detail holds a row of
+    /// item Id and kind Jenis (none for an invalid Id).
+    void IsiTersimpan(const QVariant &Id, const QString &Jenis);
+    /// Flips the tick of a row, keeping the cursor on it.
+    void Balik(int Row);
+    /// The ticked positions, in the grid's (name) order.
+    QList<int> Terpilih() const;
+
+private:
+    void Tampilkan(int Mode);
+    QList<int> FTerpilih;
 };
 
 /// The list window of a payroll item that applies to a set of positions: pay
-/// items, allowances and deductions. It keeps the position selector (the work
-/// table daftarpilihjabatan shown under "PENERIMA" with a check box per
-/// position), rebuilt from the stored rows of py_itemgaji_detail of the
+/// items, allowances and deductions. It keeps the position selector (every
+/// position under "PENERIMA" with a check box each, ticked in the window
+/// itself), rebuilt from the stored rows of py_itemgaji_detail of the
 /// current row and kind whenever the list changes while the reload flag is 1,
 /// and clickable only while the row is added or edited. Built-in rows (their
 /// names in FBawaan, an SQL list of quoted names) cannot be deleted and keep
@@ -76,13 +92,14 @@ protected:
     void qryDaftarAfterPost() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    /// Drops both kinds of the selector table and creates it again filled with
-    /// every position, ticked where the stored rows of Id say so.
+    /// Lists every position in the selector, ticked where the stored rows of
+    /// Id say so.
     void BuatPilihJabatan(const QVariant &Id);
     /// Runs after every rebuild of the selector (the per-employee windows
     /// rebuild their work tables here).
     virtual void SetelahPilihJabatan() {}
-    /// Writes the position rows of the stored row Id.
+    /// Writes the position rows of the stored row Id for the positions ticked
+    /// in the selector.
     virtual void SimpanPenerima(const QVariant &Id) = 0;
     /// Enables the selector (and what goes with it) while the row is edited.
     virtual void AturPilihJabatan();

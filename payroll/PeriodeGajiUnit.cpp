@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -56,6 +57,19 @@ void TfrmPeriodeGaji::FormCreate()
 {
     TfrmDialog::FormCreate();
     SetJudul(pnlTitle, QStringLiteral("Periode Gaji"), nullptr, 0);
+}
+
+bool TfrmPeriodeGaji::FormKeyPress(QWidget *Target, QKeyEvent *Key)
+{
+    // The end day is the last value typed: "Bulan Berikutnya" follows from
+    // the two days when OK stores them, so Enter there stores the period.
+    const bool enter = (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter)
+        && (Key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && (Target == edtSelesai || edtSelesai->isAncestorOf(Target))) {
+        btnOK->click();
+        return true;
+    }
+    return TfrmDialog::FormKeyPress(Target, Key);
 }
 
 void TfrmPeriodeGaji::LoadPeriode()
@@ -123,9 +137,10 @@ TfrmGajiPokok::TfrmGajiPokok(QWidget *parent, QObject *owner) : TfrmDialog(paren
             });
     };
 
-    // Only the salary is edited in the cell; an edit goes into the data set's
-    // row, which is written when the cursor leaves it. A blank salary is
-    // stored empty; one typed again unchanged leaves the row as it is.
+    // Only the salary is edited in the cell, and the salary is all a row
+    // changes: a salary typed is written to the employee as soon as the cell
+    // is left (Enter, a click elsewhere, OK). A blank salary is stored empty;
+    // one typed again unchanged leaves the row as it is.
     dsKaryawan = new DataSetModel(qryKaryawan, this);
     dsKaryawan->setObjectName(QStringLiteral("dsKaryawan"));
     dsKaryawan->SetEditableFields({QStringLiteral("gajipokok")});
@@ -135,6 +150,7 @@ TfrmGajiPokok::TfrmGajiPokok(QWidget *parent, QObject *owner) : TfrmDialog(paren
             return false;
         field.Owner()->Edit();
         field.SetValue(text.isEmpty() ? QVariant() : QVariant(text));
+        field.Owner()->Post();
         return false;
     };
     auto *grid = new ListGrid(pnlData);
@@ -161,11 +177,29 @@ void TfrmGajiPokok::OpenData()
 
 void TfrmGajiPokok::btnOKClick()
 {
-    // The salary still being edited in the current row is kept, as leaving
-    // the row would keep it.
+    // The salary still being typed is kept, as leaving the cell would keep it.
+    CommitCellEditor(dbgKaryawan);
     if (qryKaryawan->Active())
         qryKaryawan->CheckBrowseMode();
     accept();
+}
+
+bool TfrmGajiPokok::FormKeyPress(QWidget *Target, QKeyEvent *Key)
+{
+    // Enter in a salary being typed writes it and goes down to the next
+    // employee's salary, as in a spreadsheet; the dialog stays open.
+    const bool enter = (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter)
+        && (Key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && CellEditorView(Target) == dbgKaryawan) {
+        const QModelIndex cell = dbgKaryawan->currentIndex();
+        CommitCellEditor(dbgKaryawan);
+        const QModelIndex below = cell.sibling(cell.row() + 1, cell.column());
+        if (below.isValid())
+            dbgKaryawan->setCurrentIndex(below);
+        dbgKaryawan->setFocus();
+        return true;
+    }
+    return TfrmDialog::FormKeyPress(Target, Key);
 }
 
 // --- show routines ------------------------------------------------------------------------

@@ -26,7 +26,7 @@ TPeriodeSetting HitungPeriodeGaji(int Mulai, int Selesai);
 /// The pay-period dialog: start day, end day and "Bulan Berikutnya". Shows
 /// the stored row (or 1, 1 and the box ticked when there is none); OK
 /// replaces the stored row with the period HitungPeriodeGaji makes of the two
-/// days, whatever the user did with the check box.
+/// days, whatever the user did with the check box. Enter on the end day is OK.
 class TfrmPeriodeGaji : public TfrmDialog
 {
     Q_OBJECT
@@ -46,11 +46,13 @@ public:
 
 protected:
     void FormCreate() override;
+    bool FormKeyPress(QWidget *Target, QKeyEvent *Key) override;
 };
 
 /// The base-salary dialog: every employee with NIK, name and base salary in a
-/// grid whose salary cells are edited in place; a changed row is written to
-/// mst_karyawan when the user leaves it (or closes with OK).
+/// grid whose salary cells are edited in place; a salary typed is written to
+/// mst_karyawan when its cell is left (Enter goes on to the next employee's
+/// salary; OK keeps a salary still being typed).
 class TfrmGajiPokok : public TfrmDialog
 {
     Q_OBJECT
@@ -68,6 +70,7 @@ public:
 
 protected:
     void FormCreate() override;
+    bool FormKeyPress(QWidget *Target, QKeyEvent *Key) override;
 };
 
 /// Show routines (menu id 24): the open-right check, then the modal dialog.

@@ -90,6 +90,17 @@ void TfrmPotongan::OpenData()
     TfrmPenerimaJabatan::OpenData();
 }
 
+void TfrmPotongan::qryDaftarBeforePost()
+{
+    // The default percentage is given to the employees as typed: above 100
+    // it would take more than the base salary.
+    if (PersenLebihDariSeratus(qryDaftar->FieldByName(QStringLiteral("persen"))->AsString())) {
+        edtPersen->setFocus();
+        WarningMsg(MsgPersenLebih, true);
+    }
+    TfrmPenerimaJabatan::qryDaftarBeforePost();
+}
+
 void TfrmPotongan::qryDaftarAfterOpen()
 {
     TfrmPenerimaJabatan::qryDaftarAfterOpen();
@@ -179,7 +190,7 @@ void TfrmPotongan::btnDetailClick()
 
 void TfrmPotongan::SimpanPenerima(const QVariant &Id)
 {
-    kNilai.Simpan(Id);
+    kNilai.Simpan(Id, grbPenerima->Terpilih());
 }
 
 void TfrmPotongan::AturPilihJabatan()

@@ -39,6 +39,7 @@ public:
 protected:
     void FormCreate() override;
     void qryDaftarAfterOpen() override;
+    void qryDaftarBeforePost() override;
     void dsDaftarDataChange(DataField *Field) override;
     void SetelahPilihJabatan() override { IsiDetailPotongan(); }
     void SimpanPenerima(const QVariant &Id) override;

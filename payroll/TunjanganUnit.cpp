@@ -142,7 +142,7 @@ void TfrmTunjangan::btnDetailClick()
 
 void TfrmTunjangan::SimpanPenerima(const QVariant &Id)
 {
-    kNilai.Simpan(Id);
+    kNilai.Simpan(Id, grbPenerima->Terpilih());
 }
 
 void TfrmTunjangan::AturPilihJabatan()

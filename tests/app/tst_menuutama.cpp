@@ -102,12 +102,14 @@ void tst_MenuUtama::menuAccess_data()
     // _UserLevel _User _Setting _Karyawan _Login _Logout _GantiPassword _SettingDB _Keluar
     QTest::addColumn<QString>("enabled");
     QTest::addColumn<QString>("panel4");
-    QTest::newRow("logged out") << false << QList<int>{} << "000010011" << "Login : ";
-    QTest::newRow("logged in without rights") << true << QList<int>{} << "000001111" << "Login : Budi";
-    QTest::newRow("right on menu 2 only: levels, not users") << true << QList<int>{2} << "100001111"
+    QTest::newRow("logged out, no database answering") << false << QList<int>{} << "000010011" << "Login : ";
+    QTest::newRow("logged in without rights") << true << QList<int>{} << "000001101" << "Login : Budi";
+    QTest::newRow("right on menu 2 only: levels, not users") << true << QList<int>{2} << "100001101"
                                                               << "Login : Budi";
-    QTest::newRow("right on menu 1 only: users") << true << QList<int>{1} << "010001111" << "Login : Budi";
-    QTest::newRow("rights on 3 and 4") << true << QList<int>{3, 4} << "001101111" << "Login : Budi";
+    QTest::newRow("right on menu 1 only: users") << true << QList<int>{1} << "010001101" << "Login : Budi";
+    QTest::newRow("rights on 3 and 4: settings and database") << true << QList<int>{3, 4} << "001101111"
+                                                              << "Login : Budi";
+    QTest::newRow("right on menu 5: departments") << true << QList<int>{5} << "000001101" << "Login : Budi";
 }
 
 void tst_MenuUtama::menuAccess()
@@ -126,8 +128,8 @@ void tst_MenuUtama::menuAccess()
         got += m_main->Action(name)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
     QCOMPARE(got, enabled);
     QCOMPARE(m_main->statMain->PanelText(4), panel4);
-    // Actions outside the gated ones stay clickable in every state.
-    QVERIFY(m_main->Action(QStringLiteral("_Departement"))->isEnabled());
+    // A window's button needs its menu's open right.
+    QCOMPARE(m_main->Action(QStringLiteral("_Departement"))->isEnabled(), loggedIn && menus.contains(5));
     if (!loggedIn) {
         QCOMPARE(UserLogin.IdUser, 0);
         QCOMPARE(UserLogin.Nama, QString());

@@ -262,7 +262,13 @@ void tst_Ribbon::missingRightRefuses()
     for (int id : menus)
         UserLogin.Hak[id] = haStatus;
     m_main->UpdateMenuAccess(true);
-    m_main->Action(action)->trigger();
+    // The button a level may not use is disabled; its routine still refuses.
+    QAction *a = m_main->Action(action);
+    QCOMPARE(a->isEnabled(), !refused);
+    if (refused)
+        ShowRoutines::Run(action, a->property("MenuId").toInt());
+    else
+        a->trigger();
     QCOMPARE(m_msgs->Texts(), refused ? QStringList{MsgTidakBerhak} : QStringList());
     if (refused)
         QCOMPARE(m_msgs->Kinds().value(0), IMessageService::Error);

@@ -38,6 +38,11 @@ private Q_SLOTS:
     void enterOnPickButtonOpensThePickList_data();
     void enterOnPickButtonOpensThePickList();
     void focusComesBackAfterGantiPassword();
+    void enterOnLastFieldIsOk_data();
+    void enterOnLastFieldIsOk();
+    void ribbonBringsOpenWindowToFront_data();
+    void ribbonBringsOpenWindowToFront();
+    void databaseButtonNeedsSettingsRight();
 
 private:
     QWidget *open(const QString &action);
@@ -216,6 +221,122 @@ void tst_WindowKeys::focusComesBackAfterGantiPassword()
     QCoreApplication::processEvents();
     QCOMPARE(QApplication::activeWindow(), m_main);
     QCOMPARE(QApplication::focusWidget(), search);
+}
+
+void tst_WindowKeys::enterOnLastFieldIsOk_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("typed"); // into each field in turn, Enter after each
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("password change")
+        << "_GantiPassword" << QStringList{"rahasia", "baru123", "baru123"}
+        << "select pwd = md5('baru123') from `user` where iduser = 1" << "1";
+    QTest::newRow("pay period: the end day is the last value")
+        << "_PeriodeGaji" << QStringList{"25", "24"}
+        << "select concat(mulai, ',', selesai, ',', berikutnya) from mst_periodegaji" << "25,24,1";
+    QTest::newRow("program settings: the check box after the fax")
+        << "_Setting" << QStringList{"Klinik Maju", "Jl. Dago 5", "022123", "022124", ""}
+        << "select nilai like '%Klinik Maju%Jl. Dago 5%022124%' from setting where nama = 'company'" << "1";
+}
+
+// A dialog worked by keys: each field typed and left by Enter; Enter on the
+// last field stores as OK does and the dialog closes.
+void tst_WindowKeys::enterOnLastFieldIsOk()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, check);
+    QFETCH(QString, stored);
+    closeModalLater(this);
+    bool reached = false;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        QVERIFY(modal);
+        for (const QString &text : typed) {
+            // The dialog's own focus: the field the keys go to.
+            QWidget *field = modal->focusWidget();
+            QVERIFY2(field && modal->isAncestorOf(field), qPrintable(field ? field->objectName() : QString()));
+            if (!text.isEmpty()) {
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, text);
+            }
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+        reached = true;
+    });
+    m_main->Action(action)->trigger();
+    QCoreApplication::processEvents();
+    QVERIFY(reached);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(KyDB->GetData(check, ftString).toString(), stored);
+}
+
+void tst_WindowKeys::ribbonBringsOpenWindowToFront_data()
+{
+    QTest::addColumn<QString>("back"); // the window whose button is pressed again
+    QTest::addColumn<QString>("front"); // the window opened after it
+    QTest::addColumn<bool>("minimised");
+    QTest::newRow("list window behind another") << "_Departement" << "_Jabatan" << false;
+    QTest::newRow("list window minimised") << "_Departement" << "_Jabatan" << true;
+    QTest::newRow("report window behind a list") << "_LaporanPresensi" << "_Departement" << false;
+    QTest::newRow("list window behind a report") << "_Departement" << "_LaporanPresensi" << false;
+}
+
+// The ribbon button of a window already open brings it to the front with
+// the focus in it: what is typed next lands there, never in the window that
+// was in front of it.
+void tst_WindowKeys::ribbonBringsOpenWindowToFront()
+{
+    QFETCH(QString, back);
+    QFETCH(QString, front);
+    QFETCH(bool, minimised);
+    QWidget *first = open(back);
+    QMdiSubWindow *firstSub = m_main->mdiMain->activeSubWindow();
+    QWidget *second = open(front);
+    QVERIFY(first && second && first != second);
+    QCOMPARE(m_main->mdiMain->activeSubWindow()->widget(), second);
+    if (minimised)
+        firstSub->showMinimized();
+    QLineEdit *typedBehind = second->findChild<QLineEdit *>();
+    QVERIFY(typedBehind);
+    typedBehind->setFocus();
+    const QString before = typedBehind->text();
+
+    QAction *a = m_main->Action(back);
+    QToolButton *button = nullptr;
+    for (QToolButton *b : m_main->pagerMenu->findChildren<QToolButton *>())
+        if (b->defaultAction() == a)
+            button = b;
+    QVERIFY(button);
+    for (int page = 0; page < m_main->pagerMenu->count(); ++page)
+        if (m_main->pagerMenu->widget(page)->isAncestorOf(button))
+            m_main->pagerMenu->setCurrentIndex(page);
+    QVERIFY(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(m_main->mdiMain->activeSubWindow(), firstSub);
+    QVERIFY(!firstSub->isMinimized());
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus && first->isAncestorOf(focus) && focus->isVisible());
+    QTest::keyClicks(focus, QStringLiteral("xyz"));
+    QCOMPARE(typedBehind->text(), before);
+}
+
+// "Database" needs the program settings' right like "Program"; without a
+// login it stays closed while the database answers.
+void tst_WindowKeys::databaseButtonNeedsSettingsRight()
+{
+    QAction *db = m_main->Action(QStringLiteral("_SettingDB"));
+    QVERIFY(db->isEnabled());
+    UserLogin.Hak[3] = THakSet();
+    m_main->UpdateMenuAccess(true);
+    QVERIFY(!db->isEnabled());
+    QVERIFY(!m_main->Action(QStringLiteral("_Setting"))->isEnabled());
+    m_main->UpdateMenuAccess(false);
+    QVERIFY(KyDB->Connected());
+    QVERIFY(!db->isEnabled());
 }
 
 QTEST_MAIN(tst_WindowKeys)

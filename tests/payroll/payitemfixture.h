@@ -76,15 +76,38 @@ inline void Pilih(TfrmPenerimaJabatan *Form, int IdJabatan)
     QFAIL("position not in the selector");
 }
 
-/// The ticked positions of the selector, in id order.
-inline QStringList Terpilih()
+/// Clicks the "Pilih" box of a position in a window's selector, as the user does.
+inline void KlikPilih(TfrmPenerimaJabatan *Form, int IdJabatan)
 {
-    return Rows(QStringLiteral("select idjabatan from daftarpilihjabatan where pilih = 1 order by idjabatan"));
+    DataSet *q = Form->qryPilihJabatan;
+    ListGrid *grid = Form->dbgPilihJabatan;
+    const int id = q->FieldByName(QStringLiteral("idjabatan"))->Index();
+    for (int row = 0; row < q->RecordCount(); ++row)
+        if (q->ValueAt(row, id).toInt() == IdJabatan) {
+            const QModelIndex cell =
+                grid->model()->index(row, grid->GetDataSetModel()->ColumnOf(QStringLiteral("pilih")));
+            grid->scrollTo(cell);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+            return;
+        }
+    QFAIL("position not in the selector");
+}
+
+/// The positions ticked in a window's selector, in id order.
+inline QStringList Terpilih(TfrmPenerimaJabatan *Form)
+{
+    QList<int> ids = Form->grbPenerima->Terpilih();
+    std::sort(ids.begin(), ids.end());
+    QStringList out;
+    for (int id : ids)
+        out << QString::number(id);
+    return out;
 }
 
 /// Types Text into a grid's cell as a user does: a click on the cell, the
-/// keys typed (the first opens the editor), then Enter.
-inline void Ketik(ListGrid *Grid, int Row, const QString &FieldName, const QString &Text)
+/// keys typed (the first opens the editor), then Enter (unless Enter is
+/// false: the cell is left open, still being typed).
+inline void Ketik(ListGrid *Grid, int Row, const QString &FieldName, const QString &Text, bool Enter = true)
 {
     const QModelIndex cell = Grid->model()->index(Row, Grid->GetDataSetModel()->ColumnOf(FieldName));
     QVERIFY(cell.isValid());
@@ -95,7 +118,8 @@ inline void Ketik(ListGrid *Grid, int Row, const QString &FieldName, const QStri
     QWidget *editor = QApplication::focusWidget();
     QVERIFY(editor && editor != Grid);
     QTest::keyClicks(editor, Text.mid(1));
-    QTest::keyClick(editor, Qt::Key_Return);
+    if (Enter)
+        QTest::keyClick(editor, Qt::Key_Return);
 }
 
 } // namespace PayItemFixture

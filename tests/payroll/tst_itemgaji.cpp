@@ -104,7 +104,7 @@ void tst_ItemGaji::builtInItems()
     QVERIFY(!f->cbxMacam->IsReadOnly());
     // Positions stay editable on every row.
     Pilih(f, 35);
-    QCOMPARE(Terpilih(), QStringList{"35"});
+    QCOMPARE(Terpilih(f), QStringList{"35"});
     f->btnPost->click();
     QCOMPARE(Rows(QStringLiteral("SELECT idjabatan, idkaryawan FROM py_itemgaji_detail WHERE iditemgaji = %1 "
                                  "AND jenis = 'penerimaan'")
@@ -134,7 +134,7 @@ void tst_ItemGaji::storedPositionsFollowTicks()
     // Moving away and back shows the stored ticks.
     f->qryDaftar->First();
     QVERIFY(f->qryDaftar->Locate(QStringLiteral("iditemgaji"), id.toInt()));
-    QCOMPARE(Terpilih(), (QStringList{"33", "35"}));
+    QCOMPARE(Terpilih(f), (QStringList{"33", "35"}));
     // Storing with no position ticked removes them all.
     f->actEdit->trigger();
     Pilih(f, 33);
@@ -149,13 +149,13 @@ void tst_ItemGaji::fieldChangeKeepsTicks()
     QVERIFY(f->qryDaftar->Locate(QStringLiteral("iditemgaji"), 2));
     f->actEdit->trigger();
     Pilih(f, 34);
-    QCOMPARE(Terpilih(), QStringList{"34"});
+    QCOMPARE(Terpilih(f), QStringList{"34"});
     // A change of another field of the row keeps the positions ticked so far.
     f->qryDaftar->FieldByName(QStringLiteral("macam"))->SetValue(QStringLiteral("tidak paten"));
-    QCOMPARE(Terpilih(), QStringList{"34"});
+    QCOMPARE(Terpilih(f), QStringList{"34"});
     // Cancelling goes back to the stored positions.
     f->qryDaftar->Cancel();
-    QCOMPARE(Terpilih(), QStringList());
+    QCOMPARE(Terpilih(f), QStringList());
 }
 
 void tst_ItemGaji::nameRequired()

@@ -20,7 +20,7 @@
 
 // The pay-period dialog (what OK stores for the days entered, what it shows
 // of the stored row) and the base-salary grid (a salary edited in place is
-// written when the row is left), with the show routines' right on menu 24.
+// written when its cell is left), with the show routines' right on menu 24.
 class tst_PeriodeGaji : public QObject
 {
     Q_OBJECT
@@ -36,7 +36,9 @@ private Q_SLOTS:
     void dialogShowsStoredRow_data();
     void dialogShowsStoredRow();
     void batalWritesNothing();
-    void salaryWrittenWhenRowLeft();
+    void salaryWrittenWhenCellLeft();
+    void salaryTypedWithEnter_data();
+    void salaryTypedWithEnter();
     void routinesNeedOpenRight();
 
 private:
@@ -160,7 +162,7 @@ void tst_PeriodeGaji::batalWritesNothing()
     QCOMPARE(Periode(), QStringLiteral("1,31,0"));
 }
 
-void tst_PeriodeGaji::salaryWrittenWhenRowLeft()
+void tst_PeriodeGaji::salaryWrittenWhenCellLeft()
 {
     KyDB->ExecSQL(QStringLiteral("delete from mst_karyawan"));
     KyDB->ExecSQL(QStringLiteral("insert into mst_karyawan (idkaryawan, nik, nama, gajipokok) values "
@@ -186,9 +188,10 @@ void tst_PeriodeGaji::salaryWrittenWhenRowLeft()
 
     QVERIFY(f->qryKaryawan->Locate(QStringLiteral("idkaryawan"), 1));
     const int row = f->qryKaryawan->RecNo() - 1;
+    // A salary written to its cell is stored at once, the other row untouched.
     QVERIFY(model->setData(model->index(row, gaji), QStringLiteral("4000000")));
     QCOMPARE(Gaji(1),
-             QStringLiteral("3000000.0000"));
+             QStringLiteral("4000000.0000"));
     f->dbgKaryawan->setCurrentIndex(model->index(1 - row, 0));
     QCOMPARE(Gaji(1),
              QStringLiteral("4000000.0000"));
@@ -200,6 +203,48 @@ void tst_PeriodeGaji::salaryWrittenWhenRowLeft()
     f->btnOK->click();
     QCOMPARE(Gaji(2),
              QStringLiteral("2750000.5000"));
+}
+
+void tst_PeriodeGaji::salaryTypedWithEnter_data()
+{
+    QTest::addColumn<int>("idkaryawan");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("nextRow"); // the row whose salary takes the keys next
+    QTest::newRow("first employee, Enter goes down") << 1 << "8500000" << "8500000.0000" << 1;
+    QTest::newRow("last employee, Enter stays") << 2 << "8500000" << "8500000.0000" << 1;
+    QTest::newRow("emptied salary is stored as 0") << 1 << " " << "0.0000" << 1;
+}
+
+// Enter in a salary being typed writes it at once and the dialog stays open;
+// the salary typed next goes to the employee below.
+void tst_PeriodeGaji::salaryTypedWithEnter()
+{
+    QFETCH(int, idkaryawan);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(int, nextRow);
+    KyDB->ExecSQL(QStringLiteral("delete from mst_karyawan"));
+    KyDB->ExecSQL(QStringLiteral("insert into mst_karyawan (idkaryawan, nik, nama, gajipokok) values "
+                                 "(1, 'K001', 'Ani', 3000000), (2, 'K002', 'Budi', 2500000)"));
+    auto *f = CreateForm<TfrmGajiPokok>();
+    m_form = f;
+    f->OpenData();
+    f->show();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    auto *grid = f->dbgKaryawan;
+    const int gaji = f->dsKaryawan->ColumnOf(QStringLiteral("gajipokok"));
+    const QModelIndex cell = grid->model()->index(idkaryawan - 1, gaji);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QTest::keyClick(grid, typed.at(0).toLatin1());
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != grid);
+    QTest::keyClicks(editor, typed.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(f->isVisible());
+    QCOMPARE(Gaji(idkaryawan), stored);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(nextRow, gaji));
+    QCOMPARE(m_msg->Texts(), QStringList());
 }
 
 void tst_PeriodeGaji::routinesNeedOpenRight()

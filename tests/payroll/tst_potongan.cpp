@@ -30,6 +30,9 @@ private Q_SLOTS:
     void detailWindowStoresBothValues();
     void detailWindowRefusesPercentAndAmount();
     void nameRequired();
+    void percentAbove100Refused_data();
+    void percentAbove100Refused();
+    void defaultPercentAbove100Refused();
 
 private:
     void Prepare() override;
@@ -187,6 +190,62 @@ void tst_Potongan::nameRequired()
     f->actInsert->trigger();
     f->btnPost->click();
     QCOMPARE(m_msg->Texts(), QStringList{QStringLiteral("Nama Potongan harus diisi")});
+}
+
+void tst_Potongan::percentAbove100Refused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("1.500 reads as fifteen hundred") << "1.500" << true << "2.0000";
+    QTest::newRow("just above 100") << "100,01" << true << "2.0000";
+    QTest::newRow("100 itself") << "100" << false << "100.0000";
+    QTest::newRow("decimal comma below 100") << "2,5" << false << "2.5000";
+}
+
+// A percentage above 100 typed for an employee is refused in its cell, which
+// keeps the value it had; Simpan stores that value.
+void tst_Potongan::percentAbove100Refused()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    QFETCH(QString, stored);
+    TfrmPotongan *f = Buka();
+    QVERIFY(f->qryDaftar->Locate(QStringLiteral("idpotongan"), 20));
+    f->actEdit->trigger();
+    KlikPilih(f, 34);
+    QVERIFY(f->qryPilihJabatan->Locate(QStringLiteral("idjabatan"), 34));
+    QTest::mouseClick(f->btnDetail, Qt::LeftButton);
+    TfrmDetailPotongan *d = TampilDetailPotongan(QStringLiteral("34"), QStringLiteral("20"), QStringLiteral("potongan"));
+    QVERIFY(d);
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    Ketik(d->dbgDetail, 0, QStringLiteral("nilaipotonganpersen"), typed);
+    QCOMPARE(m_msg->Texts(), refused ? QStringList{MsgPersenLebih} : QStringList());
+    QTest::mouseClick(d->btnSimpan, Qt::LeftButton);
+    QCOMPARE(Stored(QStringLiteral("20")), QStringList{"34|4|0.0000|" + stored + "|0.0000"});
+}
+
+// The deduction's own percentage above 100 is refused on Simpan: nothing is
+// stored and the row stays in edit.
+void tst_Potongan::defaultPercentAbove100Refused()
+{
+    TfrmPotongan *f = Buka();
+    QTest::mouseClick(f->btnTambah, Qt::LeftButton);
+    QTest::keyClicks(f->edtNamaPotongan, QStringLiteral("Potongan Arisan"));
+    f->edtPersen->setFocus();
+    f->edtPersen->selectAll();
+    QTest::keyClicks(f->edtPersen, QStringLiteral("150"));
+    QTest::mouseClick(f->btnPost, Qt::LeftButton);
+    QCOMPARE(m_msg->Texts(), QStringList{MsgPersenLebih});
+    QVERIFY(f->qryDaftar->State() != DataSetState::Browse);
+    QCOMPARE(Rows(QStringLiteral("SELECT COUNT(*) FROM mst_potongan WHERE namapotongan = 'Potongan Arisan'")),
+             QStringList{"0"});
+    f->edtPersen->selectAll();
+    QTest::keyClicks(f->edtPersen, QStringLiteral("15"));
+    QTest::mouseClick(f->btnPost, Qt::LeftButton);
+    QCOMPARE(m_msg->Count(), 1);
+    QCOMPARE(Rows(QStringLiteral("SELECT persen FROM mst_potongan WHERE namapotongan = 'Potongan Arisan'")),
+             QStringList{"15"});
 }
 
 QTEST_MAIN(tst_Potongan)

@@ -1,4 +1,5 @@
 #include "DetailKaryawanUnit.h"
+#include "PotonganUnit.h"
 #include "TunjanganUnit.h"
 #include "datacontrols.h"
 #include "listgrid.h"
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void typedAmounts_data();
     void typedAmounts();
     void nameRequired();
+    void windowsKeepTheirOwnTicks();
+    void closingDetailKeepsTypedAmounts();
 
 private:
     void Prepare() override;
@@ -111,7 +114,7 @@ void tst_Tunjangan::furtherPositionGetsZeroWhenAmountsExist()
                                  "(33, 20, 'tunjangan', 4, 40000), (34, 20, 'tunjangan', 0, 0)"));
     TfrmTunjangan *f = Buka();
     QVERIFY(f->qryDaftar->Locate(QStringLiteral("idtunjangan"), 20));
-    QCOMPARE(Terpilih(), (QStringList{"33", "34"}));
+    QCOMPARE(Terpilih(f), (QStringList{"33", "34"}));
     // Employee 4 has one row per position, with its own amount each.
     QCOMPARE(Rows(QStringLiteral("SELECT CONCAT_WS('|', idjabatan, IFNULL(nilaitunjangan, 'NULL')) "
                                  "FROM detailtunjangankaryawan WHERE idkaryawan = 4 ORDER BY idjabatan")),
@@ -190,7 +193,7 @@ void tst_Tunjangan::newAllowanceKeepsTicksAndTypedAmounts()
     f->cbxTerima->setFocus();
     QTest::keyClick(f->cbxTerima, Qt::Key_Down);
     QCOMPARE(f->qryDaftar->FieldByName(QStringLiteral("terima"))->AsString().toLower(), QStringLiteral("shift"));
-    QCOMPARE(Terpilih(), (QStringList{"33", "34"}));
+    QCOMPARE(Terpilih(f), (QStringList{"33", "34"}));
 
     auto detail = [f](int IdJabatan) {
         f->qryPilihJabatan->Locate(QStringLiteral("idjabatan"), IdJabatan);
@@ -254,6 +257,80 @@ void tst_Tunjangan::nameRequired()
     f->actInsert->trigger();
     f->btnPost->click();
     QCOMPARE(m_msg->Texts(), QStringList{QStringLiteral("Nama Tunjangan harus diisi")});
+}
+
+// An allowance edited while the deduction window opens and stores a
+// deduction: each window stores exactly the positions ticked in it, and
+// neither store touches the other's stored rows.
+void tst_Tunjangan::windowsKeepTheirOwnTicks()
+{
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_tunjangan (idtunjangan, namatunjangan, nilai) "
+                                 "VALUES (40, 'Tunjangan Jaga', 30000)"));
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO py_itemgaji_detail (idjabatan, iditemgaji, jenis, idkaryawan, "
+                                 "nilaitunjangan) VALUES (33, 40, 'tunjangan', 2, 10000), (33, 40, 'tunjangan', 3, 20000), "
+                                 "(33, 40, 'tunjangan', 4, 40000), (34, 40, 'tunjangan', 4, 15000), "
+                                 "(35, 40, 'tunjangan', 0, 0)"));
+    const QStringList stored{"33|2|10000.0000", "33|3|20000.0000", "33|4|40000.0000", "34|4|15000.0000",
+                             "35|0|0.0000"};
+    TfrmTunjangan *f = Buka();
+    QVERIFY(f->qryDaftar->Locate(QStringLiteral("idtunjangan"), 40));
+    QTest::mouseClick(f->btnUbah, Qt::LeftButton);
+    QVERIFY(f->qryDaftar->State() != DataSetState::Browse);
+
+    std::unique_ptr<TfrmPotongan> p(CreateForm<TfrmPotongan>(nullptr, qApp));
+    p->OpenData();
+    p->resize(900, 600);
+    p->show();
+    QTest::mouseClick(p->btnTambah, Qt::LeftButton);
+    QTest::keyClicks(p->edtNamaPotongan, QStringLiteral("Potongan Koperasi"));
+    KlikPilih(p.get(), 34);
+    KlikPilih(f, 2);
+    QCOMPARE(Terpilih(f), (QStringList{"2", "33", "34", "35"}));
+    QCOMPARE(Terpilih(p.get()), QStringList{"34"});
+
+    QTest::mouseClick(f->btnPost, Qt::LeftButton);
+    QCOMPARE(m_msg->Texts(), QStringList());
+    QCOMPARE(Stored(QStringLiteral("40")), QStringList{"2|0|0.0000"} + stored);
+    QCOMPARE(Terpilih(p.get()), QStringList{"34"});
+
+    QTest::mouseClick(p->btnPost, Qt::LeftButton);
+    QCOMPARE(m_msg->Texts(), QStringList());
+    const QString id = p->qryDaftar->FieldByName(QStringLiteral("idpotongan"))->AsString();
+    QCOMPARE(Rows(QStringLiteral("SELECT CONCAT_WS('|', idjabatan, idkaryawan) FROM py_itemgaji_detail "
+                                 "WHERE iditemgaji = %1 AND jenis = 'potongan' ORDER BY idjabatan, idkaryawan")
+                      .arg(id)),
+             QStringList{"34|4"});
+    QCOMPARE(Stored(QStringLiteral("40")), QStringList{"2|0|0.0000"} + stored);
+    p->qryDaftar->Cancel();
+}
+
+// The detail window closed by its close button without "Simpan": every
+// amount typed stays with the allowance, the one still being typed too, and
+// the allowance's Simpan stores them all.
+void tst_Tunjangan::closingDetailKeepsTypedAmounts()
+{
+    KyDB->ExecSQL(QStringLiteral("INSERT INTO mst_tunjangan (idtunjangan, namatunjangan, nilai) "
+                                 "VALUES (20, 'Tunjangan Jaga', 30000)"));
+    TfrmTunjangan *f = Buka();
+    QVERIFY(f->qryDaftar->Locate(QStringLiteral("idtunjangan"), 20));
+    QTest::mouseClick(f->btnUbah, Qt::LeftButton);
+    KlikPilih(f, 33);
+    QTest::mouseClick(f->btnDetail, Qt::LeftButton);
+    QCOMPARE(m_msg->Texts(), QStringList());
+    QPointer<TfrmDetailTunjangan> d;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *t = qobject_cast<TfrmDetailTunjangan *>(w); t && t->isVisible())
+            d = t;
+    QVERIFY(d);
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    // Rows by name: Ani (3), Budi (2), Citra (4).
+    Ketik(d->dbgDetail, 2, QStringLiteral("nilaitunjangan"), QStringLiteral("45000"));
+    Ketik(d->dbgDetail, 0, QStringLiteral("nilaitunjangan"), QStringLiteral("25000"), false);
+    QTest::mouseClick(d->btnClose, Qt::LeftButton);
+    QVERIFY(!d || !d->isVisible());
+    QTest::mouseClick(f->btnPost, Qt::LeftButton);
+    QCOMPARE(m_msg->Texts(), QStringList());
+    QCOMPARE(Stored(QStringLiteral("20")), (QStringList{"33|2|30000.0000", "33|3|25000.0000", "33|4|45000.0000"}));
 }
 
 QTEST_MAIN(tst_Tunjangan)
