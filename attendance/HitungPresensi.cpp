@@ -211,6 +211,13 @@ bool TPresensiEngine::HitungPresensi()
                 PertahankanAturan(k, aturan);
                 jendela << k.id;
             }
+            // Whichever decided, one scan stays on one line: the line it
+            // fits best keeps it.
+            QVector<Detik> waktu;
+            waktu.reserve(k.scans.size());
+            for (const Scan &sc : std::as_const(k.scans))
+                waktu << sc.t;
+            SatuScanSatuBaris(k.lines, waktu);
             if (OnProgress)
                 OnProgress(i + 1, jumlah);
         }

@@ -101,6 +101,18 @@ Detik BiayaPulang(const Baris &B, Detik T)
     return std::min(JarakPulang(B, T), kTanpaPasangan - 1);
 }
 
+Detik BiayaPakai(const Baris &B, Detik T, bool Pulang)
+{
+    if (!AdaJendela(B))
+        return 2 * kTanpaPasangan;
+    // Staying on after the end (overtime) is common, arriving long before
+    // the start is not: a scan after a line's end fits it as its departure
+    // at half the distance.
+    if (Pulang && T >= B.jadwalpulang)
+        return (T - B.jadwalpulang) / 2;
+    return Pulang ? BiayaPulang(B, T) : JarakMasuk(B, T);
+}
+
 bool PulangAwal(const Baris &B, Detik Masuk, Detik T)
 {
     return Masuk != kTanpaWaktu && AdaJendela(B) && T > B.jadwalmasuk && T < Tengah(B) && T - Masuk > kDetikPulangAwal;
@@ -193,15 +205,21 @@ QVector<int> SatuScanSatuBaris(QVector<Baris> &Lines, const QVector<Detik> &Scan
         }
         if (pakai.size() < 2)
             continue;
-        auto biaya = [&Lines, t](const QPair<int, bool> &u) {
+        // A line the scan makes a pair on (its other time a scan too) goes
+        // before one it gives a single time; then the nearer fit.
+        auto pasangan = [&Lines, &Scans](const QPair<int, bool> &u) {
             const Baris &b = Lines.at(u.first);
-            if (!AdaJendela(b))
-                return 2 * kTanpaPasangan;
-            return u.second ? BiayaPulang(b, t) : JarakMasuk(b, t);
+            const Detik lain = u.second ? b.jammasuk : b.jampulang;
+            return lain != kTanpaWaktu && Scans.contains(lain);
+        };
+        auto lebihBaik = [&](const QPair<int, bool> &x, const QPair<int, bool> &y) {
+            if (pasangan(x) != pasangan(y))
+                return pasangan(x);
+            return BiayaPakai(Lines.at(x.first), t, x.second) < BiayaPakai(Lines.at(y.first), t, y.second);
         };
         int terbaik = 0;
         for (int u = 1; u < pakai.size(); ++u)
-            if (biaya(pakai.at(u)) < biaya(pakai.at(terbaik)))
+            if (lebihBaik(pakai.at(u), pakai.at(terbaik)))
                 terbaik = u;
         for (int u = 0; u < pakai.size(); ++u) {
             if (u == terbaik)

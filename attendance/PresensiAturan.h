@@ -131,6 +131,11 @@ Detik JarakPulang(const Baris &B, Detik T);
 /// better than a line paid whole without one).
 Detik BiayaPulang(const Baris &B, Detik T);
 
+/// How well T fits the line as its departure (Pulang) or its arrival: the
+/// measure by which one scan that two lines could hold goes to one of them
+/// (a departure after the end at half its distance: staying on is common).
+Detik BiayaPakai(const Baris &B, Detik T, bool Pulang);
+
 /// The one place that says what an early departure is: a scan in the line's
 /// first half, after its start and more than the repeat interval after its
 /// arrival Masuk (none: no early departure).
@@ -184,9 +189,10 @@ bool BukanUlangan(const QVector<Baris> &Lines, Detik Sebelum, Detik T);
 bool PasanganLuarJadwal(const Baris &B, Detik A, Detik C);
 
 /// One scan on one line: of the times in Scans that two or more lines hold
-/// (as arrival or departure), the line where it fits best keeps it (its
-/// distance as that line's arrival or departure; the earlier line on a
-/// tie); the others lose it. Gives the indexes of the lines changed.
+/// (as arrival or departure), one line keeps it: a line on which it makes a
+/// pair with another scan before one it gives a single time, then the line
+/// it fits best (BiayaPakai; the earlier line on a tie); the others lose it.
+/// Gives the indexes of the lines changed.
 QVector<int> SatuScanSatuBaris(QVector<Baris> &Lines, const QVector<Detik> &Scans);
 
 } // namespace Presensi

@@ -50,14 +50,6 @@ bool TPresensiEngine::BertentanganJadwal(const Pegawai &K) const
 {
     if (std::any_of(K.lines.cbegin(), K.lines.cend(), BarisBertentangan))
         return true;
-    // One scan written on two lines (or as both times of one).
-    for (const Scan &s : K.scans) {
-        int n = 0;
-        for (const Baris &b : K.lines)
-            n += (b.jammasuk == s.t) + (b.jampulang == s.t);
-        if (n > 1)
-            return true;
-    }
     // Two lines in a row each with an arrival and no departure, the later
     // arrival in the earlier line's departure window: that scan may be the
     // earlier line's departure (a 24-hour line followed by another).
@@ -383,8 +375,26 @@ void TPresensiEngine::PertahankanAturan(Pegawai &K, const Pegawai &Aturan)
             if (b.hari == a.hari && b.idshift == a.idshift) {
                 if (biaya(a) >= biaya(b))
                     break;
+                // Each scan the rules give this line stays where it fits
+                // better: as this line's time, or as the other line's.
                 const QVector<int> lain = pemegangLain(i, a);
-                if (std::any_of(lain.cbegin(), lain.cend(), [&](int j) { return biaya(K.lines.at(j)) <= biaya(a); }))
+                // A line on which the scan makes a pair goes first, as in
+                // SatuScanSatuBaris.
+                auto lebihCocokLain = [&](int j) {
+                    const Baris &o = K.lines.at(j);
+                    for (const auto &[t, pulang] : {std::pair{a.jammasuk, false}, std::pair{a.jampulang, true}}) {
+                        if (t == kTanpaWaktu || (o.jammasuk != t && o.jampulang != t))
+                            continue;
+                        const bool oPulang = o.jampulang == t;
+                        const bool oPasangan = adalahScan(oPulang ? o.jammasuk : o.jampulang);
+                        const bool aPasangan = adalahScan(pulang ? a.jammasuk : a.jampulang);
+                        if (oPasangan != aPasangan ? oPasangan
+                                                   : BiayaPakai(o, t, oPulang) <= BiayaPakai(b, t, pulang))
+                            return true;
+                    }
+                    return false;
+                };
+                if (std::any_of(lain.cbegin(), lain.cend(), lebihCocokLain))
                     break;
                 for (int j : lain) {
                     Baris &o = K.lines[j];
@@ -455,10 +465,4 @@ void TPresensiEngine::PertahankanAturan(Pegawai &K, const Pegawai &Aturan)
             n.ubah = true;
         }
     }
-    // Whatever the steps above left, one scan stays on one line.
-    QVector<Detik> waktu;
-    waktu.reserve(K.scans.size());
-    for (const Scan &sc : std::as_const(K.scans))
-        waktu << sc.t;
-    SatuScanSatuBaris(K.lines, waktu);
 }

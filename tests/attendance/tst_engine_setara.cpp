@@ -378,7 +378,7 @@ private Q_SLOTS:
         // KY_ENGINE_DETAIL=1 names the meant pairs written otherwise.
         const bool rinci = qEnvironmentVariableIsSet("KY_ENGINE_DETAIL");
         for (int m = 0; m < months; ++m) {
-            const uint seed = 501 + uint(m);
+            const uint seed = (qEnvironmentVariableIsSet("KY_ENGINE_FIRST_SEED") ? qEnvironmentVariableIntValue("KY_ENGINE_FIRST_SEED") : 501) + uint(m);
             G::Opsi opsi;
             opsi.semuaShift = semuaShift;
             opsi.pola = true;
@@ -402,7 +402,20 @@ private Q_SLOTS:
             const Ukuran u = ukur(G::PasanganDimaksud(b));
             if (rinci)
                 for (const QString &s : u.salah)
-                    qInfo("wrong: %s", qPrintable(s));
+                {
+                    qInfo("wrong: seed %u %s", seed, qPrintable(s));
+                    // With the employee's scans and lines of that day and the days around.
+                    const QString emp = s.section(QLatin1Char('|'), 0, 0);
+                    const QString hari = s.section(QLatin1Char('|'), 1, 1);
+                    if (qEnvironmentVariableIntValue("KY_ENGINE_DETAIL") > 1)
+                        qInfo("  %s", qPrintable(daftar(QStringLiteral(
+                            "select concat('scan ', tanggal, ' ', jam, ' ', masuk, pulang, proses) from scan_log "
+                            "where idkaryawan = %1 and tanggal between '%2' - interval 1 day and '%2' + interval 1 day "
+                            "union all select concat('line ', tanggal, ' ', idshift, ' ', ifnull(jammasuk, '-'), ' ', "
+                            "ifnull(jampulang, '-')) from att_jadwal_log where idkaryawan = %1 and tanggal between "
+                            "'%2' - interval 1 day and '%2' + interval 1 day and (jammasuk is not null or jampulang "
+                            "is not null)").arg(emp, hari)).join(QStringLiteral("\n  "))));
+                }
             dimaksud += u.dimaksud;
             benar += u.benar;
             for (const QString &s : u.scanGanda)
