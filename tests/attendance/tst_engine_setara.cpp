@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+#include <algorithm>
 
 static const QString kDb = QStringLiteral("tst_engine_setara");
 
@@ -425,8 +426,14 @@ private Q_SLOTS:
             for (const QString &s : u.janggal)
                 gagal << QStringLiteral("reversed or over 20 h: ") + s;
         }
-        qInfo("%d months: %d of %d meant pairs right (%.2f %%)", months, benar, dimaksud,
-              dimaksud ? 100.0 * benar / dimaksud : 0.0);
+        auto jumlah = [&gagal](const char *Awal) {
+            return int(std::count_if(gagal.cbegin(), gagal.cend(),
+                                     [Awal](const QString &g) { return g.startsWith(QLatin1String(Awal)); }));
+        };
+        qInfo("%d months: %d of %d meant pairs right (%.2f %%); %d scans and %d pairs on two lines, %d lines "
+              "reversed or over 20 h, %d times after the clock",
+              months, benar, dimaksud, dimaksud ? 100.0 * benar / dimaksud : 0.0, jumlah("scan on two lines"),
+              jumlah("pair on two lines"), jumlah("reversed or over 20 h"), jumlah("after the clock"));
         QVERIFY2(gagal.isEmpty(), qPrintable(gagal.join(QLatin1Char('\n'))));
     }
 
