@@ -97,6 +97,20 @@ QStringList tertulis()
     return out;
 }
 
+// Scans written on two lines, or as both times of one: "hh:mm:ss xN".
+QStringList scanGanda()
+{
+    QSqlQuery q(side());
+    q.exec(QStringLiteral("select concat(time(l.t), ' x', count(*)) from (select jammasuk t from att_jadwal_log where "
+                          "jammasuk is not null union all select jampulang from att_jadwal_log where jampulang is not "
+                          "null) l where exists (select 1 from scan_log s where timestamp(s.tanggal, s.jam) = l.t) "
+                          "group by l.t having count(*) > 1"));
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
 QStringList flags()
 {
     QSqlQuery q(side());
@@ -195,6 +209,16 @@ private Q_SLOTS:
         QTest::newRow("a shift worked off the roster: the day's line takes the pair")
             << QStringList{"D 4-5"} << QStringList{"4 16:56:08", "4 21:37:16"}
             << QDateTime(QDate(2024, 3, 6), QTime(12, 0)) << QStringList{"4 D 04 16:56..04 21:37"};
+        QTest::newRow("split day: the morning's departure and the afternoon's arrival seconds apart")
+            << QStringList{"GA,GB 6-8"} << QStringList{"7 07:35:44", "7 12:36:00", "7 12:36:15", "7 17:34:27"}
+            << QDateTime(QDate(2024, 3, 9), QTime(12, 0))
+            << QStringList{"7 GA 07 07:35..07 12:36", "7 GB 07 12:36..07 17:34"};
+        // The next day's lone departure sends the employee to the lines'
+        // windows, where the night's early departure must not give way.
+        QTest::newRow("a night's early departure before the next line's arrival, judged by the windows")
+            << QStringList{"H 4-4", "E 5-6"} << QStringList{"4 21:55", "5 03:18", "5 05:44", "5 14:15", "6 14:20"}
+            << QDateTime(QDate(2024, 3, 7), QTime(12, 0))
+            << QStringList{"4 H 04 21:55..05 03:18", "5 E 05 05:44..05 14:15", "6 E -..06 14:20"};
         QTest::newRow("a night's early departure before the next line's arrival")
             << QStringList{"H 4-4", "E 5-6"} << QStringList{"4 21:55", "5 03:18", "5 05:44", "5 14:15"}
             << QDateTime(QDate(2024, 3, 7), QTime(12, 0))
@@ -267,6 +291,8 @@ private Q_SLOTS:
             ScriptedMessages msgs;
             jalankan(mode, now);
             QCOMPARE(tertulis(), expected);
+            // No scan is written on two lines, nor as both times of one.
+            QCOMPARE(scanGanda(), QStringList());
             // A second run with nothing new changes nothing.
             const QStringList f = flags();
             jalankan(mode, now);
