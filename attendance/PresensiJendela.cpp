@@ -109,7 +109,8 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
     for (int i : std::as_const(baru)) {
         Scan &s = K.scans[i];
         PastikanBaris(K, s.hari);
-        const bool pisah = !pakai.isEmpty() && BukanUlangan(K.lines, K.scans.at(pakai.last()).t, s.t);
+        const bool pisah = !pakai.isEmpty() && K.scans.at(pakai.last()).t >= s.t - kDetikUlangan
+                           && BukanUlangan(K.lines, K.scans.at(pakai.last()).t, s.t);
         if (!pisah && GabungUlangan(K, s, kDetikUlangan))
             continue;
         if (belumTerjadwal(s)) {
@@ -351,10 +352,11 @@ void TPresensiEngine::PertahankanAturan(Pegawai &K, const Pegawai &Aturan)
     // only where the lines that hold any of their scans in the windows'
     // result fit those scans worse than this line fits the rules' times;
     // those lines then give the scans up.
-    auto adalahScan = [&K](Detik t) {
-        return t != kTanpaWaktu
-               && std::any_of(K.scans.cbegin(), K.scans.cend(), [t](const Scan &s) { return s.t == t; });
-    };
+    QSet<Detik> waktuScan;
+    waktuScan.reserve(K.scans.size());
+    for (const Scan &s : std::as_const(K.scans))
+        waktuScan.insert(s.t);
+    auto adalahScan = [&waktuScan](Detik t) { return t != kTanpaWaktu && waktuScan.contains(t); };
     auto pemegangLain = [&K, &adalahScan](int i, const Baris &a) {
         QVector<int> out;
         for (int j = 0; j < K.lines.size(); ++j) {
