@@ -229,12 +229,16 @@ void TfrmAmbilDataFinger::Proses(bool DariTimer)
         lbl2->setText(FHasilAmbil == THasilAmbilScan::Selesai ? kUnduhSelesai : kUnduhGagal);
 
     lbl3->setText(QStringLiteral("Proses Hitung Presensi Dimulai......."));
-    FPresensi->HitungPresensi();
-    lbl3->setText(QStringLiteral("Proses Hitung Presensi Selesai......."));
-
-    const QDateTime now = KyDB->ServerTime();
-    lbl4->setText(kDiproses + FormatDT(QStringLiteral("dd/mm/yyyy hh:nn:ss"), now));
-    KyDB->ExecSQL(QStringLiteral("update prosesscan set tanggal = ") + QuoteDateTime(now) + QLatin1Char(' '));
+    if (FPresensi->HitungPresensi()) {
+        lbl3->setText(QStringLiteral("Proses Hitung Presensi Selesai......."));
+        const QDateTime now = KyDB->ServerTime();
+        lbl4->setText(kDiproses + FormatDT(QStringLiteral("dd/mm/yyyy hh:nn:ss"), now));
+        KyDB->ExecSQL(QStringLiteral("update prosesscan set tanggal = ") + QuoteDateTime(now) + QLatin1Char(' '));
+    } else if (!FPresensi->Tertunda().isEmpty()) {
+        // Put off (a restore or a download on another computer): the time
+        // of the last run stays, and the next cycle tries again.
+        lbl3->setText(FPresensi->Tertunda());
+    }
 
     FWaktuTunggu = 0;
     if (DariTimer)

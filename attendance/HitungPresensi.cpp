@@ -4,6 +4,7 @@
 #include "HitungPresensi.h"
 #include "PresensiLangkah.h"
 #include "PresensiQuery.h"
+#include "KyKunci.h"
 #include "KyTransaction.h"
 
 #include "dbconnection.h"
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QSqlQuery>
 #include <algorithm>
+#include <stdexcept>
 
 using namespace Presensi;
 using namespace PresensiQuery;
@@ -92,20 +94,45 @@ TPresensiEngine::TPresensiEngine(TPresensiMode Mode, QObject *parent)
 {
 }
 
-void TPresensiEngine::HitungPresensi()
+bool TPresensiEngine::HitungPresensi()
 {
+    m_tertunda.clear();
     // The window keeps painting and its timers run during a run: a run that
     // a timer would start meanwhile (the download cycle) waits for the next
     // turn instead of sharing the connection's transaction.
     static bool berjalan = false;
     if (berjalan)
-        return;
+        return false;
     berjalan = true;
     struct Selesai
     {
         ~Selesai() { berjalan = false; }
     } selesai;
     (void)selesai;
+
+    // Every writer of the database's scans and attendance (a download, an
+    // import, a restore on another computer) takes the database's lock for
+    // its writing step; the run holds it until its end.
+    TKyKunci kunci(TKyKunci::NamaDatabase(KyDB->FDBCon->Database()));
+    if (!kunci.Ambil(kDetikTungguKunci)) {
+        QString siapa = kunci.Pemegang();
+        if (siapa.isEmpty())
+            siapa = QStringLiteral("komputer lain");
+        // The timed engine runs again at the next cycle by itself: its
+        // window says so on its label instead of a message box each cycle.
+        // A run the user asked for is refused with a message.
+        if (m_mode == pmTimed) {
+            m_tertunda = QStringLiteral("Database sedang dipakai oleh %1 (restore atau pengambilan scan); "
+                                        "proses presensi dicoba lagi pada siklus berikutnya.")
+                             .arg(siapa);
+            qCDebug(lcPresensi).noquote() << "run put off:" << m_tertunda;
+            return false;
+        }
+        throw std::runtime_error(QStringLiteral("Database sedang dipakai oleh %1 (restore atau pengambilan scan); "
+                                                "proses presensi tidak dijalankan, coba lagi nanti.")
+                                     .arg(siapa)
+                                     .toStdString());
+    }
 
     // The server's time counted as its TO_SECONDS counts.
     const QDateTime sekarang = KyDB->ServerTime();
@@ -184,6 +211,13 @@ void TPresensiEngine::HitungPresensi()
                 PertahankanAturan(k, aturan);
                 jendela << k.id;
             }
+            // Whichever decided, one scan stays on one line: the line it
+            // fits best keeps it.
+            QVector<Detik> waktu;
+            waktu.reserve(k.scans.size());
+            for (const Scan &sc : std::as_const(k.scans))
+                waktu << sc.t;
+            SatuScanSatuBaris(k.lines, waktu);
             if (OnProgress)
                 OnProgress(i + 1, jumlah);
         }
@@ -207,6 +241,8 @@ void TPresensiEngine::HitungPresensi()
         m_tetap.clear();
         throw;
     }
+    // Given back before any message: a message box waits for the user.
+    kunci.Lepas();
     if (m_mode == pmTimed)
         IngatMenunggu();
     m_karyawanList.clear();
@@ -218,6 +254,7 @@ void TPresensiEngine::HitungPresensi()
     const QStringList libur = m_mode == pmTimed ? PresensiLangkah::HariLiburBaru(m_liburDisebut, semuaTanpaJadwal, m_tanggalDisebut)
                                                 : QStringList();
     PresensiLangkah::SebutTanggalTanpaJadwal(tanpaTanggal, libur);
+    return true;
 }
 
 // Reads the run's data: the employees with new scans, their scans from the

@@ -50,8 +50,15 @@ public:
     /// painting.
     std::function<void(int Selesai, int Jumlah)> OnProgress;
 
-    /// One run of the engine.
-    void HitungPresensi();
+    /// One run of the engine. False when it did not run: a run already going
+    /// on, or (timed engine) the database's lock held by another computer
+    /// (a restore, a download) for longer than kDetikTungguKunci; Tertunda()
+    /// then says why. The review engine raises the message instead.
+    bool HitungPresensi();
+    /// Why the last run of the timed engine was put off (empty when it ran).
+    QString Tertunda() const { return m_tertunda; }
+    /// Seconds a run waits for the database's lock.
+    static constexpr int kDetikTungguKunci = 5;
 
 private:
     void Muat();
@@ -97,6 +104,7 @@ private:
     void PastikanBaris(Presensi::Pegawai &K, int Hari);
 
     TPresensiMode m_mode;
+    QString m_tertunda;
     /// The server's time when the run began: lines ending later are not over.
     Presensi::Detik m_sekarang = 0;
     int m_karyawan = 0;

@@ -19,47 +19,6 @@ using namespace Presensi;
 
 namespace {
 
-// The cost of a missing arrival or departure: a line with both scans within
-// its windows always fits better than one with a single scan.
-constexpr Detik kTanpaPasangan = 4 * 3600;
-
-Detik Tengah(const Baris &B)
-{
-    return B.jadwalmasuk + (B.jadwalpulang - B.jadwalmasuk) / 2;
-}
-
-bool DalamJendela(const Baris &B, Detik T)
-{
-    return AdaJendela(B) && T >= B.jadwalmasuk - kDetikSebelumMulai && T <= B.jadwalpulang + kDetikSesudahAkhir;
-}
-
-// Arriving late or leaving early fits worse than arriving early or staying
-// on: a scan just before a start is an arrival, one just after an end a
-// departure.
-Detik JarakMasuk(const Baris &B, Detik T)
-{
-    return T <= B.jadwalmasuk ? B.jadwalmasuk - T : 2 * (T - B.jadwalmasuk);
-}
-
-Detik JarakPulang(const Baris &B, Detik T)
-{
-    return T >= B.jadwalpulang ? T - B.jadwalpulang : 2 * (B.jadwalpulang - T);
-}
-
-// A scan in the first half of a line that no later scan of the line
-// follows is no break: the employee left early. It lies after the line's
-// start and well after the arrival (a repeat of the arrival is none).
-constexpr Detik kDetikPulangAwal = 3600;
-
-bool PulangAwal(const Baris &B, Detik Masuk, Detik T)
-{
-    return Masuk != kTanpaWaktu && T > B.jadwalmasuk && T - Masuk >= kDetikPulangAwal;
-}
-
-// An arrival scanned again (a finger that did not read at once) lies
-// within ten minutes of the first scan.
-constexpr Detik kDetikMasukLagi = 10 * 60;
-
 bool Baru(const Scan &S)
 {
     return S.proses == 0 && S.masuk == 0 && S.pulang == 0;
@@ -122,7 +81,8 @@ bool TPresensiEngine::BertentanganJadwal(const Pegawai &K) const
 
 void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
 {
-    // The new scans by time; a repeat is merged into the scan before it.
+    // The new scans by time; a repeat is merged into the scan before it,
+    // unless the two are a split day's departure and arrival.
     QVector<int> baru;
     for (int i = 0; i < K.scans.size(); ++i)
         if (Baru(K.scans.at(i)))
@@ -149,7 +109,9 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
     for (int i : std::as_const(baru)) {
         Scan &s = K.scans[i];
         PastikanBaris(K, s.hari);
-        if (GabungUlangan(K, s, kDetikUlangan))
+        const bool pisah = !pakai.isEmpty() && K.scans.at(pakai.last()).t >= s.t - kDetikUlangan
+                           && BukanUlangan(K.lines, K.scans.at(pakai.last()).t, s.t);
+        if (!pisah && GabungUlangan(K, s, kDetikUlangan))
             continue;
         if (belumTerjadwal(s)) {
             if (adaBelumTerjadwal)
@@ -167,33 +129,6 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
         t << K.scans.at(i).t;
     const int n = int(t.size());
 
-    // The cost of scans i..k (in time order) as one line's block: the first
-    // is its arrival when it lies in the line's first half, the last its
-    // departure when it lies in the second; the ones between are repeats
-    // and breaks.
-    // A line whose end has not come yet at the run's time has no departure
-    // to miss: the scans after its arrival and before its end are breaks or
-    // an early departure, which a later run tells apart (the download cycle
-    // runs the engine during the shifts). After an arrival the line already
-    // has, the block's first scan is no arrival either.
-    auto sebelumAkhir = [this](const Baris &b, Detik T) { return b.jadwalpulang > m_sekarang && T < b.jadwalpulang; };
-    auto biayaBlok = [&t, &sebelumAkhir](const Baris &b, int i, int k) {
-        const Detik tengah = Tengah(b);
-        const bool masukLama = b.jammasuk != kTanpaWaktu;
-        const bool pulangLama = b.jampulang != kTanpaWaktu && b.jampulang != b.jadwalpulang;
-        const Detik masuk = masukLama && b.jammasuk <= t.at(i) ? 0
-                            : t.at(i) < tengah                 ? JarakMasuk(b, t.at(i))
-                            : masukLama                        ? 0
-                                                               : kTanpaPasangan;
-        const Detik pulang = sebelumAkhir(b, t.at(k)) ? 0
-                             : t.at(k) >= tengah       ? JarakPulang(b, t.at(k))
-                             : pulangLama              ? 0
-                                                      : kTanpaPasangan;
-        // Without an arrival there is no break: the scans before the
-        // departure are strays.
-        const Detik liar = masuk == kTanpaPasangan ? Detik(k - i) * 2 * kTanpaPasangan : 0;
-        return masuk + pulang + liar;
-    };
     // The lines that can take a scan.
     QVector<int> calon;
     for (int l = 0; l < K.lines.size(); ++l) {
@@ -203,9 +138,9 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
             calon << l;
     }
     // The scans in time order split into strays and blocks of one line each,
-    // at the lowest cost: every line's block is judged by its own windows,
-    // and each scan belongs to the block that fits it best given its
-    // neighbours (a departure followed by the next line's arrival).
+    // at the lowest cost: every line's block is judged by its own windows
+    // (BiayaBlok), and each scan belongs to the block that fits it best
+    // given its neighbours (a departure followed by the next line's arrival).
     constexpr Detik kTanpaTempat = 2 * kTanpaPasangan;
     QVector<Detik> terbaik(n + 1, 0);
     QVector<int> dariBlok(n + 1, -1);
@@ -219,7 +154,7 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
             if (!DalamJendela(b, t.at(j - 1)))
                 continue;
             for (int i = j - 1; i >= 0 && DalamJendela(b, t.at(i)); --i) {
-                const Detik biaya = terbaik[i] + biayaBlok(b, i, j - 1);
+                const Detik biaya = terbaik[i] + BiayaBlok(b, t, i, j - 1, m_sekarang);
                 if (biaya < terbaik[j]) {
                     terbaik[j] = biaya;
                     dariBlok[j] = i;
@@ -243,19 +178,15 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
         }
         const int i = dariBlok[j];
         Baris &b = K.lines[barisBlok[j]];
-        const Detik tengah = Tengah(b);
-        const int masuk = t.at(i) < tengah && (b.jammasuk == kTanpaWaktu || b.jammasuk > t.at(i)) ? i : -1;
-        // Before the end of a line not over yet, the scans after its
-        // arrival stay new for the next run.
-        // An early departure is told from a stray only once the line's
-        // departure window is over: until then a later departure may come,
-        // and the scans after the arrival stay new as well.
-        const bool pulangAwal = t.at(j - 1) < tengah && PulangAwal(b, masuk >= 0 ? t.at(masuk) : b.jammasuk, t.at(j - 1));
-        const bool tunggu = sebelumAkhir(b, t.at(j - 1)) || (pulangAwal && m_sekarang <= b.jadwalpulang + kDetikSesudahAkhir);
-        const int pulang = !tunggu && (t.at(j - 1) >= tengah || pulangAwal) ? j - 1 : -1;
+        const int masuk = PilihMasuk(b, t, i, j - 1);
+        // Before the end of a line not over yet, and before an early
+        // departure is told from a stray, the scans after its arrival stay
+        // new for the next run.
+        const TPilihPulang p = PilihPulang(b, t, i, j - 1, masuk, m_sekarang);
+        const int pulang = p.Indeks;
         for (int k = i; k < j; ++k) {
             diambil[k] = true;
-            if (tunggu && k != masuk)
+            if (p.Tunggu && k != masuk)
                 continue;
             Scan &s = K.scans[pakai.at(k)];
             s.masuk = k == masuk ? 1 : 0;
@@ -263,10 +194,10 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
             s.proses = 1;
             s.ubah = true;
         }
-        if (!tunggu)
+        if (!p.Tunggu)
             blok.append({barisBlok[j], i, masuk, pulang, j});
         j = i;
-        if (tunggu && masuk < 0)
+        if (p.Tunggu && masuk < 0)
             continue;
         if (masuk >= 0 && (b.jammasuk == kTanpaWaktu || t.at(masuk) < b.jammasuk))
             b.jammasuk = t.at(masuk);
@@ -285,22 +216,20 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
         masuk.masuk = 1;
         masuk.pulang = 0;
     };
-    // Two scans before a line's start, further apart than one arrival
-    // scanned twice, the first in the departure window of a line that ends
-    // before this one begins: the employee left that line at the first
-    // (its arrival not scanned) and arrived at the second. A split day of
-    // 08-12 and 13-17 with 12:19, 12:38 and 17:24 is 12:19 leaving the
-    // morning, 12:38..17:24 the afternoon.
+    // Split day, from the later line's side: its arrival and the next scan
+    // both before its start, the first in the departure window of a line
+    // that ends before this one begins and has no departure: the employee
+    // left that line at the first (its arrival not scanned) and arrived at
+    // the second. A split day of 08-12 and 13-17 with 12:19, 12:38 and 17:24
+    // is 12:19 leaving the morning, 12:38..17:24 the afternoon.
     for (const Blok &k : std::as_const(blok)) {
         Baris &y = K.lines[k.baris];
         const int kedua = k.masuk + 1;
-        if (k.masuk < 0 || kedua >= k.pulang || y.jammasuk != t.at(k.masuk) || t.at(kedua) >= y.jadwalmasuk
-            || t.at(kedua) - t.at(k.masuk) < kDetikMasukLagi)
+        if (k.masuk < 0 || kedua >= k.pulang || y.jammasuk != t.at(k.masuk))
             continue;
         Baris *x = nullptr;
         for (Baris &b : K.lines)
-            if (&b != &y && AdaJendela(b) && b.jadwalpulang <= y.jadwalmasuk && t.at(k.masuk) >= Tengah(b)
-                && t.at(k.masuk) <= b.jadwalpulang + kDetikSesudahAkhir
+            if (&b != &y && PulangLaluMasuk(b, y, t.at(k.masuk), t.at(kedua))
                 && (b.jampulang == kTanpaWaktu || b.jampulang == b.jadwalpulang)
                 && (!x || b.jadwalpulang > x->jadwalpulang))
                 x = &b;
@@ -312,29 +241,80 @@ void TPresensiEngine::KlasifikasiJendela(Pegawai &K)
         y.jammasuk = t.at(kedua);
         pulangLaluMasuk(k.masuk, kedua);
     }
-    // The same two scans read from the earlier line's side: after a line's
-    // end, a scan and a later one before the next line's start, ten minutes
-    // or more apart, are this line's departure and the next line's arrival
-    // (its departure not scanned), not a stray and a late departure.
+    // Split day, from the earlier line's side: its departure and the scan
+    // before it both after its end, the later one before the next line's
+    // start while that line has nothing: this line's departure and the next
+    // line's arrival (its departure not scanned), not a stray and a late
+    // departure.
     for (const Blok &k : std::as_const(blok)) {
         Baris &x = K.lines[k.baris];
         const int pertama = k.pulang - 1;
         if (k.pulang < 0 || pertama < k.awal || pertama == k.masuk || x.jammasuk == kTanpaWaktu
-            || x.jampulang != t.at(k.pulang) || t.at(pertama) < x.jadwalpulang
-            || t.at(k.pulang) - t.at(pertama) < kDetikMasukLagi)
+            || x.jampulang != t.at(k.pulang) || t.at(pertama) < x.jadwalpulang)
             continue;
         Baris *y = nullptr;
         for (Baris &b : K.lines)
             if (AdaJendela(b) && b.jadwalmasuk >= x.jadwalpulang && (!y || b.jadwalmasuk < y->jadwalmasuk))
                 y = &b;
-        if (!y || y->jammasuk != kTanpaWaktu || y->jampulang != kTanpaWaktu || t.at(k.pulang) >= y->jadwalmasuk
-            || t.at(k.pulang) < y->jadwalmasuk - kDetikSebelumMulai)
+        if (!y || y->jammasuk != kTanpaWaktu || y->jampulang != kTanpaWaktu
+            || !PulangLaluMasuk(x, *y, t.at(pertama), t.at(k.pulang)))
             continue;
         x.jampulang = t.at(pertama);
         y->jammasuk = t.at(k.pulang);
         SetParameter(*y, MuatParameter(y->idshift));
         y->ubah = true;
         pulangLaluMasuk(pertama, k.pulang);
+    }
+
+    // A shift worked off the roster: once its day is over, a day whose new
+    // scans are two, a plausible pair (an hour to sixteen hours apart) that
+    // no line's windows hold as arrival and departure, gives the pair to the
+    // day's only line, unless another line's windows hold either scan or the
+    // day's line has other times. The rules' shift-change reading does the
+    // same; without it the pair would be a departure and a stray.
+    {
+        QHash<int, QVector<int>> perHari;
+        for (int j = 0; j < n; ++j)
+            if (!menunggu.at(j))
+                perHari[K.scans.at(pakai.at(j)).hari] << j;
+        for (auto it = perHari.cbegin(); it != perHari.cend(); ++it) {
+            const QVector<int> &h = it.value();
+            if (h.size() != 2 || m_sekarang < Detik(it.key() + 1) * 86400)
+                continue;
+            const Detik a = t.at(h.first());
+            const Detik c = t.at(h.last());
+            Baris *hariIni = nullptr;
+            bool lainMemuat = false;
+            int jumlah = 0;
+            for (Baris &b : K.lines) {
+                if (b.hari == it.key() && AdaJendela(b)) {
+                    hariIni = &b;
+                    ++jumlah;
+                } else if (DalamJendela(b, a) || DalamJendela(b, c)) {
+                    lainMemuat = true;
+                }
+            }
+            if (jumlah != 1 || lainMemuat || !PasanganLuarJadwal(*hariIni, a, c))
+                continue;
+            Baris &b = *hariIni;
+            const bool milikSendiri = (b.jammasuk == kTanpaWaktu || b.jammasuk == a || b.jammasuk == c)
+                                      && (b.jampulang == kTanpaWaktu || b.jampulang == a || b.jampulang == c
+                                          || b.jampulang == b.jadwalpulang);
+            if (!milikSendiri)
+                continue;
+            b.jammasuk = a;
+            b.jampulang = c;
+            SetParameter(b, MuatParameter(b.idshift));
+            b.ubah = true;
+            for (int j : h) {
+                Scan &s = K.scans[pakai.at(j)];
+                s.masuk = j == h.first() ? 1 : 0;
+                s.pulang = j == h.last() ? 1 : 0;
+                s.proses = 1;
+                s.ubah = true;
+                diambil[j] = true;
+            }
+        }
     }
 
     // What no line took: a stray is consumed and left for the review; a
@@ -361,23 +341,33 @@ void TPresensiEngine::PertahankanAturan(Pegawai &K, const Pegawai &Aturan)
     auto biaya = [](const Baris &b) {
         const bool pulang = b.jampulang != kTanpaWaktu && b.jampulang != b.jadwalpulang;
         return (b.jammasuk != kTanpaWaktu ? JarakMasuk(b, b.jammasuk) : kTanpaPasangan)
-               + (pulang ? std::min(JarakPulang(b, b.jampulang), kTanpaPasangan - 1) : kTanpaPasangan);
+               + (pulang ? BiayaPulang(b, b.jampulang) : kTanpaPasangan);
     };
     // Lines that took the rules' times, with the departure the windows had
     // given them.
     QVector<QPair<int, Detik>> diganti;
     // And the arrival the windows had given them.
     QVector<QPair<int, Detik>> masukJendela;
-    // One scan is never both another line's departure and the arrival the
-    // rules gave this line. (A rules' departure the windows gave the next
-    // line as its arrival is handed back below.)
-    auto pulangBarisLain = [&K](int i, Detik t) {
+    // One scan is never on two lines: the rules' times are taken for a line
+    // only where the lines that hold any of their scans in the windows'
+    // result fit those scans worse than this line fits the rules' times;
+    // those lines then give the scans up.
+    QSet<Detik> waktuScan;
+    waktuScan.reserve(K.scans.size());
+    for (const Scan &s : std::as_const(K.scans))
+        waktuScan.insert(s.t);
+    auto adalahScan = [&waktuScan](Detik t) { return t != kTanpaWaktu && waktuScan.contains(t); };
+    auto pemegangLain = [&K, &adalahScan](int i, const Baris &a) {
+        QVector<int> out;
         for (int j = 0; j < K.lines.size(); ++j) {
             const Baris &o = K.lines.at(j);
-            if (j != i && t != kTanpaWaktu && o.jampulang == t && o.jampulang != o.jadwalpulang)
-                return true;
+            if (j == i)
+                continue;
+            for (Detik t : {a.jammasuk, a.jampulang})
+                if (adalahScan(t) && (o.jammasuk == t || o.jampulang == t) && !out.contains(j))
+                    out << j;
         }
-        return false;
+        return out;
     };
     for (const Baris &a : Aturan.lines) {
         if (!a.ubah || BarisBertentangan(a))
@@ -385,8 +375,39 @@ void TPresensiEngine::PertahankanAturan(Pegawai &K, const Pegawai &Aturan)
         for (int i = 0; i < K.lines.size(); ++i) {
             Baris &b = K.lines[i];
             if (b.hari == a.hari && b.idshift == a.idshift) {
-                if (biaya(a) >= biaya(b) || pulangBarisLain(i, a.jammasuk))
+                if (biaya(a) >= biaya(b))
                     break;
+                // Each scan the rules give this line stays where it fits
+                // better: as this line's time, or as the other line's.
+                const QVector<int> lain = pemegangLain(i, a);
+                // A line on which the scan makes a pair goes first, as in
+                // SatuScanSatuBaris.
+                auto lebihCocokLain = [&](int j) {
+                    const Baris &o = K.lines.at(j);
+                    for (const auto &[t, pulang] : {std::pair{a.jammasuk, false}, std::pair{a.jampulang, true}}) {
+                        if (t == kTanpaWaktu || (o.jammasuk != t && o.jampulang != t))
+                            continue;
+                        const bool oPulang = o.jampulang == t;
+                        const bool oPasangan = adalahScan(oPulang ? o.jammasuk : o.jampulang);
+                        const bool aPasangan = adalahScan(pulang ? a.jammasuk : a.jampulang);
+                        if (oPasangan != aPasangan ? oPasangan
+                                                   : BiayaPakai(o, t, oPulang) <= BiayaPakai(b, t, pulang))
+                            return true;
+                    }
+                    return false;
+                };
+                if (std::any_of(lain.cbegin(), lain.cend(), lebihCocokLain))
+                    break;
+                for (int j : lain) {
+                    Baris &o = K.lines[j];
+                    for (Detik t : {a.jammasuk, a.jampulang}) {
+                        if (o.jammasuk == t)
+                            o.jammasuk = kTanpaWaktu;
+                        if (o.jampulang == t)
+                            o.jampulang = kTanpaWaktu;
+                    }
+                    o.ubah = true;
+                }
                 diganti.append({i, b.jampulang});
                 masukJendela.append({i, b.jammasuk});
                 b.jammasuk = a.jammasuk;

@@ -351,9 +351,12 @@ void TutupBarisTerbuka(TPresensiMode Mode)
     // The run's time to the second, as the lines' times are kept.
     const QDateTime nu = KyDB->ServerTime();
     const QDateTime waktu(nu.date(), QTime(nu.time().hour(), nu.time().minute(), nu.time().second()));
+    // Only an end that has passed: a line whose end is still to come stays
+    // open, so that no departure is written that lies after the clock.
     KyDB->ExecSQL(QStringLiteral("update att_jadwal_log force index (att_jadwal_log_jampulang) "
                                  "set jampulang = jadwalpulang where jammasuk is not null "
-                                 "and jampulang is null and HOUR(TIMEDIFF(jadwalpulang, :waktu)) >= %1")
+                                 "and jampulang is null and jadwalpulang <= :waktu "
+                                 "and HOUR(TIMEDIFF(jadwalpulang, :waktu)) >= %1")
                       .arg(JamAmbangPenutupan(Mode)),
                   {{QStringLiteral("waktu"), waktu}});
 }

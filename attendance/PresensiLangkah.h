@@ -69,7 +69,8 @@ QStringList HariLiburBaru(QSet<QString> &Disebut, const QList<int> &TanpaJadwal,
 void SebutTanggalTanpaJadwal(const QStringList &Days, const QStringList &DaysOff = {});
 
 /// A line with an arrival and no departure gets its scheduled end once that
-/// end lies the engine's number of whole hours from now, on either side.
+/// end lies the engine's number of whole hours in the past; a line whose end
+/// is still to come stays open.
 void TutupBarisTerbuka(TPresensiMode Mode);
 
 /// Lines with both times whose shift parameters are missing or not positive

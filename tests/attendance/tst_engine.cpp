@@ -4,8 +4,11 @@
 // review engine's scope, and runs that end and repeat without further change.
 
 #include "HitungPresensi.h"
+#include "PresensiBertahap.h"
 #include "attendancefixture.h"
 #include "KyDBModule.h"
+#include "KyKunci.h"
+#include "dbconnection.h"
 #include "presensigenerator.h"
 #include "scriptedmessages.h"
 #include "testdb.h"
@@ -13,6 +16,7 @@
 
 #include <QSqlQuery>
 #include <QtTest>
+#include <stdexcept>
 
 static const QString kDb = QStringLiteral("tst_engine");
 
@@ -253,34 +257,105 @@ private Q_SLOTS:
     }
 
     // A line with an arrival and no departure is closed at its scheduled end
-    // once that end is 4 (timed) or 6 (review) whole hours away.
+    // once that end lies 4 (timed) or 6 (review) whole hours in the past; a
+    // line whose end is still to come stays open, so that no departure lies
+    // after the clock. Both the engine and the rules statement by statement.
     void penutupan_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::addColumn<QTime>("now");
+        QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("expected");
         const QString open = QStringLiteral("04 07:00|-|10|15000.5000");
         const QString closed = QStringLiteral("04 07:00|04 15:00|10|15000.5000");
-        QTest::newRow("timed, 3 h 59 min before the end: open") << int(pmTimed) << QTime(11, 1) << open;
-        QTest::newRow("timed, 4 h before the end: closed") << int(pmTimed) << QTime(11, 0) << closed;
-        QTest::newRow("review, 4 h before the end: open") << int(pmReview) << QTime(11, 0) << open;
-        QTest::newRow("review, 5 h 59 min before the end: open") << int(pmReview) << QTime(9, 1) << open;
-        QTest::newRow("review, 6 h before the end: closed") << int(pmReview) << QTime(9, 0) << closed;
-        QTest::newRow("timed, 4 h after the end: closed") << int(pmTimed) << QTime(19, 0) << closed;
-        QTest::newRow("review, 5 h 59 min after the end: open") << int(pmReview) << QTime(20, 59) << open;
+        const QDateTime hari0(kHari0, QTime());
+        QTest::newRow("timed, 3 h 59 min before the end: open") << int(pmTimed) << hari0.addSecs(11 * 3600 + 60) << open;
+        QTest::newRow("timed, 4 h before the end: open") << int(pmTimed) << hari0.addSecs(11 * 3600) << open;
+        QTest::newRow("timed, 6 h 16 min before the end: open") << int(pmTimed) << hari0.addSecs(8 * 3600 + 44 * 60)
+                                                                << open;
+        QTest::newRow("review, 6 h before the end: open") << int(pmReview) << hari0.addSecs(9 * 3600) << open;
+        QTest::newRow("timed, 3 h 59 min after the end: open") << int(pmTimed) << hari0.addSecs(18 * 3600 + 59 * 60)
+                                                               << open;
+        QTest::newRow("timed, 4 h after the end: closed") << int(pmTimed) << hari0.addSecs(19 * 3600) << closed;
+        QTest::newRow("review, 5 h 59 min after the end: open") << int(pmReview) << hari0.addSecs(20 * 3600 + 59 * 60)
+                                                                << open;
+        QTest::newRow("review, 6 h after the end: closed") << int(pmReview) << hari0.addSecs(21 * 3600) << closed;
+        QTest::newRow("timed, a day after the end: closed") << int(pmTimed) << hari0.addDays(1).addSecs(15 * 3600)
+                                                            << closed;
     }
     void penutupan()
     {
         QFETCH(int, mode);
-        QFETCH(QTime, now);
+        QFETCH(QDateTime, now);
         QFETCH(QString, expected);
         buatBaris(QStringLiteral("5 0 1"));
-        exec(QStringLiteral("update att_jadwal_log set jammasuk = '%1 07:00', toleransi = 10, hitungminlembur = 60, "
-                            "makspindahshift = 30, nilailembur = 15000.5, terlambat = 500.25")
-                 .arg(tgl(0)));
-        KyDB->SetServerTime(QDateTime(kHari0, now));
-        jalankan(TPresensiMode(mode), 5);
-        QCOMPARE(baris(QStringLiteral("5 0 1")), expected);
+        KyDB->SetServerTime(now);
+        for (bool bertahap : {false, true}) {
+            exec(QStringLiteral("update att_jadwal_log set jammasuk = '%1 07:00', jampulang = null, toleransi = 10, "
+                                "hitungminlembur = 60, makspindahshift = 30, nilailembur = 15000.5, terlambat = 500.25")
+                     .arg(tgl(0)));
+            if (bertahap) {
+                TPresensiBertahap oracle{TPresensiMode(mode)};
+                oracle.SetJedaMs(0);
+                oracle.SetKaryawan(5);
+                oracle.HitungPresensi();
+            } else {
+                jalankan(TPresensiMode(mode), 5);
+            }
+            QCOMPARE(baris(QStringLiteral("5 0 1")), expected);
+        }
+    }
+
+    // A restore or a download on another computer holds the database's
+    // lock: the timed engine puts its run off without a message box (its
+    // window shows why, and the next cycle runs), a review run is refused
+    // with the message; neither writes anything until the lock is free.
+    void kunciDatabase_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("timed") << int(pmTimed);
+        QTest::newRow("review") << int(pmReview);
+    }
+    void kunciDatabase()
+    {
+        QFETCH(int, mode);
+        buatBaris(QStringLiteral("5 0 1"));
+        buatBaris(QStringLiteral("5 1 1"));
+        buatScan(QStringLiteral("5 0 06:55"));
+        buatScan(QStringLiteral("5 0 15:05"));
+        DbConnection lain; // the other computer
+        TestDb::Configure(lain, kDb);
+        lain.Connect();
+        const QString sebelum = keadaan();
+        {
+            TKyKunci restore(TKyKunci::NamaDatabase(kDb), &lain);
+            QVERIFY(restore.Ambil(0));
+            ScriptedMessages msgs;
+            TPresensiEngine engine{TPresensiMode(mode)};
+            engine.SetKaryawan(5);
+            QString pesan;
+            if (mode == pmTimed) {
+                QVERIFY(!engine.HitungPresensi());
+                pesan = engine.Tertunda();
+            } else {
+                try {
+                    engine.HitungPresensi();
+                    QFAIL("the review engine ran while another computer held the database");
+                } catch (const std::runtime_error &e) {
+                    pesan = QString::fromUtf8(e.what());
+                }
+            }
+            QVERIFY2(pesan.startsWith(QLatin1String("Database sedang dipakai oleh ")), qPrintable(pesan));
+            QVERIFY2(pesan.contains(QLatin1String("(restore atau pengambilan scan)")), qPrintable(pesan));
+            QCOMPARE(msgs.Count(), 0);
+            QCOMPARE(keadaan(), sebelum);
+        }
+        ScriptedMessages msgs;
+        TPresensiEngine engine{TPresensiMode(mode)};
+        engine.SetKaryawan(5);
+        QVERIFY(engine.HitungPresensi());
+        QCOMPARE(engine.Tertunda(), QString());
+        QCOMPARE(baris(QStringLiteral("5 0 1")), QStringLiteral("04 06:55|04 15:05|10|15000.5000"));
+        lain.Disconnect();
     }
 
     // Scans that no line can take stay new while the rest of the run goes on:

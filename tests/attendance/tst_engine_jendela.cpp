@@ -57,7 +57,8 @@ void buatShift()
         "(14, 'GA', 'GA', 2, '08:00', '12:00', 0, 0, 500, 60, 15000, 30),"
         "(15, 'GB', 'GB', 2, '13:00', '17:00', 0, 5, 500, 60, 15000, 15),"
         "(16, 'L', 'L', 2, '07:00', '07:00', 1, 10, 500, 60, 15000, 30),"
-        "(17, 'PS', 'PS', 2, '07:00', '12:00', 0, 10, 500, 60, 15000, 30)"));
+        "(17, 'PS', 'PS', 2, '07:00', '12:00', 0, 10, 500, 60, 15000, 30),"
+        "(18, 'SR', 'SR', 2, '17:30', '21:30', 0, 10, 500, 60, 15000, 30)"));
 }
 
 // "CODE,CODE from-to": the lines of those shifts for employee 5 on the days
@@ -90,6 +91,20 @@ QStringList tertulis()
     q.exec(QStringLiteral("select concat(day(tanggal), ' ', kodeshift, ' ', ifnull(date_format(jammasuk, '%d %H:%i'), '-'), "
                           "'..', ifnull(date_format(jampulang, '%d %H:%i'), '-')) from att_jadwal_log "
                           "where jammasuk is not null or jampulang is not null order by tanggal, jadwalmasuk"));
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+// Scans written on two lines, or as both times of one: "hh:mm:ss xN".
+QStringList scanGanda()
+{
+    QSqlQuery q(side());
+    q.exec(QStringLiteral("select concat(time(l.t), ' x', count(*)) from (select jammasuk t from att_jadwal_log where "
+                          "jammasuk is not null union all select jampulang from att_jadwal_log where jampulang is not "
+                          "null) l where exists (select 1 from scan_log s where timestamp(s.tanggal, s.jam) = l.t) "
+                          "group by l.t having count(*) > 1"));
     QStringList out;
     while (q.next())
         out << q.value(0).toString();
@@ -174,9 +189,40 @@ private Q_SLOTS:
         QTest::newRow("a repeat just over the merge interval is no departure")
             << QStringList{"P 8-9"} << QStringList{"8 07:52:00", "8 07:57:10", "8 15:04"}
             << QDateTime(QDate(2024, 3, 9), QTime(12, 0)) << QStringList{"8 P 08 07:52..08 15:04"};
-        QTest::newRow("a repeat just over the merge interval, departure missed")
+        // Past the repeat interval a second scan is no repeat: it is the
+        // departure, however early, and the line is not paid whole.
+        QTest::newRow("a second scan just over the repeat interval, nothing after: an early departure")
             << QStringList{"P 8-9"} << QStringList{"8 07:52:00", "8 07:57:10"}
-            << QDateTime(QDate(2024, 3, 9), QTime(12, 0)) << QStringList{"8 P 08 07:52..08 15:00"};
+            << QDateTime(QDate(2024, 3, 9), QTime(12, 0)) << QStringList{"8 P 08 07:52..08 07:57"};
+        QTest::newRow("a departure 55 minutes after the arrival is a departure")
+            << QStringList{"SR 4-5"} << QStringList{"4 17:18:30", "4 18:13:32"}
+            << QDateTime(QDate(2024, 3, 6), QTime(12, 0)) << QStringList{"4 SR 04 17:18..04 18:13"};
+        QTest::newRow("overlapping lines of a day, one pair: on one line only")
+            << QStringList{"E,F 4-5"} << QStringList{"4 06:25:37", "4 14:19:30"}
+            << QDateTime(QDate(2024, 3, 6), QTime(12, 0)) << QStringList{"4 E 04 06:25..04 14:19"};
+        QTest::newRow("punches exactly at a line's start and end: no arrival for the next line")
+            << QStringList{"GP,GS 4-5"} << QStringList{"4 07:00:00", "4 15:00:00"}
+            << QDateTime(QDate(2024, 3, 6), QTime(12, 0)) << QStringList{"4 GP 04 07:00..04 15:00"};
+        QTest::newRow("a late departure is not the next line's arrival")
+            << QStringList{"GP,GS,GM 4-5"} << QStringList{"4 06:52", "4 16:07"}
+            << QDateTime(QDate(2024, 3, 6), QTime(12, 0)) << QStringList{"4 GP 04 06:52..04 16:07"};
+        QTest::newRow("a shift worked off the roster: the day's line takes the pair")
+            << QStringList{"D 4-5"} << QStringList{"4 16:56:08", "4 21:37:16"}
+            << QDateTime(QDate(2024, 3, 6), QTime(12, 0)) << QStringList{"4 D 04 16:56..04 21:37"};
+        QTest::newRow("split day: the morning's departure and the afternoon's arrival seconds apart")
+            << QStringList{"GA,GB 6-8"} << QStringList{"7 07:35:44", "7 12:36:00", "7 12:36:15", "7 17:34:27"}
+            << QDateTime(QDate(2024, 3, 9), QTime(12, 0))
+            << QStringList{"7 GA 07 07:35..07 12:36", "7 GB 07 12:36..07 17:34"};
+        // The next day's lone departure sends the employee to the lines'
+        // windows, where the night's early departure must not give way.
+        QTest::newRow("a night's early departure before the next line's arrival, judged by the windows")
+            << QStringList{"H 4-4", "E 5-6"} << QStringList{"4 21:55", "5 03:18", "5 05:44", "5 14:15", "6 14:20"}
+            << QDateTime(QDate(2024, 3, 7), QTime(12, 0))
+            << QStringList{"4 H 04 21:55..05 03:18", "5 E 05 05:44..05 14:15", "6 E -..06 14:20"};
+        QTest::newRow("a night's early departure before the next line's arrival")
+            << QStringList{"H 4-4", "E 5-6"} << QStringList{"4 21:55", "5 03:18", "5 05:44", "5 14:15"}
+            << QDateTime(QDate(2024, 3, 7), QTime(12, 0))
+            << QStringList{"4 H 04 21:55..05 03:18", "5 E 05 05:44..05 14:15"};
         QTest::newRow("night departure on a day without a line")
             << QStringList{"H 8-10"} << QStringList{"10 21:55", "11 06:04"} << QDateTime(QDate(2024, 3, 12), QTime(12, 0))
             << QStringList{"10 H 10 21:55..11 06:04"};
@@ -245,6 +291,8 @@ private Q_SLOTS:
             ScriptedMessages msgs;
             jalankan(mode, now);
             QCOMPARE(tertulis(), expected);
+            // No scan is written on two lines, nor as both times of one.
+            QCOMPARE(scanGanda(), QStringList());
             // A second run with nothing new changes nothing.
             const QStringList f = flags();
             jalankan(mode, now);
@@ -269,7 +317,7 @@ private Q_SLOTS:
 
         QTest::newRow("morning line changed to an afternoon one")
             << QStringList{"P 4-6"} << QStringList{"4 06:55", "4 15:03", "5 14:52", "5 23:06", "6 06:58", "6 15:02"}
-            << QStringList{"4 P 04 06:55..04 15:03", "5 P -..05 14:52", "6 P 06 06:58..06 15:02"} << 5
+            << QStringList{"4 P 04 06:55..04 15:03", "5 P 05 14:52..05 23:06", "6 P 06 06:58..06 15:02"} << 5
             << QStringLiteral("GS")
             << QStringList{"4 P 04 06:55..04 15:03", "5 GS 05 14:52..05 23:06", "6 P 06 06:58..06 15:02"};
         QTest::newRow("day off given a line")
@@ -534,7 +582,7 @@ private Q_SLOTS:
         QCOMPARE(baris.size(), 7);
         QVERIFY2(baris.at(0).startsWith(QLatin1String("run start: timed, server time 2024-03-08T12:00:00")),
                  qPrintable(baris.at(0)));
-        QVERIFY2(baris.at(2).startsWith(QLatin1String("read: 1 employees, 5 scans, 3 lines, 17 shifts")),
+        QVERIFY2(baris.at(2).startsWith(QLatin1String("read: 1 employees, 5 scans, 3 lines, 18 shifts")),
                  qPrintable(baris.at(2)));
         QVERIFY2(baris.at(3).startsWith(QLatin1String("classified: 0 employees by the rules, 1 from the lines' windows (5)")),
                  qPrintable(baris.at(3)));

@@ -13,8 +13,10 @@
 #include "testdb.h"
 #include "testkydb.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+#include <algorithm>
 
 static const QString kDb = QStringLiteral("tst_engine_setara");
 
@@ -96,6 +98,74 @@ QStringList barisJanggal()
     while (q.next())
         out << q.value(0).toString();
     return out;
+}
+
+// What a month's lines show, checked apart from the engine against the
+// pairs the generated scans were meant to make.
+struct Ukuran
+{
+    /// Meant pairs that overlap no other meant pair of their employee (a
+    /// night's departure scanned after the next line's arrival cannot sit on
+    /// one line each), and of them those written as meant.
+    int dimaksud = 0;
+    int benar = 0;
+    QStringList salah;
+    /// One scan written on two lines (or twice on one), one pair on two
+    /// lines, lines ending before they begin, lines over 20 hours.
+    QStringList scanGanda, pasanganGanda, janggal;
+};
+
+QStringList daftar(const QString &Sql)
+{
+    QStringList out;
+    QSqlQuery q(side());
+    if (!q.exec(Sql))
+        qFatal("%s", qPrintable(q.lastError().text()));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+Ukuran ukur(const QHash<QString, QString> &Dimaksud)
+{
+    Ukuran u;
+    // Each employee's meant pairs by time: the ones overlapping another
+    // are left out.
+    QHash<QString, QVector<QPair<QString, QString>>> perKaryawan;
+    for (auto it = Dimaksud.cbegin(); it != Dimaksud.cend(); ++it)
+        perKaryawan[it.key().section(QLatin1Char('|'), 0, 0)].append(
+            {it.value().section(QLatin1Char('|'), 0, 0), it.value().section(QLatin1Char('|'), 1, 1)});
+    auto tumpang = [&perKaryawan](const QString &Kunci, const QString &Pasangan) {
+        const QString masuk = Pasangan.section(QLatin1Char('|'), 0, 0);
+        const QString pulang = Pasangan.section(QLatin1Char('|'), 1, 1);
+        int n = 0;
+        for (const auto &[m, p] : perKaryawan.value(Kunci.section(QLatin1Char('|'), 0, 0)))
+            if (m <= pulang && p >= masuk)
+                ++n;
+        return n > 1;
+    };
+    const QHash<QString, QString> tertulis = pasanganTertulis();
+    for (auto it = Dimaksud.cbegin(); it != Dimaksud.cend(); ++it) {
+        if (tumpang(it.key(), it.value()))
+            continue;
+        ++u.dimaksud;
+        if (tertulis.value(it.key()) == it.value())
+            ++u.benar;
+        else
+            u.salah << it.key() + QStringLiteral(" meant ") + it.value() + QStringLiteral(" written ")
+                           + tertulis.value(it.key());
+    }
+    u.scanGanda = daftar(QStringLiteral(
+        "select concat_ws('|', l.idkaryawan, l.t, count(*)) from (select idkaryawan, jammasuk t from att_jadwal_log "
+        "where jammasuk is not null union all select idkaryawan, jampulang from att_jadwal_log where jampulang is not "
+        "null) l where exists (select 1 from scan_log s where s.idkaryawan = l.idkaryawan and timestamp(s.tanggal, "
+        "s.jam) = l.t) group by l.idkaryawan, l.t having count(*) > 1"));
+    u.pasanganGanda = daftar(QStringLiteral(
+        "select concat_ws('|', a.idkaryawan, a.tanggal, a.idshift, b.tanggal, b.idshift, a.jammasuk, a.jampulang) "
+        "from att_jadwal_log a join att_jadwal_log b on b.idkaryawan = a.idkaryawan and (a.tanggal < b.tanggal or "
+        "(a.tanggal = b.tanggal and a.idshift < b.idshift)) and b.jammasuk = a.jammasuk and b.jampulang = a.jampulang"));
+    u.janggal = barisJanggal();
+    return u;
 }
 
 // The two results agree wherever the rules hold: an employee whose lines
@@ -283,6 +353,88 @@ private Q_SLOTS:
         QVERIFY2(hilang.isEmpty(), qPrintable(hilang.join(QLatin1Char('\n'))));
         QVERIFY2(benarBaru.size() > benarLama.size(),
                  qPrintable(QStringLiteral("%1 right before, %2 after").arg(benarLama.size()).arg(benarBaru.size())));
+    }
+
+    // Generated months of both roster kinds checked apart from the engine:
+    // the meant pairs written (those overlapping another meant pair of the
+    // employee left out), no scan on two lines, no pair on two lines, no
+    // line reversed or over 20 hours, and no time written after the
+    // server's clock at the run in the middle of the month.
+    // KY_ENGINE_MONTHS runs more months of each kind by hand (1 by default).
+    void ketepatan_data()
+    {
+        QTest::addColumn<bool>("semuaShift");
+        QTest::addColumn<int>("months");
+        const int months = qEnvironmentVariableIsSet("KY_ENGINE_MONTHS") ? qEnvironmentVariableIntValue("KY_ENGINE_MONTHS") : 1;
+        QTest::newRow("one line per worked day") << false << months;
+        QTest::newRow("every shift every day") << true << months;
+    }
+    void ketepatan()
+    {
+        QFETCH(bool, semuaShift);
+        QFETCH(int, months);
+        const int days = 31;
+        int dimaksud = 0, benar = 0;
+        QStringList gagal;
+        // KY_ENGINE_DETAIL=1 names the meant pairs written otherwise.
+        const bool rinci = qEnvironmentVariableIsSet("KY_ENGINE_DETAIL");
+        for (int m = 0; m < months; ++m) {
+            const uint seed = (qEnvironmentVariableIsSet("KY_ENGINE_FIRST_SEED") ? qEnvironmentVariableIntValue("KY_ENGINE_FIRST_SEED") : 501) + uint(m);
+            G::Opsi opsi;
+            opsi.semuaShift = semuaShift;
+            opsi.pola = true;
+            const G::Bulan b = G::Bangkitkan(seed, 20 + int(seed * 7 % 31), kAwal, days, 100, opsi);
+            siapkan(b);
+            const QDateTime tengah(kAwal.addDays(days / 2), QTime(12, 0));
+            QVector<G::Scan> awal, akhir;
+            for (const G::Scan &s : b.scans)
+                (s.t < tengah ? awal : akhir) << s;
+            simpanScan(awal);
+            KyDB->SetServerTime(tengah);
+            TPresensiEngine engine(pmTimed);
+            jalankan(engine, pmTimed, b);
+            gagal << daftar(QStringLiteral("select concat_ws('|', 'after the clock', idkaryawan, tanggal, idshift, "
+                                           "jammasuk, jampulang) from att_jadwal_log where jammasuk > '%1' or "
+                                           "jampulang > '%1'")
+                                .arg(tengah.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+            simpanScan(akhir);
+            KyDB->SetServerTime(QDateTime(kAwal.addDays(days + 1), QTime(12, 0)));
+            jalankan(engine, pmTimed, b);
+            const Ukuran u = ukur(G::PasanganDimaksud(b));
+            if (rinci)
+                for (const QString &s : u.salah)
+                {
+                    qInfo("wrong: seed %u %s", seed, qPrintable(s));
+                    // With the employee's scans and lines of that day and the days around.
+                    const QString emp = s.section(QLatin1Char('|'), 0, 0);
+                    const QString hari = s.section(QLatin1Char('|'), 1, 1);
+                    if (qEnvironmentVariableIntValue("KY_ENGINE_DETAIL") > 1)
+                        qInfo("  %s", qPrintable(daftar(QStringLiteral(
+                            "select concat('scan ', tanggal, ' ', jam, ' ', masuk, pulang, proses) from scan_log "
+                            "where idkaryawan = %1 and tanggal between '%2' - interval 1 day and '%2' + interval 1 day "
+                            "union all select concat('line ', tanggal, ' ', idshift, ' ', ifnull(jammasuk, '-'), ' ', "
+                            "ifnull(jampulang, '-')) from att_jadwal_log where idkaryawan = %1 and tanggal between "
+                            "'%2' - interval 1 day and '%2' + interval 1 day and (jammasuk is not null or jampulang "
+                            "is not null)").arg(emp, hari)).join(QStringLiteral("\n  "))));
+                }
+            dimaksud += u.dimaksud;
+            benar += u.benar;
+            for (const QString &s : u.scanGanda)
+                gagal << QStringLiteral("scan on two lines: ") + s;
+            for (const QString &s : u.pasanganGanda)
+                gagal << QStringLiteral("pair on two lines: ") + s;
+            for (const QString &s : u.janggal)
+                gagal << QStringLiteral("reversed or over 20 h: ") + s;
+        }
+        auto jumlah = [&gagal](const char *Awal) {
+            return int(std::count_if(gagal.cbegin(), gagal.cend(),
+                                     [Awal](const QString &g) { return g.startsWith(QLatin1String(Awal)); }));
+        };
+        qInfo("%d months: %d of %d meant pairs right (%.2f %%); %d scans and %d pairs on two lines, %d lines "
+              "reversed or over 20 h, %d times after the clock",
+              months, benar, dimaksud, dimaksud ? 100.0 * benar / dimaksud : 0.0, jumlah("scan on two lines"),
+              jumlah("pair on two lines"), jumlah("reversed or over 20 h"), jumlah("after the clock"));
+        QVERIFY2(gagal.isEmpty(), qPrintable(gagal.join(QLatin1Char('\n'))));
     }
 
     // Generated months with strays, night breaks, repeats just over the
