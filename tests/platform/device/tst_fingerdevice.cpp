@@ -645,7 +645,9 @@ private Q_SLOTS:
         udpOnly(sim, udp);
         const QDateTime start(QDate(2024, 1, 1), QTime(0, 0, 7));
         sim.AddLogs(count, 997, start);
-        auto dev = client();
+        // A piece is given up only after 5 s: the faults, not a busy test
+        // computer, are what these rows measure.
+        auto dev = client(5000);
         dev->SetUdpRetries(4, 200);
         QVERIFY(dev->DeviceConnect(QStringLiteral("127.0.0.1"), port));
         sim.SetLoseUdpReplies(fault == "lose150" ? 150 : 0);
@@ -660,7 +662,11 @@ private Q_SLOTS:
             dev->SetReplyTimeout(3000);
             sim.SetReplyDelay(300);
         }
-        QVERIFY(dev->DeviceReadLogs(1));
+        try {
+            QVERIFY(dev->DeviceReadLogs(1));
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
         QString enroll;
         int verify, inout, y, m, d, h, n, s, work, i = 0;
         QDateTime expected = start;
