@@ -189,6 +189,19 @@ private:
             .toInt();
     }
 
+private:
+    /// Starts this test program again as another computer's download of the
+    /// terminal at Port, which begins once the file Go exists.
+    bool startSecondComputer(QProcess &second, quint16 Port, const QString &Go)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KY_UNDUH_KEDUA"), QStringLiteral("%1 %2 %3").arg(m_db).arg(Port).arg(Go));
+        second.setProcessEnvironment(env);
+        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        second.start(QCoreApplication::applicationFilePath(), {});
+        return second.waitForStarted();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -543,12 +556,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString go = dir.filePath(QStringLiteral("go"));
         QProcess second;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KY_UNDUH_KEDUA"), QStringLiteral("%1 %2 %3").arg(m_db).arg(otherPort).arg(go));
-        second.setProcessEnvironment(env);
-        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        second.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(second.waitForStarted());
+        QVERIFY(startSecondComputer(second, otherPort, go));
         // Both wait for the same moment, connected and ready.
         TfrmAmbilDataFinger *form = open(true);
         form->tmr1->stop();
@@ -752,12 +760,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString go = dir.filePath(QStringLiteral("go"));
         QProcess second;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KY_UNDUH_KEDUA"), QStringLiteral("%1 %2 %3").arg(m_db).arg(m_sim->Port()).arg(go));
-        second.setProcessEnvironment(env);
-        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        second.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(second.waitForStarted());
+        QVERIFY(startSecondComputer(second, m_sim->Port(), go));
         TfrmAmbilDataFinger *form = open(true);
         form->tmr1->stop();
         QTest::qWait(300);

@@ -56,6 +56,19 @@ private:
                             m_db)
             .toString();
     }
+    /// "Gaji Pokok" shown over two employees: Ani (1) at 3,000,000 and Budi
+    /// (2) at 2,500,000.
+    TfrmGajiPokok *GajiPokokDuaKaryawan()
+    {
+        KyDB->ExecSQL(QStringLiteral("delete from mst_karyawan"));
+        KyDB->ExecSQL(QStringLiteral("insert into mst_karyawan (idkaryawan, nik, nama, gajipokok) values "
+                                     "(1, 'K001', 'Ani', 3000000), (2, 'K002', 'Budi', 2500000)"));
+        auto *f = CreateForm<TfrmGajiPokok>();
+        m_form = f;
+        f->OpenData();
+        f->show();
+        return f;
+    }
     const QString m_db = QStringLiteral("tst_periodegaji");
     ScriptedMessages *m_msg = nullptr;
     QPointer<QWidget> m_form;
@@ -164,13 +177,7 @@ void tst_PeriodeGaji::batalWritesNothing()
 
 void tst_PeriodeGaji::salaryWrittenWhenCellLeft()
 {
-    KyDB->ExecSQL(QStringLiteral("delete from mst_karyawan"));
-    KyDB->ExecSQL(QStringLiteral("insert into mst_karyawan (idkaryawan, nik, nama, gajipokok) values "
-                                 "(1, 'K001', 'Ani', 3000000), (2, 'K002', 'Budi', 2500000)"));
-    auto *f = CreateForm<TfrmGajiPokok>();
-    m_form = f;
-    f->OpenData();
-    f->show();
+    auto *f = GajiPokokDuaKaryawan();
     QCOMPARE(f->qryKaryawan->RecordCount(), 2);
     QAbstractItemModel *model = f->dbgKaryawan->model();
     QStringList headers;
@@ -224,13 +231,7 @@ void tst_PeriodeGaji::salaryTypedWithEnter()
     QFETCH(QString, typed);
     QFETCH(QString, stored);
     QFETCH(int, nextRow);
-    KyDB->ExecSQL(QStringLiteral("delete from mst_karyawan"));
-    KyDB->ExecSQL(QStringLiteral("insert into mst_karyawan (idkaryawan, nik, nama, gajipokok) values "
-                                 "(1, 'K001', 'Ani', 3000000), (2, 'K002', 'Budi', 2500000)"));
-    auto *f = CreateForm<TfrmGajiPokok>();
-    m_form = f;
-    f->OpenData();
-    f->show();
+    auto *f = GajiPokokDuaKaryawan();
     QVERIFY(QTest::qWaitForWindowActive(f));
     auto *grid = f->dbgKaryawan;
     const int gaji = f->dsKaryawan->ColumnOf(QStringLiteral("gajipokok"));
