@@ -12,6 +12,7 @@
 #include "largepages.h"
 #include "KyDBModule.h"
 #include "KyScripts.h"
+#include "KyUpgrade.h"
 #include "testdb.h"
 #include "testkydb.h"
 
@@ -35,6 +36,8 @@ int main(int argc, char **argv)
     const TestDb::Server s = TestDb::Settings();
     TestDb::OpenKyDB(src, TestDb::Schema::Full);
     KyDB->ExecScript(mmoSQLCreateProcedure(), QStringLiteral("$$"));
+    // As a logged-in program leaves it: the schema's history run.
+    JalankanUpgrade();
 
     QElapsedTimer t;
     t.start();

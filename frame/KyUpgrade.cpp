@@ -56,33 +56,32 @@ QList<TUpgradeLangkah> makeSteps()
     QList<TUpgradeLangkah> steps;
     // Where the steps are recorded (a login of the release that brought it
     // made it outside the creation script).
-    steps.append({QStringLiteral("tabel upgrade_langkah"), {QStringLiteral("upgrade_langkah")}, {}, false, [] {
+    steps.append({QStringLiteral("tabel upgrade_langkah"), {QStringLiteral("upgrade_langkah")}, {}, false, true, [] {
                       KyDB->ExecSQL(QStringLiteral(
                           "CREATE TABLE IF NOT EXISTS upgrade_langkah (langkah varchar(50) NOT NULL, tanggal datetime "
                           "DEFAULT NULL, PRIMARY KEY (langkah)) ENGINE=InnoDB DEFAULT CHARSET=utf8"));
                   }});
     // Bank name and account number of the employees.
     steps.append({QStringLiteral("kolom bank karyawan"), {},
-                  {QStringLiteral("mst_karyawan.bankrek"), QStringLiteral("mst_karyawan.norek")}, false, [] {
+                  {QStringLiteral("mst_karyawan.bankrek"), QStringLiteral("mst_karyawan.norek")}, false, true, [] {
                       addColumns(QStringLiteral("mst_karyawan"), {{QStringLiteral("bankrek"), QStringLiteral("varchar(50)")},
                                                                   {QStringLiteral("norek"), QStringLiteral("varchar(50)")}});
                   }});
     // Standard working days of the positions.
-    steps.append({QStringLiteral("hari kerja standar jabatan"), {}, {QStringLiteral("mst_jabatan.harikerjastandar")},
-                  false, [] {
+    steps.append({QStringLiteral("hari kerja standar jabatan"), {}, {QStringLiteral("mst_jabatan.harikerjastandar")}, false, true, [] {
                       addColumns(QStringLiteral("mst_jabatan"),
                                  {{QStringLiteral("harikerjastandar"), QStringLiteral("int(11) not null default 0")}});
                   }});
     // Employees without a department get the department of their position
     // (0 for a position without one), at every run. The server joins the two
     // tables itself: no stored value becomes part of the statement's text.
-    steps.append({QStringLiteral("departemen dari jabatan"), {}, {}, false, [] {
+    steps.append({QStringLiteral("departemen dari jabatan"), {}, {}, false, false, [] {
                       KyDB->ExecSQL(QStringLiteral(
                           "update mst_karyawan k join mst_jabatan j on j.idjabatan = k.idjabatan "
                           "set k.iddept = ifnull(j.iddepartemen, 0) where k.iddept is null"));
                   }});
     // The mark of the last scan processing.
-    steps.append({QStringLiteral("tabel prosesscan"), {QStringLiteral("prosesscan")}, {}, false, [] {
+    steps.append({QStringLiteral("tabel prosesscan"), {QStringLiteral("prosesscan")}, {}, false, true, [] {
                       KyDB->ExecSQL(QStringLiteral(
                           "create table if not exists prosesscan (tanggal datetime, primary key (tanggal))"));
                       if (!hasRow(QStringLiteral("select * from prosesscan")))
@@ -90,9 +89,9 @@ QList<TUpgradeLangkah> makeSteps()
                                         + QuoteDateTime(KyDB->ServerTime()) + QLatin1Char(')'));
                   }});
     // The indexes the attendance engine, the downloads and the payroll read by.
-    steps.append({QStringLiteral("indeks presensi"), {}, {}, false, [] { KyDB->EnsureAttendanceIndexes(); }});
+    steps.append({QStringLiteral("indeks presensi"), {}, {}, false, true, [] { KyDB->EnsureAttendanceIndexes(); }});
     // The column mapping of attendance imports.
-    steps.append({QStringLiteral("tabel setambilfile"), {QStringLiteral("setambilfile")}, {}, false, [] {
+    steps.append({QStringLiteral("tabel setambilfile"), {QStringLiteral("setambilfile")}, {}, false, true, [] {
                       if (hasRow(QStringLiteral("SHOW TABLES LIKE 'setambilfile'")))
                           return;
                       KyDB->ExecSQL(QStringLiteral(
@@ -105,7 +104,7 @@ QList<TUpgradeLangkah> makeSteps()
                           "'NAMA', NULL)"));
                   }});
     // The setting rows the program settings dialog reads.
-    steps.append({QStringLiteral("baris setting"), {}, {}, false, [] {
+    steps.append({QStringLiteral("baris setting"), {}, {}, false, false, [] {
                       if (!hasRow(QStringLiteral("select * from setting")))
                           KyDB->ExecSQL(QStringLiteral(
                               "REPLACE INTO setting (nama, nilai) VALUES ('company', ''), ('logo', ''), ('numeric', '')"));
@@ -114,7 +113,7 @@ QList<TUpgradeLangkah> makeSteps()
     // clients downloading at once store a scan once: an older database's
     // repeated scans are merged first (one row per employee, date and time
     // keeps the marks of all of them; distinct scans are untouched).
-    steps.append({QStringLiteral("cek scan unik"), {}, {}, false, [] {
+    steps.append({QStringLiteral("cek scan unik"), {}, {}, false, false, [] {
                       if (KyDB->GetData(QStringLiteral(
                                             "select count(*) from information_schema.statistics where table_schema = "
                                             "database() and table_name = 'scan_log' and index_name = 'scan_log_cek' "
@@ -142,7 +141,7 @@ QList<TUpgradeLangkah> makeSteps()
                                        : QString()));
                   }});
     // The records a download sets aside.
-    steps.append({QStringLiteral("tabel scan_log_tolak"), {QStringLiteral("scan_log_tolak")}, {}, false, [] {
+    steps.append({QStringLiteral("tabel scan_log_tolak"), {QStringLiteral("scan_log_tolak")}, {}, false, true, [] {
                       KyDB->ExecSQL(QStringLiteral(
                           "CREATE TABLE IF NOT EXISTS scan_log_tolak (id int(11) NOT NULL AUTO_INCREMENT, iddevice "
                           "int(11) DEFAULT NULL, nomor varchar(50) NOT NULL DEFAULT '', waktu varchar(19) NOT NULL "
@@ -150,12 +149,12 @@ QList<TUpgradeLangkah> makeSteps()
                           "(id), KEY scan_log_tolak_cek (iddevice, nomor, waktu)) ENGINE=InnoDB DEFAULT CHARSET=utf8"));
                   }});
     // Why a record was set aside.
-    steps.append({QStringLiteral("alasan scan_log_tolak"), {}, {QStringLiteral("scan_log_tolak.alasan")}, false, [] {
+    steps.append({QStringLiteral("alasan scan_log_tolak"), {}, {QStringLiteral("scan_log_tolak.alasan")}, false, true, [] {
                       KyDB->ExecSQL(QStringLiteral(
                           "ALTER TABLE scan_log_tolak ADD COLUMN IF NOT EXISTS alasan varchar(200) DEFAULT NULL"));
                   }});
     // The date index the payroll run reads the paid slips of a period by.
-    steps.append({QStringLiteral("indeks slip periode"), {}, {}, false, [] {
+    steps.append({QStringLiteral("indeks slip periode"), {}, {}, false, true, [] {
                       KyDB->ExecSQL(QStringLiteral(
                           "CREATE INDEX IF NOT EXISTS py_slipgaji_periode ON py_slipgaji (tanggaldari, tanggalsampai)"));
                   }});
@@ -163,7 +162,7 @@ QList<TUpgradeLangkah> makeSteps()
     // reports: every level that may open the schedules gets its rights of
     // menu 10 on menu 13 as well, once, so that no level loses a report it
     // could print; rights taken away later stay taken away.
-    steps.append({kLangkahHakLaporanPresensi, {}, {}, true, [] {
+    steps.append({kLangkahHakLaporanPresensi, {}, {}, true, false, [] {
                       KyDB->ExecSQL(QStringLiteral(
                           "update user_hakakses t join user_hakakses s on s.idlevel = t.idlevel and s.idmenu = 10 and "
                           "s.status = 1 set t.status = 1, t.tambah = greatest(t.tambah, s.tambah), t.ubah = "
@@ -176,10 +175,10 @@ QList<TUpgradeLangkah> makeSteps()
                   }});
     // Tables of the creation script the database lacks (a work table an
     // older version dropped), with the script's rows for them.
-    steps.append({QStringLiteral("tabel dari skrip"), {}, {}, false, [] { KyDB->CreateMissingTables(); }});
+    steps.append({QStringLiteral("tabel dari skrip"), {}, {}, false, true, [] { KyDB->CreateMissingTables(); }});
     // Routines of the routine script the database lacks (a restore stopped
     // between the exchange of the tables and the routines).
-    steps.append({QStringLiteral("rutin dari skrip"), {}, {}, false, [] { KyDB->CreateMissingRoutines(); }});
+    steps.append({QStringLiteral("rutin dari skrip"), {}, {}, false, false, [] { KyDB->CreateMissingRoutines(); }});
     return steps;
 }
 
@@ -223,7 +222,7 @@ QStringList JalankanUpgrade()
 void JalankanUpgradeSkema()
 {
     for (const TUpgradeLangkah &step : UpgradeLangkah())
-        if (!step.Tabel.isEmpty() || !step.Kolom.isEmpty())
+        if (step.Struktur)
             step.Jalankan();
 }
 

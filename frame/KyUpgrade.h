@@ -19,6 +19,9 @@ struct TUpgradeLangkah
     /// Runs once per database: skipped once recorded. The other steps look
     /// at the database each time and change nothing when their work is done.
     bool Sekali = false;
+    /// Changes the structure only (tables, columns, indexes), no rows of
+    /// the user's.
+    bool Struktur = false;
     std::function<void()> Jalankan;
 };
 
@@ -31,9 +34,9 @@ const QList<TUpgradeLangkah> &UpgradeLangkah();
 /// each one done. Returns the names of the once-only steps that ran now.
 QStringList JalankanUpgrade();
 
-/// Runs only the steps that add tables or columns, recording nothing: a
-/// restore makes its fresh database hold every column a backup may bring
-/// before it takes the backup's rows.
+/// Runs only the steps that change the structure, recording nothing: a
+/// restore makes its fresh database hold every column and index a backup
+/// may bring before it takes the backup's rows.
 void JalankanUpgradeSkema();
 
 /// The name of the once-only step that gives the attendance reports' right
