@@ -491,6 +491,7 @@ private Q_SLOTS:
         const auto databasesNow = [] {
             return TestDb::Exec("select group_concat(schema_name order by schema_name) from "
                                 "information_schema.schemata where schema_name not like 'kyrestore%' and "
+                                "schema_name not like 'ky\\_test\\_%' and "
                                 "(schema_name not like 'tst\\_%' or schema_name like 'tst\\_kybackup%')")
                 .toString();
         };
