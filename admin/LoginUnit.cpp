@@ -3,6 +3,7 @@
 #include "KyDBModule.h"
 #include "KyFunctions.h"
 #include "KyGuard.h"
+#include "KyUpgrade.h"
 #include "MenuUtama.h"
 #include "STRExpUnit.h"
 #include "WindowRegistry.h"
@@ -34,28 +35,6 @@ const std::array<std::pair<NHakAction, QLatin1String>, 5> kRightColumns = {{
 int intOf(const QVariant &v)
 {
     return v.isNull() ? 0 : v.toInt();
-}
-
-// The first column of every row of a statement.
-QStringList firstColumn(const QString &sql)
-{
-    QSqlQuery q(KyDB->FDBCon->Db());
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        ThrowSqlError(q.lastError(), sql);
-    QStringList out;
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
-}
-
-bool hasRow(const QString &sql)
-{
-    QSqlQuery q(KyDB->FDBCon->Db());
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        ThrowSqlError(q.lastError(), sql);
-    return q.next();
 }
 
 QLineEdit *addEdit(QFormLayout *form, QWidget *parent, const QString &caption, const QString &name, bool masked)
@@ -159,10 +138,6 @@ void TfrmLogin::btnOKClick()
                              last.value(QStringLiteral("uname")).toString(), edtPassword->text(),
                              last.value(QStringLiteral("nama")).toString(), rights.Hak());
     UpgradeDatabase();
-    // Once per database, after the schema is up to date; not part of the
-    // schema upgrade, which a restore also runs on the fresh database before
-    // the backup's rights are copied into it.
-    HakLaporanPresensi();
     if (const DbConnection *c = KyDB->FDBCon)
         RemoveLeftoverRestores(c->HostName(), c->User(), c->Password(), c->Port());
     setResult(QDialog::Accepted);
@@ -192,119 +167,10 @@ bool TampilLogin()
 
 void UpgradeDatabase()
 {
-    // 1. Bank name and account number of the employees.
-    QStringList columns = firstColumn(QStringLiteral("DESC mst_karyawan"));
-    if (!columns.contains(QLatin1String("bankrek")))
-        KyDB->ExecSQL(QStringLiteral("ALTER TABLE mst_karyawan  ADD COLUMN bankrek varchar(50)"));
-    if (!columns.contains(QLatin1String("norek")))
-        KyDB->ExecSQL(QStringLiteral("ALTER TABLE mst_karyawan  ADD COLUMN norek varchar(50)"));
-
-    // 2. Standard working days of the positions.
-    columns = firstColumn(QStringLiteral("DESC mst_jabatan"));
-    if (!columns.contains(QLatin1String("harikerjastandar")))
-        KyDB->ExecSQL(
-            QStringLiteral("ALTER TABLE mst_jabatan  ADD COLUMN harikerjastandar int(11) not null default 0"));
-
-    // 3. Employees without a department get the department of their position
-    //    (0 for a position without one). The server joins the two tables
-    //    itself: no stored value becomes part of the statement's text.
-    KyDB->ExecSQL(QStringLiteral("update mst_karyawan k join mst_jabatan j on j.idjabatan = k.idjabatan "
-                                 "set k.iddept = ifnull(j.iddepartemen, 0) where k.iddept is null"));
-
-    // 4. The mark of the last scan processing.
-    KyDB->ExecSQL(QStringLiteral("create table if not exists prosesscan (tanggal datetime, primary key (tanggal))"));
-    if (!hasRow(QStringLiteral("select * from prosesscan")))
-        KyDB->ExecSQL(QStringLiteral("replace prosesscan (tanggal) values (") + QuoteDateTime(KyDB->ServerTime())
-                      + QLatin1Char(')'));
-
-    // The indexes the attendance engine, the downloads and the payroll read by.
-    KyDB->EnsureAttendanceIndexes();
-
-    // 5. The column mapping of attendance imports.
-    if (!hasRow(QStringLiteral("SHOW TABLES LIKE 'setambilfile'"))) {
-        KyDB->ExecSQL(QStringLiteral(
-            "CREATE TABLE setambilfile (kolom_masuk1 varchar(50) DEFAULT NULL, kolom_masuk2 varchar(50) DEFAULT NULL,"
-            " kolom_pulang1 varchar(50) DEFAULT NULL, kolom_pulang2 varchar(50) DEFAULT NULL)"
-            " ENGINE=InnoDB DEFAULT CHARSET=utf8"));
-        KyDB->ExecSQL(QStringLiteral(
-            "INSERT INTO setambilfile (kolom_masuk1, kolom_masuk2, kolom_pulang1, kolom_pulang2) VALUES"
-            " ('NIK', NULL, 'NIK', NULL), ('TANGGAL JAM', NULL, 'TANGGAL JAM', NULL), ('NAMA', NULL, 'NAMA', NULL)"));
-    }
-
-    // 6. The setting rows the program settings dialog reads.
-    if (!hasRow(QStringLiteral("select * from setting")))
-        KyDB->ExecSQL(QStringLiteral(
-            "REPLACE INTO setting (nama, nilai) VALUES ('company', ''), ('logo', ''), ('numeric', '')"));
-
-    // 7. The duplicate check of downloaded scans, and the records a download
-    //    sets aside. The check is a unique key, so that two clients
-    //    downloading at once store a scan once: an older database's repeated
-    //    scans are merged first (one row per employee, date and time keeps the
-    //    marks of all of them; distinct scans are untouched).
-    if (KyDB->GetData(QStringLiteral("select count(*) from information_schema.statistics where table_schema = "
-                                     "database() and table_name = 'scan_log' and index_name = 'scan_log_cek' "
-                                     "and non_unique = 0"),
-                      ftInteger)
-            .toInt()
-        == 0) {
-        const QString dobel = QStringLiteral(
-            "(select idkaryawan, tanggal, jam, min(absen) as absen, max(masuk) as masuk, max(pulang) as pulang, "
-            "max(proses) as proses, max(keterangan) as keterangan from scan_log group by idkaryawan, tanggal, jam "
-            "having count(*) > 1)");
-        KyDB->ExecSQL(QStringLiteral("update scan_log s join %1 d on s.absen = d.absen set s.masuk = d.masuk, "
-                                     "s.pulang = d.pulang, s.proses = d.proses, "
-                                     "s.keterangan = coalesce(s.keterangan, d.keterangan)")
-                          .arg(dobel));
-        KyDB->ExecSQL(QStringLiteral("delete s from scan_log s join %1 d on s.idkaryawan = d.idkaryawan and "
-                                     "s.tanggal = d.tanggal and s.jam = d.jam and s.absen <> d.absen")
-                          .arg(dobel));
-        KyDB->ExecSQL(QStringLiteral("alter table scan_log %1add unique key scan_log_cek (idkaryawan, tanggal, jam)")
-                          .arg(hasRow(QStringLiteral("show index from scan_log where key_name = 'scan_log_cek'"))
-                                   ? QStringLiteral("drop index scan_log_cek, ")
-                                   : QString()));
-    }
-    KyDB->ExecSQL(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS scan_log_tolak (id int(11) NOT NULL AUTO_INCREMENT, iddevice int(11) DEFAULT NULL,"
-        " nomor varchar(50) NOT NULL DEFAULT '', waktu varchar(19) NOT NULL DEFAULT '', diambil datetime DEFAULT NULL,"
-        " alasan varchar(200) DEFAULT NULL,"
-        " PRIMARY KEY (id), KEY scan_log_tolak_cek (iddevice, nomor, waktu)) ENGINE=InnoDB DEFAULT CHARSET=utf8"));
-    KyDB->ExecSQL(QStringLiteral("ALTER TABLE scan_log_tolak ADD COLUMN IF NOT EXISTS alasan varchar(200) DEFAULT NULL"));
-
-    // 8. The date indexes the payroll run reads the attendance lines and the
-    //    paid slips of a period by.
-    //    (att_jadwal_log_tanggal is one of the attendance indexes above.)
-    KyDB->ExecSQL(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS py_slipgaji_periode ON py_slipgaji (tanggaldari, tanggalsampai)"));
-
-    // 9. Tables of the creation script the database lacks (a work table an
-    //    older version dropped, a table of a later release).
-    KyDB->CreateMissingTables();
-    // 10. Routines of the routine script the database lacks (a restore
-    //     stopped between the exchange of the tables and the routines).
-    KyDB->CreateMissingRoutines();
-}
-
-void HakLaporanPresensi()
-{
-    // Until now the schedules' right (menu 10) opened the attendance reports:
-    // every level that may open the schedules gets its rights of menu 10 on
-    // menu 13 as well, once per database, so that no level loses a report it
-    // could print. The step is marked as done, so that rights taken away
-    // later stay taken away.
-    KyDB->ExecSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS upgrade_langkah (langkah varchar(50) NOT NULL, "
-                                 "tanggal datetime DEFAULT NULL, PRIMARY KEY (langkah)) ENGINE=InnoDB DEFAULT CHARSET=utf8"));
-    if (hasRow(QStringLiteral("select 1 from upgrade_langkah where langkah = 'hak laporan presensi'")))
-        return;
-    KyDB->ExecSQL(QStringLiteral(
-        "update user_hakakses t join user_hakakses s on s.idlevel = t.idlevel and s.idmenu = 10 and s.status = 1 "
-        "set t.status = 1, t.tambah = greatest(t.tambah, s.tambah), t.ubah = greatest(t.ubah, s.ubah), "
-        "t.hapus = greatest(t.hapus, s.hapus), t.cetak = greatest(t.cetak, s.cetak) where t.idmenu = 13"));
-    KyDB->ExecSQL(QStringLiteral(
-        "insert ignore into user_hakakses (idlevel, idmenu, status, tambah, ubah, hapus, cetak) "
-        "select idlevel, 13, 1, tambah, ubah, hapus, cetak from user_hakakses where idmenu = 10 and status = 1"));
-    KyDB->ExecSQL(QStringLiteral("insert into upgrade_langkah (langkah, tanggal) values ('hak laporan presensi', now())"));
-    // The user logging in now has the rights read before the step.
-    if (UserLogin.Hak[10].testFlag(haStatus))
+    // The schema's history, the same list a restore runs.
+    const QStringList ranNow = JalankanUpgrade();
+    // The user logging in now has the rights read before the rights step.
+    if (ranNow.contains(kLangkahHakLaporanPresensi) && UserLogin.Hak[10].testFlag(haStatus))
         UserLogin.Hak[13] |= UserLogin.Hak[10];
 }
 

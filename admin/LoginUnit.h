@@ -53,15 +53,10 @@ protected:
 /// Shows the login dialog (an open one is reused); true when the user logged in.
 bool TampilLogin();
 
-/// The upgrade steps every login runs, in order: the bank columns of the
-/// employees, the standard working days of the positions, departments filled
-/// from the positions, the processing mark, the import column mapping and the
-/// three setting rows. Each step changes nothing once its work is done.
+/// The schema's history (JalankanUpgrade, frame/KyUpgrade.h), which every
+/// successful login runs; the user logged in gets the rights that its
+/// once-only rights step gave to the user's level.
 void UpgradeDatabase();
-
-/// The upgrade step that gives the right "Laporan Presensi" (menu 13) to the
-/// levels that may open the schedules (menu 10); it runs once per database.
-void HakLaporanPresensi();
 
 /// The password-change dialog of the logged-in user; the new password is sent
 /// as a bound value.

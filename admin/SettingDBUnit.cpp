@@ -591,8 +591,9 @@ void TfrmSettingDB::btnRestoreClick()
         return;
     ActionScope scope(btnRestore, true);
     addStatus(QStringLiteral("Mencoba proses restore database...."));
-    // The rows of an older release's backup are brought up to date by the
-    // login's schema upgrade. The restore can be followed and cancelled.
+    // The restore brings an older release's backup up to date itself; it
+    // can be followed and cancelled. The box goes with this step, also when
+    // the restore fails.
     QProgressDialog progress(QStringLiteral("Restore database dari file backup..."), QStringLiteral("Batal"), 0, 100,
                              this);
     progress.setObjectName(QStringLiteral("dlgProgressRestore"));
@@ -602,16 +603,18 @@ void TfrmSettingDB::btnRestoreClick()
     progress.setValue(0);
     QStringList notes;
     if (!KyDB->RestoreDatabase(file, edtServer->text(), edtUsername->text(), edtPassword->text(),
-                               edtDatabase->text(), portValue(), [] { UpgradeDatabase(); }, &notes,
+                               edtDatabase->text(), portValue(), &notes,
                                [&progress](int done) {
                                    progress.setValue(done);
                                    return !progress.wasCanceled();
                                }))
         throw std::runtime_error(
             QStringLiteral("File %1 bukan file backup database").arg(QFileInfo(file).fileName()).toStdString());
+    progress.close();
     appendStatus(QStringLiteral("Selesai"));
     for (const QString &note : std::as_const(notes))
         addStatus(note);
+    InfoMsg(QStringLiteral("Restore database %1 selesai.").arg(edtDatabase->text()));
 }
 
 void TfrmSettingDB::btnDirBackupClick()

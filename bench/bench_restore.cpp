@@ -1,9 +1,10 @@
 // Times the restore of a backup of about 100 MB: a database of the system's
 // schema with 1,800,000 scans and 400,000 attendance lines is backed up into
 // an archive (".kwb", as the settings dialog makes it), then restored over a
-// second database three times. Prints the dump's size and each restore's time,
-// and the time of the packed backup next to the server's tool piped into
-// gzip -9 on the same database, alternately three times each.
+// second database three times. Prints the dump's size, each restore's time
+// next to the plain load of the same dump (gunzip | mariadb), and the time of
+// the packed backup next to the server's tool piped into gzip -9 on the same
+// database, alternately three times each.
 //
 //   KY_TEST_DB_HOST=127.0.0.1 KY_TEST_DB_PORT=... KY_TEST_DB_USER=root
 //   KY_TEST_DB_PASSWORD=... ./bench_restore [scans] [restores]
@@ -11,6 +12,7 @@
 #include "largepages.h"
 #include "KyDBModule.h"
 #include "KyScripts.h"
+#include "KyUpgrade.h"
 #include "testdb.h"
 #include "testkydb.h"
 
@@ -34,6 +36,8 @@ int main(int argc, char **argv)
     const TestDb::Server s = TestDb::Settings();
     TestDb::OpenKyDB(src, TestDb::Schema::Full);
     KyDB->ExecScript(mmoSQLCreateProcedure(), QStringLiteral("$$"));
+    // As a logged-in program leaves it: the schema's history run.
+    JalankanUpgrade();
 
     QElapsedTimer t;
     t.start();
@@ -88,7 +92,13 @@ int main(int argc, char **argv)
                 ours / theirs, QFileInfo(target + QStringLiteral(".kwb")).size() / 1e6,
                 dumpSize / QFileInfo(target + QStringLiteral(".kwb")).size());
 
+    // The restore side by side with the plain load of the same dump
+    // (gunzip | mariadb into an empty database), alternately.
+    const QString plainDb = QStringLiteral("bench_restore_plain");
+    const QString load = QStringLiteral("gunzip < '%1' | mariadb --defaults-extra-file='%2' %3")
+                             .arg(dir.filePath(QStringLiteral("pipe.sql.gz")), cnf, plainDb);
     int status = 0;
+    double restored = 0, loaded = 0;
     const int restores = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 3;
     for (int run = 1; run <= restores; ++run) {
         t.restart();
@@ -99,8 +109,20 @@ int main(int argc, char **argv)
             status = 1;
             break;
         }
-        std::printf("restore %d: %.2f s\n", run, t.elapsed() / 1000.0);
+        const double a = t.elapsed() / 1000.0;
+        TestDb::Recreate(plainDb);
+        t.restart();
+        QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-o"), QStringLiteral("pipefail"),
+                                                   QStringLiteral("-c"), load});
+        const double b = t.elapsed() / 1000.0;
+        restored += a;
+        loaded += b;
+        std::printf("restore %d: %.2f s, gunzip | mariadb %.2f s (%.2fx)\n", run, a, b, a / b);
     }
+    if (status == 0 && loaded > 0)
+        std::printf("restore: %.2fx of gunzip | mariadb over %d runs (%d scans)\n", restored / loaded, restores,
+                    scans);
+    TestDb::Drop(plainDb);
     TestDb::Drop(dst);
     TestDb::CloseKyDB(src);
     return status;

@@ -12,16 +12,22 @@
 // rights are on that scratch database, so a statement aimed at another
 // database, at accounts, grants, global settings or files is refused by the
 // server and fails the restore. The loaded tables are then checked against the
-// creation script, table by table and column by column, after the schema
-// upgrade has brought an older backup up to date. Only then are the live
-// tables exchanged for the loaded ones in one atomic RENAME; the routines come
-// from the program's own script, never from the file. Any failure leaves the
-// live database as it was.
+// creation script, table by table and column by column: a table exactly as
+// the script makes it moves into a fresh database made by the script, the
+// rows of any other are copied into it, and the schema's history
+// (KyUpgrade.h) brings an older backup up to date there. Only then are the
+// live tables exchanged for the fresh ones in one atomic RENAME; the routines
+// come from the program's own script, never from the file. The database's
+// writing lock is held throughout, so that no download, import or engine run
+// writes into tables about to be replaced. Any failure leaves the live
+// database as it was.
 
 #include "KyArchive.h"
 #include "KyDBModule.h"
 #include "KyFunctions.h"
+#include "KyKunci.h"
 #include "KyScripts.h"
+#include "KyUpgrade.h"
 
 #include "dbconnection.h"
 #include "dberror.h"
@@ -43,6 +49,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -99,12 +106,46 @@ void PrepareChild(QProcess &p)
     });
 }
 
-/// Fails with the tool's own error text unless it ended well.
+/// The most a cause is shown with: one line of a message box.
+constexpr qsizetype kCauseLength = 200;
+
+/// The cause of a failure in one line: the server's error number and text
+/// (never the statement that failed, which may be a megabyte of rows), a
+/// full disk or table said as such.
+QString OneLineCause(int code, QString text)
+{
+    text = text.simplified();
+    if (text.size() > kCauseLength)
+        text = text.left(kCauseLength) + QStringLiteral("...");
+    // 1114: a table that cannot grow (the disk, or the size a table may
+    // have); 1021: the server's disk; errno 28: no space left on a device.
+    static const QRegularExpression noSpace(QStringLiteral("errno:? 28\\b|errcode:? 28\\b|no space left"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (code == 1114 || code == 1021 || noSpace.match(text).hasMatch())
+        return QStringLiteral("Ruang penyimpanan server penuh (disk atau batas ukuran tabel): ") + text;
+    return code > 0 ? QStringLiteral("%1 (kode %2)").arg(text).arg(code) : text;
+}
+
+/// A client tool's error output in one line: its last "ERROR <number> ..."
+/// line, which names the cause (the lines before it may be anything).
+QString ToolCause(const QString &output)
+{
+    static const QRegularExpression error(QStringLiteral("^ERROR (\\d+)(?: \\([0-9A-Z]+\\))?(?: at line \\d+)?: (.*)$"));
+    const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        const QRegularExpressionMatch m = error.match(it->trimmed());
+        if (m.hasMatch())
+            return OneLineCause(m.captured(1).toInt(), m.captured(2));
+    }
+    return OneLineCause(0, lines.isEmpty() ? QString() : lines.last());
+}
+
+/// Fails with the cause the tool gives unless it ended well.
 void CheckEnded(QProcess &p, const QString &tool)
 {
     if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
         return;
-    QString err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    QString err = ToolCause(QString::fromLocal8Bit(p.readAllStandardError()));
     if (err.isEmpty())
         err = QStringLiteral("kode keluar %1").arg(p.exitCode());
     Fail(tool + QStringLiteral(": ") + err);
@@ -232,9 +273,21 @@ const QString kRestorePrefix = QStringLiteral("kyrestore_");
 const QString kKeptMark = QStringLiteral("kyrestore_disimpan");
 // Seconds the exchange waits for other clients' locks on the live tables.
 constexpr int kExchangeLockWait = 5;
-// The tables the schema upgrade's own steps add: older releases' backups lack them.
-const QStringList kLaterTables{QStringLiteral("prosesscan"), QStringLiteral("setambilfile"),
-                               QStringLiteral("scan_log_tolak")};
+// Seconds a restore waits for a writer of the database (a download, an
+// import, an engine run, on any computer) to end its writing step.
+constexpr int kWriterWait = 10;
+// The lock a restore holds for its target database: a second restore of it
+// says so at once.
+const QString kRestoreLockPrefix = QStringLiteral("ky.restore.");
+// Bounds on the whole load of a dump: the scratch database may grow to
+// kGrowthFactor times the dump's size plus kGrowthSlack, and the load may
+// last kLoadSeconds plus kLoadSecondsPerMb per megabyte of dump. A dump of
+// this system stays far below both; a dump that makes rows of its own
+// (INSERT ... SELECT), or waits, does not.
+constexpr qint64 kGrowthFactor = 5;
+constexpr qint64 kGrowthSlack = 256LL * 1024 * 1024;
+constexpr qint64 kLoadSeconds = 20;
+constexpr qint64 kLoadSecondsPerMb = 2;
 
 /// The rights of the account that loads a dump: what a dump of this system
 /// needs inside its own database, nothing outside it.
@@ -441,6 +494,8 @@ struct LoadedDump
 {
     QHash<QString, QString> tables;
     QStringList leftOut;
+    /// Tables and columns of the system the backup lacks (an earlier release's).
+    QStringList lacking;
 };
 
 /// Sorts what the dump built in the scratch database: base tables of a plain
@@ -483,8 +538,10 @@ LoadedDump InspectLoaded(AdminLink &link, const QString &scratch, const QString 
             out.leftOut << row.join(QLatin1Char(' '));
     QStringList missing;
     for (const QString &t : DeclaredNames(mmoSQLCreateDatabase(), QStringLiteral("TABLE")))
-        if (!out.tables.contains(t) && !TKyDB::WorkTables().contains(t) && !kLaterTables.contains(t))
+        if (!out.tables.contains(t) && !TKyDB::WorkTables().contains(t) && !TabelDariUpgrade().contains(t))
             missing << t;
+        else if (!out.tables.contains(t))
+            out.lacking << QStringLiteral("tabel ") + t;
     if (!missing.isEmpty())
         Fail(QStringLiteral("File backup tidak lengkap: %1 dari tabel database tidak ada (%2)")
                  .arg(missing.size())
@@ -492,14 +549,82 @@ LoadedDump InspectLoaded(AdminLink &link, const QString &scratch, const QString 
     return out;
 }
 
-/// Copies the rows of the loaded tables into the fresh database, column by
-/// column by name, on a connection of the restore's own account: the server
-/// converts and checks every value as for any insert (strict), and a column
-/// the backup lacks takes the default of the creation script. Columns of the
-/// backup the system does not know are named in Dump.leftOut.
+/// The loaded tables that are exactly as the creation script makes them:
+/// the same definition (columns, types, defaults, keys, checks, foreign keys,
+/// engine and options; the counter aside), no trigger, and every table their
+/// foreign keys point to one of them too. Such a table holds nothing but rows
+/// of the script's own table, converted to its columns' types by the server
+/// as it loaded them: it is moved into the fresh database whole, instead of
+/// having its rows copied and its indexes built a second time.
+QSet<QString> TablesAsTheScript(AdminLink &link, const QString &scratch, const QString &fresh, const LoadedDump &Dump)
+{
+    static const QRegularExpression counter(QStringLiteral(" AUTO_INCREMENT=\\d+"));
+    const auto definition = [&](const QString &db, const QString &table) {
+        const QList<QStringList> rows =
+            link.Rows(QStringLiteral("SHOW CREATE TABLE %1.%2").arg(QuoteIdent(db), QuoteIdent(table)));
+        return rows.isEmpty() ? QString() : rows.first().value(1).remove(counter);
+    };
+    QSet<QString> triggered;
+    for (const QString &t : link.Column(QStringLiteral("SELECT LOWER(EVENT_OBJECT_TABLE) FROM "
+                                                       "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = ?"),
+                                        {scratch}))
+        triggered.insert(t);
+    QSet<QString> same;
+    for (auto it = Dump.tables.cbegin(); it != Dump.tables.cend(); ++it) {
+        if (triggered.contains(it.key()))
+            continue;
+        const QString theirs = definition(scratch, it.value());
+        if (!theirs.isEmpty() && theirs == definition(fresh, it.key()))
+            same.insert(it.key());
+    }
+    const QList<QStringList> references = link.Rows(
+        QStringLiteral("SELECT LOWER(TABLE_NAME), LOWER(REFERENCED_TABLE_NAME), UNIQUE_CONSTRAINT_SCHEMA FROM "
+                       "information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = ?"),
+        {scratch});
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (const QStringList &r : references)
+            if (same.contains(r.value(0)) && (r.value(2) != scratch || !same.contains(r.value(1)))) {
+                same.remove(r.value(0));
+                dropped = true;
+            }
+    }
+    return same;
+}
+
+/// Brings the rows of the loaded tables into the fresh database: a table as
+/// the script makes it is moved whole (TablesAsTheScript); the rows of any
+/// other are copied column by column by name, on a connection of the
+/// restore's own account: the server converts and checks every value as for
+/// any insert (strict), and a column the backup lacks takes the default of
+/// the creation script and is named in Dump.lacking. Columns of the backup
+/// the system does not know are named in Dump.leftOut.
 void CopyRows(AdminLink &link, DbConnection &copier, const QString &scratch, const QString &fresh, LoadedDump &Dump,
               const std::function<void(int)> &Step)
 {
+    // The tables as the script makes them move in one statement, before any
+    // copy: no table of the fresh database ever refers to one left behind.
+    const QSet<QString> moved = TablesAsTheScript(link, scratch, fresh, Dump);
+    if (!moved.isEmpty()) {
+        QStringList drop, rename;
+        for (const QString &table : moved) {
+            drop << QuoteIdent(fresh) + QLatin1Char('.') + QuoteIdent(table);
+            rename << QStringLiteral("%1.%2 TO %3.%4")
+                          .arg(QuoteIdent(scratch), QuoteIdent(Dump.tables.value(table)), QuoteIdent(fresh),
+                               QuoteIdent(table));
+        }
+        link.Exec(QStringLiteral("SET SESSION foreign_key_checks = 0"));
+        link.Exec(QStringLiteral("DROP TABLE ") + drop.join(QStringLiteral(", ")));
+        link.Exec(QStringLiteral("RENAME TABLE ") + rename.join(QStringLiteral(", ")));
+        link.Exec(QStringLiteral("SET SESSION foreign_key_checks = 1"));
+        // The counters go on from the largest key the rows hold.
+        for (const QString &table :
+             link.Column(QStringLiteral("SELECT TABLE_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? AND "
+                                        "EXTRA LIKE '%auto_increment%'"),
+                         {fresh}))
+            if (moved.contains(table.toLower()))
+                link.Exec(QStringLiteral("ALTER TABLE %1.%2 AUTO_INCREMENT = 1").arg(QuoteIdent(fresh), QuoteIdent(table)));
+    }
     const QString columnsSql = QStringLiteral(
         "SELECT LOWER(TABLE_NAME), COLUMN_NAME, IS_GENERATED FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ? "
         "ORDER BY TABLE_NAME, ORDINAL_POSITION");
@@ -518,12 +643,19 @@ void CopyRows(AdminLink &link, DbConnection &copier, const QString &scratch, con
     tables.sort();
     int done = 0;
     for (const QString &table : tables) {
+        if (moved.contains(table)) {
+            if (Step)
+                Step(++done * 100 / std::max<int>(tables.size(), 1));
+            continue;
+        }
         QHash<QString, QString> have = source.value(table);
         QStringList into, from;
         for (const QString &c : target.value(table)) {
             const QString theirs = have.take(c.toLower());
-            if (theirs.isEmpty())
+            if (theirs.isEmpty()) {
+                Dump.lacking << QStringLiteral("kolom %1.%2").arg(table, c);
                 continue;
+            }
             into << QuoteIdent(c);
             from << QuoteIdent(theirs);
         }
@@ -536,7 +668,8 @@ void CopyRows(AdminLink &link, DbConnection &copier, const QString &scratch, con
                                 .arg(QuoteIdent(table), into.join(QLatin1Char(',')), from.join(QLatin1Char(',')),
                                      QuoteIdent(scratch), QuoteIdent(Dump.tables.value(table))));
         } catch (const EDatabaseError &e) {
-            Fail(QStringLiteral("Data tabel %1 dari file backup tidak dapat dipakai: %2").arg(table, e.what()));
+            Fail(QStringLiteral("Data tabel %1 dari file backup tidak dapat dipakai: %2")
+                     .arg(table, OneLineCause(e.ErrorCode(), e.Message())));
         }
         if (Step)
             Step(++done * 100 / std::max<int>(tables.size(), 1));
@@ -637,10 +770,13 @@ void RemoveLeftoverRestores(AdminLink &link)
     for (const QString &db : databases) {
         if (!link.LockIsFree(kRestorePrefix + tagOf(db)))
             continue;
-        if (!link.Column(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
-                                        "AND TABLE_NAME = ?"),
-                         {db, kKeptMark})
-                 .isEmpty())
+        // Only the restore itself marks a holding database; a scratch database
+        // holds what a dump made, the mark too.
+        if (db.startsWith(kHoldingPrefix)
+            && !link.Column(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
+                                           "AND TABLE_NAME = ?"),
+                            {db, kKeptMark})
+                    .isEmpty())
             continue;
         link.Exec(QStringLiteral("DROP DATABASE IF EXISTS ") + QuoteIdent(db));
     }
@@ -783,13 +919,40 @@ void LoadDump(AdminLink &link, const QString &options, const QString &scratch,
     output.reserve(2 * kChunk);
     DumpFilter filter(maxLine, output);
     qint64 sent = 0;
-    QElapsedTimer since;
+    QElapsedTimer since, whole;
     since.start();
+    whole.start();
+    const qint64 mostBytes = kGrowthFactor * in.Size + kGrowthSlack;
+    const qint64 mostSeconds = kLoadSeconds + kLoadSecondsPerMb * in.Size / (1024 * 1024);
+    const auto checkBounds = [&] {
+        if (whole.elapsed() / 1000 > mostSeconds)
+            Fail(QStringLiteral("Pemuatan file backup berjalan terlalu lama (lebih dari %1 detik untuk file %2 MB)")
+                     .arg(mostSeconds)
+                     .arg(double(in.Size) / (1024 * 1024), 0, 'f', 1));
+        // What the scratch database holds on disk or in memory now: the
+        // files of its InnoDB tables as they grow, the other engines' tables.
+        const qint64 held =
+            link.Column(QStringLiteral("SELECT IFNULL((SELECT SUM(ALLOCATED_SIZE) FROM "
+                                       "information_schema.INNODB_SYS_TABLESPACES WHERE NAME LIKE ?), 0) + "
+                                       "IFNULL((SELECT SUM(DATA_LENGTH + INDEX_LENGTH) FROM information_schema.TABLES "
+                                       "WHERE TABLE_SCHEMA = ? AND ENGINE <> 'InnoDB'), 0)"),
+                        QVariantList{QString(QString(scratch).replace(QLatin1Char('_'), QLatin1String("\\_"))
+                                                 + QStringLiteral("/%")),
+                                     scratch})
+                .value(0)
+                .toLongLong();
+        if (held > mostBytes)
+            Fail(QStringLiteral("File backup membuat data jauh lebih besar dari ukurannya sendiri (lebih dari %1 MB "
+                                "untuk file %2 MB)")
+                     .arg(mostBytes / (1024 * 1024))
+                     .arg(double(in.Size) / (1024 * 1024), 0, 'f', 1));
+    };
     const auto tick = [&] {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         if (since.elapsed() < 500)
             return;
         since.restart();
+        checkBounds();
         const int share = in.Size > 0 ? int(std::min<qint64>(100, sent * 100 / in.Size)) : 0;
         if (Tick && !Tick(share))
             Fail(QStringLiteral("Restore dibatalkan"));
@@ -831,6 +994,7 @@ void LoadDump(AdminLink &link, const QString &options, const QString &scratch,
         throw;
     }
     CheckEnded(p, QStringLiteral("mysql"));
+    checkBounds();
 }
 
 /// Runs Body with the data module's connection pointed at Connection.
@@ -942,8 +1106,7 @@ bool TKyDB::BackupDatabase(const QString &FileName, const QString &Host, const Q
 }
 
 bool TKyDB::RestoreDatabase(const QString &FileName, const QString &Host, const QString &User,
-                            const QString &Password, const QString &Database, int Port,
-                            const std::function<void()> &Upgrade, QStringList *Notes,
+                            const QString &Password, const QString &Database, int Port, QStringList *Notes,
                             const std::function<bool(int)> &Progress)
 {
     const QString ext = QFileInfo(FileName).suffix().toLower();
@@ -988,6 +1151,9 @@ bool TKyDB::RestoreDatabase(const QString &FileName, const QString &Host, const 
 
     ToolSession session(Host, User, Password, Port);
     AdminLink link(Host, User, Password, Port);
+    // Both held by the restore's own connection until it ends.
+    TKyKunci restoreLock(kRestoreLockPrefix + Database.toLower(), &link.Connection());
+    TKyKunci writeLock(TKyKunci::NamaDatabase(Database), &link.Connection());
     const QString tag = QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(
         QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QLatin1Char('0'));
     const QString scratch = kScratchPrefix + tag;
@@ -1009,7 +1175,14 @@ bool TKyDB::RestoreDatabase(const QString &FileName, const QString &Host, const 
     };
     const auto dropWork = [&] {
         dropLoader();
-        for (const QString &db : {scratch, holding, fresh}) {
+        // The work databases refer to one another (a table moved from the
+        // scratch database keeps its place among its neighbours' keys).
+        try {
+            link.Exec(QStringLiteral("SET SESSION foreign_key_checks = 0"));
+        } catch (const std::exception &) {
+            // The drops below say what is left.
+        }
+        for (const QString &db : {fresh, scratch, holding}) {
             if (keepHolding && db == holding)
                 continue;
             try {
@@ -1029,6 +1202,28 @@ bool TKyDB::RestoreDatabase(const QString &FileName, const QString &Host, const 
         }
         if (!link.TakeLock(loader))
             Fail(QStringLiteral("Restore lain sedang berjalan"));
+        // One restore of a database at a time, on any computer.
+        if (!restoreLock.Ambil(0))
+            Fail(QStringLiteral("Restore lain untuk database %1 sedang berjalan (dari %2). Tunggu sampai selesai.")
+                     .arg(Database, restoreLock.Pemegang().isEmpty() ? QStringLiteral("komputer lain")
+                                                                     : restoreLock.Pemegang()));
+        // Nothing is written into the database while its restore runs: the
+        // writers (downloads, imports, engine runs) take the same lock. One
+        // that is writing now is waited for a while.
+        QElapsedTimer waited;
+        waited.start();
+        while (!writeLock.Ambil(0)) {
+            if (waited.elapsed() >= kWriterWait * 1000) {
+                const QString holder = writeLock.Pemegang();
+                Fail(QStringLiteral("Database %1 sedang ditulis oleh %2 (unduh data, impor atau proses presensi). "
+                                    "Ulangi restore setelah proses itu selesai.")
+                         .arg(Database, holder.isEmpty() ? QStringLiteral("komputer lain") : holder));
+            }
+            if (!report(0))
+                Fail(QStringLiteral("Restore dibatalkan"));
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+            QThread::msleep(200);
+        }
         link.Exec(QStringLiteral("CREATE DATABASE ") + QuoteIdent(scratch));
         // The restore's own account reaches the scratch database and nothing
         // else; its password is random and it lives as long as the restore.
@@ -1068,17 +1263,9 @@ bool TKyDB::RestoreDatabase(const QString &FileName, const QString &Host, const 
             copier.SetPassword(secret);
             copier.SetDatabase(fresh);
             copier.Connect();
-            // The schema upgrade runs on the fresh database only: first for
-            // the columns and tables it adds, so that the backup's values of
-            // them are taken; again after the copy for its steps on the rows.
-            const auto upgrade = [&] {
-                WithDataModuleOn(copier, [&] {
-                    if (Upgrade)
-                        Upgrade();
-                    CreateMissingTables();
-                });
-            };
-            upgrade();
+            // Every column the steps of the schema's history add, so that the
+            // backup's values of them are taken.
+            WithDataModuleOn(copier, [] { JalankanUpgradeSkema(); });
             // An older backup's scans may repeat one another: the upgrade
             // merges them before the check becomes a unique key again.
             const auto scanCheckUnique = [&](const QString &schema, const QString &table) {
@@ -1100,11 +1287,25 @@ bool TKyDB::RestoreDatabase(const QString &FileName, const QString &Host, const 
                 if (!report(80 + share * 15 / 100))
                     Fail(QStringLiteral("Restore dibatalkan"));
             });
-            upgrade();
+            // The schema's history, run on the fresh database only, over the
+            // backup's rows and its record of the steps done: what the
+            // backup's release had not done yet is done now.
+            WithDataModuleOn(copier, [] { JalankanUpgrade(); });
             if (!scansUnique && !scanCheckUnique(fresh, QStringLiteral("scan_log")))
                 copier.Exec(scanKey.arg(QStringLiteral("UNIQUE KEY")));
         }
         dropLoader();
+        // Someone must be able to log in to the restored database and manage it.
+        if (link.Column(QStringLiteral("SELECT COUNT(*) FROM %1.`user` WHERE idlevel = 1 AND aktif = 1")
+                            .arg(QuoteIdent(fresh)))
+                .value(0)
+                .toInt()
+            == 0)
+            Fail(QStringLiteral("File backup tidak berisi pengguna Administrator (level 1) yang aktif: tidak ada yang "
+                                "dapat login ke database hasil restore"));
+        if (!loaded.lacking.isEmpty())
+            notes << QStringLiteral("Tidak ada di file backup (diisi nilai bawaan): ")
+                         + loaded.lacking.join(QStringLiteral(", "));
         if (!loaded.leftOut.isEmpty())
             notes << QStringLiteral("Tidak diambil dari file backup: ") + loaded.leftOut.join(QStringLiteral(", "));
         const QStringList users =

@@ -157,18 +157,22 @@ public:
     /// rows only: it is loaded into a scratch database by an account that
     /// reaches nothing else, and the rows of its base tables that bear the
     /// system's table names are copied, column by column by name, into a fresh
-    /// database made by this release's creation script; Upgrade (run with
-    /// FDBCon on that fresh database) then brings the rows of an older backup up
-    /// to date. Only then are the live database's tables exchanged for the
-    /// fresh ones; the routines come from the program's own script. Nothing the
-    /// dump built (views, routines, triggers, other tables or columns) is used:
-    /// Notes gets what was left out and the program's users the file brings.
-    /// Progress gets the share done (0..100) and cancels by returning false.
-    /// Any failure raises a message saying so and leaves the live database
-    /// unchanged.
+    /// database made by this release's creation script; the schema's history
+    /// (JalankanUpgrade, KyUpgrade.h) then brings the rows of an earlier
+    /// release's backup up to date there. Only then are the live database's
+    /// tables exchanged for the fresh ones; the routines come from the
+    /// program's own script. Nothing the dump built (views, routines,
+    /// triggers, other tables or columns) is used: Notes gets what was left
+    /// out, what the backup lacked, and the program's users the file brings.
+    /// The restore holds the database's writing lock (TKyKunci::NamaDatabase)
+    /// from start to end: it waits a few seconds for a writer that holds it,
+    /// then refuses naming the computer; a second restore of the same
+    /// database refuses at once. Progress gets the share done (0..100) and
+    /// cancels by returning false. Any failure raises a message saying so and
+    /// leaves the live database unchanged.
     bool RestoreDatabase(const QString &FileName, const QString &Host, const QString &User, const QString &Password,
-                         const QString &Database, int Port, const std::function<void()> &Upgrade = {},
-                         QStringList *Notes = nullptr, const std::function<bool(int)> &Progress = {});
+                         const QString &Database, int Port, QStringList *Notes = nullptr,
+                         const std::function<bool(int)> &Progress = {});
 
     // Error translation.
     bool HandleDBError(QObject *Sender, const std::exception &E);

@@ -182,10 +182,11 @@ start() {
       || { cat "$datadir/install.log" >&2; exit 1; }
   fi
 
-  if [ $fresh = 1 ] && [ $lan = 1 ]; then
+  if [ $fresh = 1 ]; then
     # A fresh data folder's root has no password yet: a first start listens
-    # on no network at all while root gets it over the socket; only then does
-    # the server start again for the network.
+    # on no network at all (not even 127.0.0.1, where any user of this
+    # computer could log in as root meanwhile) while root gets it over the
+    # socket; only then does the server start again for the network.
     mariadbd --no-defaults --datadir="$db" --socket="$sock" --pid-file="$pidfile" --skip-networking \
       --log-error="$log" --user="$(id -un)" --lower-case-table-names=1 --skip-log-bin >/dev/null 2>&1 &
     local first=$!
@@ -208,25 +209,20 @@ start() {
     --innodb-buffer-pool-size="$pool" --innodb-log-file-size=128M \
     --skip-log-bin --max-connections=100 >/dev/null 2>&1 &
 
-  # Wait for the socket; a fresh server gets its root password over it.
   for _ in $(seq 1 120); do
-    if mariadb-admin --no-defaults --socket="$sock" -u root ping >/dev/null 2>&1 && [ $fresh = 1 ]; then break; fi
-    if [ $fresh = 0 ] && answers; then break; fi
+    if answers; then break; fi
     # Root of an older data folder may still have the shipped password.
-    if [ $fresh = 0 ] && [ $lan = 1 ] && [ -n "$shipped" ] && logs_in_with "$shipped"; then
+    if [ $lan = 1 ] && [ -n "$shipped" ] && logs_in_with "$shipped"; then
       stop >/dev/null; refuse_lan
     fi
     if ! kill -0 $! 2>/dev/null; then echo "dbserver: server ended at start-up:" >&2; tail -n 20 "$log" >&2; exit 1; fi
     sleep 0.5
   done
-  if [ $fresh = 1 ]; then
-    password_root "" mariadb --no-defaults --socket="$sock" -u root
-  fi
   for _ in $(seq 1 60); do answers && break; sleep 0.5; done
   if ! answers; then echo "dbserver: server does not answer on 127.0.0.1:$port" >&2; tail -n 20 "$log" >&2; exit 1; fi
   # Data folders set up before every root account got the password still
   # hold some without one.
-  [ $fresh = 1 ] || MYSQL_PWD="$password" password_root "and authentication_string = ''" \
+  MYSQL_PWD="$password" password_root "and authentication_string = ''" \
     mariadb --no-defaults --protocol=TCP -h 127.0.0.1 -P "$port" -u root
   if [ $lan = 1 ]; then
     # Some root account may still take the shipped password (an older data

@@ -227,6 +227,61 @@ private Q_SLOTS:
                                 "ini,\r\nsetting Nama Server diisi dengan KANTOR"));
     }
 
+    // A first start, with or without --lan: while root has no password yet,
+    // the server takes no connection over the network. A local user who
+    // polls the port all through the start never gets in as root without a
+    // password; once started, root logs in with the given one.
+    void firstStartTakesNoEmptyPassword_data()
+    {
+        QTest::addColumn<bool>("lan");
+        QTest::newRow("this computer only") << false;
+        QTest::newRow("--lan") << true;
+    }
+    void firstStartTakesNoEmptyPassword()
+    {
+        QFETCH(bool, lan);
+        QTemporaryDir folder(QStringLiteral("/tmp/kyfirst.XXXXXX"));
+        const int port = freePort();
+        QVERIFY(port > 0);
+        QStringList args{"start", folder.path(), QString::number(port)};
+        if (lan)
+            args << "--lan";
+        QProcess start;
+        start.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KY_DB_ROOT_PASSWORD"), m_first);
+        start.setProcessEnvironment(env);
+        start.start(dbserver(), args);
+        QVERIFY(start.waitForStarted());
+        const auto logsIn = [port](const QString &password) {
+            const QString name = QStringLiteral("poll");
+            bool in = false;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", name);
+                db.setHostName("127.0.0.1");
+                db.setPort(port);
+                db.setUserName("root");
+                db.setPassword(password);
+                db.setConnectOptions("MYSQL_OPT_CONNECT_TIMEOUT=1");
+                in = db.open();
+            }
+            QSqlDatabase::removeDatabase(name);
+            return in;
+        };
+        int polls = 0, emptyLogins = 0;
+        while (start.state() != QProcess::NotRunning) {
+            ++polls;
+            emptyLogins += logsIn(QString()) ? 1 : 0;
+            start.waitForFinished(5);
+        }
+        QCOMPARE(start.exitCode(), 0);
+        QVERIFY2(polls > 20, qPrintable(QString::number(polls)));
+        QCOMPARE(emptyLogins, 0);
+        QVERIFY(!logsIn(QString()));
+        QVERIFY(logsIn(m_first));
+        QVERIFY(runServer({"stop", folder.path()}));
+    }
+
     // Only the built-in server's password is changed here.
     void onlyWithTheBuiltinServer()
     {

@@ -2,6 +2,7 @@
 #include "KyFunctions.h"
 #include "KyScripts.h"
 #include "LoginUnit.h"
+#include "KyUpgrade.h"
 #include "STRExpUnit.h"
 #include "TypeUnit.h"
 #include "WindowRegistry.h"
@@ -379,11 +380,19 @@ void tst_Login::upgradeGivesLaporanPresensiOnce()
     QVERIFY(tryLogin(QStringLiteral("opr"), QString()));
     QCOMPARE(UserLogin.Hak[13], THakSet(haStatus | haCetak));
     QCOMPARE(KyDB->GetData(hak13, ftString).toString(), QStringLiteral("1:11111,3:10001,4:00000,5:10000"));
+    // Every step of the schema's history is recorded once, when first done.
+    const QString marks = QStringLiteral(
+        "select concat(count(*), '/', group_concat(concat(langkah, '@', tanggal) order by langkah)) from upgrade_langkah");
+    const QString first = KyDB->GetData(marks, ftString).toString();
+    QVERIFY2(first.startsWith(QString::number(UpgradeLangkah().size()) + QLatin1Char('/')), qPrintable(first));
+    KyDB->ExecSQL(QStringLiteral("update upgrade_langkah set tanggal = tanggal - interval 1 day"));
+    const QString moved = KyDB->GetData(marks, ftString).toString();
 
     KyDB->ExecSQL(QStringLiteral("update user_hakakses set status = 0, cetak = 0 where idlevel = 3 and idmenu = 13"));
     QVERIFY(tryLogin(QStringLiteral("opr"), QString()));
     QCOMPARE(UserLogin.Hak[13], THakSet());
     QCOMPARE(KyDB->GetData(hak13, ftString).toString(), QStringLiteral("1:11111,3:00000,4:00000,5:10000"));
+    QCOMPARE(KyDB->GetData(marks, ftString).toString(), moved);
 }
 
 void tst_Login::gantiPassword_data()

@@ -573,6 +573,11 @@ void tst_SettingDB::restore()
                 > 30);
     }
     QCOMPARE(form->StatusLines().contains(QStringLiteral("Mencoba proses restore database.... Selesai")), restored);
+    // The user is told the restore ended, and its progress box is gone,
+    // whether it ended well or not.
+    QCOMPARE(m_msgs->Last() == QStringLiteral("Restore database %1 selesai.").arg(m_db), restored);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY(!(w->objectName() == QLatin1String("dlgProgressRestore") && w->isVisible()));
     // The program's users the file brings, which replace today's.
     QCOMPARE(form->StatusLines().contains(
                  QStringLiteral("Pengguna program dari file backup (menggantikan pengguna yang ada): admin, budi")),

@@ -1,6 +1,8 @@
 #include "KyArchive.h"
 #include "KyDBModule.h"
+#include "KyKunci.h"
 #include "KyScripts.h"
+#include "KyUpgrade.h"
 #include "LoginUnit.h"
 #include "dbconnection.h"
 #include "testdb.h"
@@ -60,12 +62,11 @@ private:
     {
         return KyDB->RestoreDatabase(file, m_s.host, m_s.user, m_s.password, db, m_s.port);
     }
-    /// As the settings dialog restores: with the login's schema upgrade.
+    /// A restore with its notes.
     QStringList RestoreUpgraded(const QString &file, const QString &db)
     {
         QStringList notes;
-        if (!KyDB->RestoreDatabase(file, m_s.host, m_s.user, m_s.password, db, m_s.port, [] { UpgradeDatabase(); },
-                                   &notes))
+        if (!KyDB->RestoreDatabase(file, m_s.host, m_s.user, m_s.password, db, m_s.port, &notes))
             notes << "not restored";
         return notes;
     }
@@ -208,8 +209,8 @@ private Q_SLOTS:
         TestDb::Exec("insert into mst_departemen (namadepartemen) values ('Gudang'), ('O''Brien \\\\ Jr')", m_src);
         // The database as a logged-in program leaves it, with employees and scans.
         UpgradeDatabase();
-        TestDb::Exec("insert into mst_karyawan (idkaryawan, nik, nama, idjabatan, iddept) values (2, '02', 'Budi', 2, "
-                     "2), (3, '03', 'Sari', 1, 1)", m_src);
+        TestDb::Exec("insert into mst_karyawan (idkaryawan, nik, nama, idjabatan, iddept, bankrek, norek) values (2, "
+                     "'02', 'Budi', 2, 2, 'BCA', '0123'), (3, '03', 'Sari', 1, 1, NULL, NULL)", m_src);
         TestDb::Exec("insert into scan_log (idkaryawan, tanggal, jam, masuk) select 2 + seq % 2, '2026-11-01' + "
                      "interval seq div 4 day, sec_to_time(25200 + seq * 60), seq % 2 from seq_1_to_40", m_src);
         m_goodDump = m_dir.filePath("good.sql");
@@ -490,6 +491,7 @@ private Q_SLOTS:
         const auto databasesNow = [] {
             return TestDb::Exec("select group_concat(schema_name order by schema_name) from "
                                 "information_schema.schemata where schema_name not like 'kyrestore%' and "
+                                "schema_name not like 'ky\\_test\\_%' and "
                                 "(schema_name not like 'tst\\_%' or schema_name like 'tst\\_kybackup%')")
                 .toString();
         };
@@ -505,6 +507,8 @@ private Q_SLOTS:
         } catch (const std::runtime_error &e) {
             const QString text = QString::fromUtf8(e.what());
             QVERIFY2(text.startsWith("Restore gagal") && text.contains(said) && text.contains("tidak diubah"), e.what());
+            // The cause, never the statement that failed.
+            QVERIFY2(text.size() < 600 && text.count('\n') <= 1, e.what());
             QCOMPARE(State(m_dst), live);
         }
         if (!notes.isEmpty()) {
@@ -512,6 +516,11 @@ private Q_SLOTS:
             QVERIFY2(notes.join('\n').contains("admin"), qPrintable(notes.join('\n')));
             QCOMPARE(Structure(m_dst), Structure(m_src));
             QCOMPARE(Rows(m_dst, m_src, changed), Rows(m_src, m_src, changed));
+            // Every foreign key points into the restored database itself.
+            QCOMPARE(TestDb::Exec("select count(*) from information_schema.INNODB_SYS_FOREIGN where FOR_NAME like '" +
+                                  m_dst + "/%' and REF_NAME not like '" + m_dst + "/%'")
+                         .toInt(),
+                     0);
             if (!check.isEmpty())
                 TestDb::Exec(check, m_dst);
         }
@@ -522,36 +531,138 @@ private Q_SLOTS:
         TestDb::Drop("tst_kybackup_victim");
     }
 
-    // A backup the previous release made: no table of rejected records, the
-    // scan check not yet unique and a scan stored twice, the employees
-    // without their bank columns. Every row comes back; the repeated scan is
-    // merged into one, and the database is as this release makes it.
-    void previousReleaseBackupRestoresEveryRow()
+    // The same checks on what a backup's rows must bring: bounds on the
+    // whole load (its size and its time, not only one statement's), the
+    // cause of a failure in one line, an administrator who can log in, a
+    // missing column named.
+    void restoreOfRowsBounded_data()
     {
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QStringList>("changed");
+        QTest::addColumn<QString>("check");
+        // Bounds on the whole load, not only on one statement.
+        QTest::newRow("short statements that wait") << QByteArray("DO SLEEP(8);\nDO SLEEP(8);\nDO SLEEP(8);\n")
+                                                    << "terlalu lama" << QStringList() << "";
+        QByteArray amplifying = "CREATE TABLE besar (x longtext) ENGINE=InnoDB;\n";
+        for (int i = 0; i < 20; ++i)
+            amplifying += "INSERT INTO besar SELECT REPEAT('x', 1048576) FROM seq_1_to_25;\n";
+        QTest::newRow("a few lines that make rows") << amplifying << "jauh lebih besar" << QStringList() << "";
+        // The cause in one line, a full table said as such.
+        QTest::newRow("a table that fills up")
+            << QByteArray("SET SESSION max_heap_table_size = 65536;\nCREATE TABLE penuh (x varchar(255)) ENGINE=MEMORY;\n"
+                          "INSERT INTO penuh SELECT REPEAT('x', 255) FROM seq_1_to_100000;\n")
+            << "Ruang penyimpanan server penuh" << QStringList() << "";
+        // Someone must be able to log in and manage the restored database.
+        QTest::newRow("no users") << QByteArray("DELETE FROM `user`;\n") << "Administrator" << QStringList() << "";
+        QTest::newRow("no administrator")
+            << QByteArray("INSERT INTO user_level VALUES (2, 'Operator');\nUPDATE `user` SET idlevel = 2;\n")
+            << "Administrator" << QStringList() << "";
+        QTest::newRow("administrator not active") << QByteArray("UPDATE `user` SET aktif = 0 WHERE idlevel = 1;\n")
+                                                  << "Administrator" << QStringList() << "";
+        // A column the backup lacks takes the script's default and is named.
+        QTest::newRow("a column missing") << QByteArray("ALTER TABLE mst_karyawan DROP COLUMN norek;\n")
+                                          << "kolom mst_karyawan.norek" << QStringList{"mst_karyawan"} << "";
+    }
+
+    void restoreOfRowsBounded() { backupSuppliesRowsOnly(); }
+
+    // A backup that an earlier release wrote: a database made by that
+    // release's own creation, routine and emptying scripts (kept from the
+    // history as fixtures), with rows, dumped by the program's backup. Every
+    // row comes back, the database is as this release makes it, the steps
+    // of the schema's history that release had not done are done on the
+    // backup's rows (a repeated scan merged, the attendance reports' right
+    // given once) and recorded, and what the backup lacked is named.
+    void earlierReleaseBackupRestores_data()
+    {
+        QTest::addColumn<QString>("release");
+        QTest::addColumn<QString>("afterItsLogin"); // what that release's login left, run before the dump
+        QTest::addColumn<QString>("scans");         // count / arrivals / departures after the restore
+        QTest::addColumn<QString>("reportRight");   // level 1's status/tambah on menu 13 after the restore
+        QTest::addColumn<QString>("lacking");       // named in the notes
+        const QString columns = "kolom mst_jabatan.harikerjastandar, kolom mst_karyawan.bankrek, kolom mst_karyawan.norek";
+        // 961c681 carries the first release's scripts unchanged (890d402).
+        QTest::newRow("961c681, the first release's scripts")
+            << "961c681" << "" << "30/30/1" << "1/1" << "tabel scan_log_tolak, tabel upgrade_langkah, " + columns;
+        QTest::newRow("f0bce60") << "f0bce60" << "" << "30/30/1" << "1/1"
+                                 << "tabel upgrade_langkah, " + columns + ", kolom scan_log_tolak.alasan";
+        QTest::newRow("e55b69f") << "e55b69f" << "" << "30/30/0" << "1/1" << "tabel upgrade_langkah, " + columns;
+        // Its login made the table of the steps and gave the right once; the
+        // level's right taken away later stays taken away.
+        QTest::newRow("e390aca after its login")
+            << "e390aca"
+            << "CREATE TABLE IF NOT EXISTS upgrade_langkah (langkah varchar(50) NOT NULL, tanggal datetime DEFAULT "
+               "NULL, PRIMARY KEY (langkah)) ENGINE=InnoDB DEFAULT CHARSET=utf8;"
+               "insert into upgrade_langkah values ('hak laporan presensi', '2026-12-15 04:00:00');"
+               "insert into user_hakakses (idlevel, idmenu, status, tambah) values (1, 13, 0, 0)"
+            << "30/30/0" << "0/0" << columns;
+    }
+
+    void earlierReleaseBackupRestores()
+    {
+        QFETCH(QString, release);
+        QFETCH(QString, afterItsLogin);
+        QFETCH(QString, scans);
+        QFETCH(QString, reportRight);
+        QFETCH(QString, lacking);
+        const QString folder = qEnvironmentVariable("KY_FIXTURES") + "/releases/" + release + "/";
+        const auto script = [&](const QString &name) {
+            const QByteArray text = ReadAll(folder + name);
+            if (text.isEmpty())
+                qFatal("fixture %s missing", qPrintable(folder + name));
+            return QString::fromUtf8(text);
+        };
         const QString old = QStringLiteral("tst_kybackup_lama");
         TestDb::Recreate(old);
         {
             DbConnection c;
             TestDb::Configure(c, old);
             c.Connect();
-            KyDB->ExecScript(mmoSQLCreateDatabase(), QStringLiteral(";"), &c);
-            KyDB->ExecScript(mmoSQLKosongkan(), QStringLiteral(";"), &c);
-            c.Exec("drop table scan_log_tolak");
-            c.Exec("alter table scan_log drop index scan_log_cek, add index scan_log_cek (idkaryawan, tanggal, jam)");
-            c.Exec("insert into mst_karyawan (idkaryawan, nik, nama, idjabatan, iddept) values (2, '02', 'Budi', 2, 2)");
+            KyDB->ExecScript(script("createdatabase.sql"), QStringLiteral(";"), &c);
+            KyDB->ExecScript(script("createprocedure.sql"), QStringLiteral("$$"), &c);
+            KyDB->ExecScript(script("kosongkan.sql"), QStringLiteral(";"), &c);
+            c.Exec("SET FOREIGN_KEY_CHECKS = 0");
+            c.Exec("insert into user_hakakses (idlevel, idmenu, status, tambah, ubah, hapus, cetak) select 1, seq, 1, "
+                   "1, 1, 1, 1 from seq_1_to_12");
+            c.Exec("insert into `user` (iduser, uname, nama, pwd, idlevel, aktif) values (2, 'budi', 'Budi', md5('x'), "
+                   "1, 1)");
+            c.Exec("insert into mst_departemen (iddepartemen, namadepartemen) values (7, 'Gudang'), (8, 'O''Brien')");
+            c.Exec("insert into mst_karyawan (idkaryawan, nik, nama, idjabatan, iddept) values (2, '02', 'Budi', 2, "
+                   "7), (3, '03', 'Sari', 1, 8)");
             c.Exec("insert into scan_log (idkaryawan, tanggal, jam, masuk) select 2, '2026-11-01' + interval seq day, "
                    "'07:00', 1 from seq_1_to_30");
-            c.Exec("insert into scan_log (idkaryawan, tanggal, jam, pulang) values (2, '2026-11-02', '07:00', 1)");
+            // The same scan twice: a release whose check was not yet unique stores it.
+            c.Exec("insert ignore into scan_log (idkaryawan, tanggal, jam, pulang) values (2, '2026-11-02', '07:00', 1)");
+            for (const QString &sql : afterItsLogin.split(';', Qt::SkipEmptyParts))
+                c.Exec(sql);
         }
         const QString file = m_dir.filePath("lama.sql");
         QVERIFY(KyDB->BackupDatabase(file, m_s.host, m_s.user, m_s.password, old, m_s.port, true));
         const QStringList notes = RestoreUpgraded(file + ".kwb", m_dst);
         QVERIFY2(!notes.contains("not restored"), qPrintable(notes.join('\n')));
         QCOMPARE(Structure(m_dst), Structure(m_src));
-        QCOMPARE(Rows(m_dst, old, {"scan_log", "prosesscan", "setting"}), Rows(old, old, {"scan_log", "prosesscan", "setting"}));
+        const QStringList changed{"scan_log", "prosesscan", "setting", "user_hakakses", "upgrade_langkah"};
+        QCOMPARE(Rows(m_dst, old, changed), Rows(old, old, changed));
         QCOMPARE(TestDb::Exec("select concat(count(*), '/', sum(masuk), '/', sum(pulang)) from scan_log", m_dst)
                      .toString(),
-                 QString("30/30/1"));
+                 scans);
+        QCOMPARE(TestDb::Exec("select concat(status, '/', tambah) from user_hakakses where idlevel = 1 and idmenu = 13",
+                              m_dst)
+                     .toString(),
+                 reportRight);
+        QCOMPARE(TestDb::Exec("select count(*) from user_hakakses where idmenu <> 13", m_dst).toInt(), 12);
+        // Every step of the history is recorded as done.
+        QStringList steps;
+        for (const TUpgradeLangkah &step : UpgradeLangkah())
+            steps << step.Nama;
+        steps.sort();
+        QStringList recorded =
+            TestDb::Exec("select group_concat(langkah separator '|') from upgrade_langkah", m_dst).toString().split('|');
+        recorded.sort();
+        QCOMPARE(recorded, steps);
+        QCOMPARE(notes.filter("Tidak ada di file backup"),
+                 QStringList{"Tidak ada di file backup (diisi nilai bawaan): " + lacking});
         TestDb::Drop(old);
     }
 
@@ -598,6 +709,81 @@ private Q_SLOTS:
         QCOMPARE(WorkDatabases(), QStringList());
     }
 
+    // A writer of the database (a download storing, an import, an engine
+    // run, on any computer) holds its lock: the restore waits for it a few
+    // seconds; a writer that ends meanwhile lets it go on, one that does not
+    // makes it refuse, naming the computer, with nothing changed.
+    void restoreWaitsForWriters_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("writer ends meanwhile") << 2000 << true;
+        QTest::newRow("writer goes on") << 60000 << false;
+    }
+
+    void restoreWaitsForWriters()
+    {
+        QFETCH(int, holdMs);
+        QFETCH(bool, restored);
+        RestoreOnce();
+        const QString before = State(m_dst);
+        DbConnection writer;
+        TestDb::Configure(writer, m_dst);
+        writer.Connect();
+        TKyKunci lock(TKyKunci::NamaDatabase(m_dst), &writer);
+        QVERIFY(lock.Ambil(0));
+        QTimer release; // goes before the lock
+        release.setSingleShot(true);
+        connect(&release, &QTimer::timeout, this, [&lock] { lock.Lepas(); });
+        release.start(holdMs);
+        QElapsedTimer t;
+        t.start();
+        try {
+            QVERIFY(Restore(m_goodDump, m_dst));
+            QVERIFY(restored);
+            QVERIFY2(t.elapsed() >= holdMs - 500, qPrintable(QString::number(t.elapsed())));
+            QCOMPARE(State(m_dst), State(m_src));
+        } catch (const std::runtime_error &e) {
+            const QString text = QString::fromUtf8(e.what());
+            QVERIFY2(!restored && text.contains("sedang ditulis oleh") && text.contains("tidak diubah"), e.what());
+            QVERIFY2(text.contains("localhost") || text.contains("127.0.0.1"), e.what()); // the writer's computer
+            QCOMPARE(State(m_dst), before);
+        }
+        QCOMPARE(WorkDatabases(), QStringList());
+    }
+
+    // While a restore runs, no writer of its database gets the lock, and a
+    // second restore of it says that one runs; both are free again after.
+    void restoreHoldsTheWriteLock()
+    {
+        RestoreOnce();
+        DbConnection other;
+        TestDb::Configure(other, m_dst);
+        other.Connect();
+        int calls = 0;
+        bool writerGotIt = true;
+        QString second;
+        KyDB->RestoreDatabase(m_goodDump, m_s.host, m_s.user, m_s.password, m_dst, m_s.port, nullptr, [&](int) {
+            if (calls++ == 0) {
+                TKyKunci writer(TKyKunci::NamaDatabase(m_dst), &other);
+                writerGotIt = writer.Ambil(0);
+                try {
+                    Restore(m_goodDump, m_dst);
+                } catch (const std::runtime_error &e) {
+                    second = QString::fromUtf8(e.what());
+                }
+            }
+            return true;
+        });
+        QVERIFY(calls > 0);
+        QVERIFY(!writerGotIt);
+        QVERIFY2(second.contains("Restore lain untuk database " + m_dst + " sedang berjalan"), qPrintable(second));
+        TKyKunci writer(TKyKunci::NamaDatabase(m_dst), &other);
+        QVERIFY(writer.Ambil(0));
+        QCOMPARE(State(m_dst), State(m_src));
+        QCOMPARE(WorkDatabases(), QStringList());
+    }
+
     // Another client's open transaction on a live table: the exchange waits a
     // few seconds, then says so and changes nothing.
     void busyDatabaseIsLeftAlone()
@@ -630,10 +816,13 @@ private Q_SLOTS:
     void leftoverRestoresRemoved()
     {
         const QString dead = "kyrestore_new_1_dead01", running = "kyrestore_old_2_live01",
-                      kept = "kyrestore_old_3_kept01";
-        for (const QString &db : {dead, running, kept})
+                      kept = "kyrestore_old_3_kept01", markedByDump = "kyrestore_new_4_mark01";
+        for (const QString &db : {dead, running, kept, markedByDump})
             TestDb::Recreate(db);
         TestDb::Exec("create table kyrestore_disimpan (dibuat datetime)", kept);
+        // A dump loaded into a scratch database may make the mark too: only
+        // a holding database's mark keeps it.
+        TestDb::Exec("create table kyrestore_disimpan (dibuat datetime)", markedByDump);
         TestDb::Exec("create user if not exists 'kyrestore_1_dead01'@'localhost' identified by 'x'");
         DbConnection holder;
         TestDb::Configure(holder);
@@ -645,6 +834,7 @@ private Q_SLOTS:
                        .toInt() == 1;
         };
         QVERIFY(!exists(dead));
+        QVERIFY(!exists(markedByDump));
         QVERIFY(exists(running));
         QVERIFY(exists(kept));
         QCOMPARE(TestDb::Exec("select count(*) from mysql.user where User = 'kyrestore_1_dead01'").toInt(), 0);
@@ -690,7 +880,7 @@ private Q_SLOTS:
         const QString before = State(m_dst);
         int calls = 0;
         try {
-            KyDB->RestoreDatabase(m_goodDump, m_s.host, m_s.user, m_s.password, m_dst, m_s.port, {}, nullptr,
+            KyDB->RestoreDatabase(m_goodDump, m_s.host, m_s.user, m_s.password, m_dst, m_s.port, nullptr,
                                   [&](int) { return ++calls < 2; });
             QFAIL("a cancelled restore went on");
         } catch (const std::runtime_error &e) {
