@@ -835,6 +835,66 @@ private Q_SLOTS:
         lain.Disconnect();
     }
 
+    // A restore of the database started while a terminal's scans wait to be
+    // downloaded, the download run while the restore holds the database:
+    // nothing is stored into the data the restore replaces and nothing is
+    // cleared from the terminal, the window says the database is being
+    // restored; the restored database is the backup, and the next download
+    // stores every scan and clears the terminal.
+    void downloadDuringRestoreLosesNoScan()
+    {
+        constexpr int kScans = 500;
+        KyDB->ExecSQL(QStringLiteral("insert into scan_log (idkaryawan, tanggal, jam) values (7, '2024-03-01', "
+                                     "'07:00:00'), (8, '2024-03-01', '07:05:00')"));
+        const QString backedUp = scans();
+        const TestDb::Server s = TestDb::Settings();
+        QTemporaryDir dir;
+        const QString dump = dir.filePath(QStringLiteral("cadangan.sql"));
+        QVERIFY(KyDB->BackupDatabase(dump, s.host, s.user, s.password, m_db, s.port, false));
+        m_sim->AddLogs(kScans, 50, QDateTime(QDate(2024, 4, 1), QTime(0, 0)));
+        TfrmAmbilDataFinger *form = open(true);
+        form->tmr1->stop();
+        m_sim->ClearCommands();
+        int calls = 0;
+        THasilAmbilScan during = THasilAmbilScan::Selesai;
+        QString said;
+        int keptOnTerminal = -1;
+        const bool restored =
+            KyDB->RestoreDatabase(dump, s.host, s.user, s.password, m_db, s.port, nullptr, [&](int) {
+                if (calls++ == 0) {
+                    form->AmbilDataFingerSpot();
+                    during = form->FHasilAmbil;
+                    said = form->lblCatatan->text();
+                    keptOnTerminal = m_sim->LogCount();
+                }
+                return true;
+            });
+        QVERIFY(restored);
+        QVERIFY(calls > 0);
+        QCOMPARE(keptOnTerminal, kScans);
+        QCOMPARE(m_sim->LogCount(), kScans);
+        QVERIFY(!m_sim->Commands().contains(QStringLiteral("CLEAR_ATTLOG")));
+        // The restored database is the backup: no scan of the terminal in it.
+        QCOMPARE(scans(), backedUp);
+        QCOMPARE(during, THasilAmbilScan::Dipakai);
+        QVERIFY2(said.contains(QStringLiteral("Database sedang dipulihkan atau dipakai oleh")), qPrintable(said));
+        QTRY_VERIFY(m_sim->Enabled());
+        QCOMPARE(m_msgs->Texts(), QStringList());
+
+        form->AmbilDataFingerSpot();
+        QCOMPARE(form->FHasilAmbil, THasilAmbilScan::Selesai);
+        QCOMPARE(m_sim->LogCount(), 0);
+        QCOMPARE(KyDB->GetData(QStringLiteral("select count(distinct idkaryawan, tanggal, jam) from scan_log where "
+                                              "tanggal >= '2024-04-01'"),
+                               ftInteger)
+                     .toInt(),
+                 kScans);
+        QCOMPARE(KyDB->GetData(QStringLiteral("select count(*) from scan_log"), ftInteger).toInt(), kScans + 2);
+        QVERIFY2(form->lblCatatan->text().startsWith(
+                     QStringLiteral("%1 data dibaca dari alat, %1 scan baru disimpan").arg(kScans)),
+                 qPrintable(form->lblCatatan->text()));
+    }
+
     // "Batal" during the read: nothing stored, nothing cleared, the terminal
     // freed, the progress box gone; it showed the records read of the count.
     void cancelStoresNothingAndClearsNothing()
