@@ -53,6 +53,7 @@ db="$datadir/db"
 sock="$datadir/mysqld.sock"
 pidfile="$datadir/mysqld.pid"
 log="$datadir/mysqld.log"
+tmp="$datadir/tmp"
 if [ ${#sock} -ge 107 ]; then
   echo "dbserver: socket path too long (${#sock} characters): $sock" >&2; exit 2
 fi
@@ -172,11 +173,16 @@ start() {
     exit 1
   fi
 
+  # A temporary folder of the server's own: a server that starts removes
+  # every "#sql" file in its temporary folder, so a shared one (/tmp) would
+  # lose the work tables of another server running beside it.
+  mkdir -p "$tmp"
+
   local fresh=0
   if [ ! -d "$db/mysql" ]; then
     fresh=1
     mkdir -p "$db"
-    mariadb-install-db --no-defaults --datadir="$db" --user="$(id -un)" \
+    mariadb-install-db --no-defaults --datadir="$db" --user="$(id -un)" --tmpdir="$tmp" \
       --auth-root-authentication-method=normal --skip-test-db \
       --lower-case-table-names=1 >"$datadir/install.log" 2>&1 \
       || { cat "$datadir/install.log" >&2; exit 1; }
@@ -187,7 +193,7 @@ start() {
     # on no network at all (not even 127.0.0.1, where any user of this
     # computer could log in as root meanwhile) while root gets it over the
     # socket; only then does the server start again for the network.
-    mariadbd --no-defaults --datadir="$db" --socket="$sock" --pid-file="$pidfile" --skip-networking \
+    mariadbd --no-defaults --datadir="$db" --tmpdir="$tmp" --socket="$sock" --pid-file="$pidfile" --skip-networking \
       --log-error="$log" --user="$(id -un)" --lower-case-table-names=1 --skip-log-bin >/dev/null 2>&1 &
     local first=$!
     for _ in $(seq 1 120); do
@@ -202,7 +208,7 @@ start() {
   fi
 
   pool="${KY_DB_BUFFER_POOL:-$(buffer_pool)}"
-  mariadbd --no-defaults --datadir="$db" --socket="$sock" --pid-file="$pidfile" \
+  mariadbd --no-defaults --datadir="$db" --tmpdir="$tmp" --socket="$sock" --pid-file="$pidfile" \
     --port="$port" --bind-address="$bind" --log-error="$log" --user="$(id -un)" \
     --sql-mode=NO_ENGINE_SUBSTITUTION --lower-case-table-names=1 \
     --character-set-server=utf8mb3 --collation-server=utf8mb3_general_ci \
