@@ -302,9 +302,7 @@ void transfer(Kerja &k, DbConnection *conn, bool Terkunci)
             Hasil.JamAlat = FormatDT(QStringLiteral("dd/mm/yyyy hh:nn:ss"), *alat);
         k.Caption(QStringLiteral("Menyimpan..."));
         if (!kunciDatabase.Ambil(kTungguDatabase)) {
-            QString siapa = kunciDatabase.Pemegang();
-            if (siapa.isEmpty())
-                siapa = QStringLiteral("komputer lain");
+            const QString siapa = kunciDatabase.Pemegang();
             Hasil.Hasil = THasilAmbilScan::Dipakai;
             Hasil.Alasan = QStringLiteral("Database sedang dipulihkan atau dipakai oleh %1; data scan tidak disimpan "
                                           "dan data di alat tidak dihapus. Coba lagi setelah selesai.")
@@ -468,9 +466,7 @@ void unduh(Kerja &k)
         if (!kunciAda) {
             // Another computer downloads this terminal: nothing here may
             // touch it, not even to free it.
-            QString siapa = kunciAlat.Pemegang();
-            if (siapa.isEmpty())
-                siapa = QStringLiteral("komputer lain");
+            const QString siapa = kunciAlat.Pemegang();
             k.hasil.Hasil = THasilAmbilScan::Dipakai;
             k.hasil.Alasan = QStringLiteral("Alat %1 sedang diunduh oleh %2; pengunduhan ini tidak dijalankan. Coba "
                                             "lagi setelah selesai.")

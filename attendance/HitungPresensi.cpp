@@ -115,9 +115,7 @@ bool TPresensiEngine::HitungPresensi()
     // its writing step; the run holds it until its end.
     TKyKunci kunci(TKyKunci::NamaDatabase(KyDB->FDBCon->Database()));
     if (!kunci.Ambil(kDetikTungguKunci)) {
-        QString siapa = kunci.Pemegang();
-        if (siapa.isEmpty())
-            siapa = QStringLiteral("komputer lain");
+        const QString siapa = kunci.Pemegang();
         // The timed engine runs again at the next cycle by itself: its
         // window says so on its label instead of a message box each cycle.
         // A run the user asked for is refused with a message.

@@ -1205,8 +1205,7 @@ bool TKyDB::RestoreDatabase(const QString &FileName, const QString &Host, const 
         // One restore of a database at a time, on any computer.
         if (!restoreLock.Ambil(0))
             Fail(QStringLiteral("Restore lain untuk database %1 sedang berjalan (dari %2). Tunggu sampai selesai.")
-                     .arg(Database, restoreLock.Pemegang().isEmpty() ? QStringLiteral("komputer lain")
-                                                                     : restoreLock.Pemegang()));
+                     .arg(Database, restoreLock.Pemegang()));
         // Nothing is written into the database while its restore runs: the
         // writers (downloads, imports, engine runs) take the same lock. One
         // that is writing now is waited for a while.
@@ -1214,10 +1213,9 @@ bool TKyDB::RestoreDatabase(const QString &FileName, const QString &Host, const 
         waited.start();
         while (!writeLock.Ambil(0)) {
             if (waited.elapsed() >= kWriterWait * 1000) {
-                const QString holder = writeLock.Pemegang();
                 Fail(QStringLiteral("Database %1 sedang ditulis oleh %2 (unduh data, impor atau proses presensi). "
                                     "Ulangi restore setelah proses itu selesai.")
-                         .arg(Database, holder.isEmpty() ? QStringLiteral("komputer lain") : holder));
+                         .arg(Database, writeLock.Pemegang()));
             }
             if (!report(0))
                 Fail(QStringLiteral("Restore dibatalkan"));

@@ -60,10 +60,7 @@ void TKyKunci::AmbilAtauGagal(int DetikTunggu, const QString &Pesan)
 {
     if (Ambil(DetikTunggu))
         return;
-    QString siapa = Pemegang();
-    if (siapa.isEmpty())
-        siapa = QStringLiteral("komputer lain");
-    throw std::runtime_error(Pesan.arg(siapa).toStdString());
+    throw std::runtime_error(Pesan.arg(Pemegang()).toStdString());
 }
 
 void TKyKunci::Lepas()
@@ -89,7 +86,7 @@ QString TKyKunci::Pemegang() const
                                      {{QStringLiteral("nama"), m_nama}}, ftString, m_connection)
                            .toString();
     if (id.isEmpty())
-        return {};
+        return QStringLiteral("komputer lain");
     // HOST is "name:port" for a TCP client; the port says nothing to a user.
     const QString host = KyDB->GetData(QStringLiteral("SELECT HOST FROM information_schema.PROCESSLIST WHERE ID = :id"),
                                        {{QStringLiteral("id"), id.toLongLong()}}, ftString, m_connection)

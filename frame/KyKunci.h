@@ -48,8 +48,9 @@ public:
     QString Nama() const { return m_nama; }
 
     /// The computer (host name or address, as the server sees it) of the
-    /// connection that holds the lock now; empty when it is free, "komputer
-    /// lain" when the server does not say.
+    /// connection that holds the lock now, for a message to the user that
+    /// could not take it: "komputer lain" when the server does not say or
+    /// the lock has been given back meanwhile.
     QString Pemegang() const;
     /// Whether anyone holds the lock now (this connection included).
     bool Terpakai() const;
